@@ -1,0 +1,87 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+namespace {
+bool ParseDouble(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0';
+}
+template <typename T>
+bool ParseInt(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::string Usage() {
+    return "usage: laneshift [options]\n"
+           "  --headless            run without a window or sound device (virtual clock)\n"
+           "  --seconds S           run S seconds, then exit (headless default: 60)\n"
+           "  --seed N              seed of the game's random generator\n"
+           "  --demo                the attract drive along the endless road\n"
+           "  --bot                 an autopilot plays races from the menus\n"
+           "  --races N             with --bot: stop after N races\n"
+           "  --data-dir DIR        where the profile is kept (default $XDG_DATA_HOME/laneshift)\n"
+           "  --report FILE|-       write a JSON summary of the run (- for standard output)\n"
+           "  --screenshot FILE     write a PNG of the frame after the run's seconds and exit\n"
+           "  --size WxH            window size (default 1280x720)\n"
+           "  --help                this text\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto fail = [&](std::string msg) {
+        r.ok = false;
+        r.error = std::move(msg);
+        return r;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--demo") {
+            o.demo = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--help" || a == "-h") {
+            r.help = true;
+        } else if (a == "--seconds") {
+            if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0)
+                return fail("--seconds needs a number of seconds >= 0");
+        } else if (a == "--races") {
+            if (!value(v) || !ParseInt(v, o.races) || o.races < 0) return fail("--races needs a whole number >= 0");
+        } else if (a == "--seed") {
+            uint64_t s = 0;
+            if (!value(v) || !ParseInt(v, s)) return fail("--seed needs a whole number >= 0");
+            o.seed = s;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a directory");
+        } else if (a == "--report") {
+            if (!value(o.reportPath) || o.reportPath.empty()) return fail("--report needs a file name or -");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotPath) || o.screenshotPath.empty()) return fail("--screenshot needs a file name");
+        } else if (a == "--size") {
+            if (!value(v)) return fail("--size needs WIDTHxHEIGHT");
+            size_t x = v.find('x');
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
+                o.width < 64 || o.height < 64)
+                return fail("--size needs WIDTHxHEIGHT, each at least 64");
+        } else {
+            return fail("unknown option '" + a + "'");
+        }
+    }
+    return r;
+}
+
+}  // namespace app

@@ -1,0 +1,7 @@
+# Warning flags for the project's own targets.
+function(laneshift_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(LANESHIFT_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()

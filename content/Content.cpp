@@ -1,0 +1,24 @@
+#include "content/Content.h"
+
+#include "content/Scenes.h"
+#include "engine/app/Engine.h"
+
+namespace content {
+
+bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
+    // Headless: no window, no sound device. The windowed platform comes with the renderer.
+    (void)engine;
+    (void)boot;
+    return true;
+}
+
+void RegisterContent() { RegisterScenes(); }
+
+std::string FirstSceneName(const BootInfo& boot) {
+    (void)boot;
+    return kMainSceneName;
+}
+
+void AfterRun(engine::Engine& engine) { (void)engine; }
+
+}  // namespace content

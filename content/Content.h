@@ -1,0 +1,27 @@
+#pragma once
+// What the content library gives the executable: the platform for the run, every prefab and scene,
+// and the name of the scene to start in.
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace content {
+
+struct BootInfo {
+    bool headless = true;
+    bool demo = false;
+    bool bot = false;
+    std::string screenshotPath;
+};
+
+// Adds the platform (window or none) and the subsystems (physics, renderer, audio, input) to the engine.
+bool InstallPlatform(engine::Engine& engine, const BootInfo& boot);
+// Registers layers, tags, prefabs and scenes. Safe to call more than once.
+void RegisterContent();
+std::string FirstSceneName(const BootInfo& boot);
+// After the last frame of a run (screenshots, final figures).
+void AfterRun(engine::Engine& engine);
+
+}  // namespace content

@@ -1,0 +1,13 @@
+#include "engine/app/AllocCounter.h"
+
+#include <atomic>
+
+namespace engine {
+// Set by the hooks when they are linked in.
+std::atomic<uint64_t> g_allocCount{0};
+std::atomic<bool> g_allocHooksInstalled{false};
+
+bool AllocCounter::Installed() { return g_allocHooksInstalled.load(std::memory_order_relaxed); }
+uint64_t AllocCounter::Count() { return g_allocCount.load(std::memory_order_relaxed); }
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release preset and runs the game: windowed when a display is
+# available, otherwise a headless bot run that prints its report. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
+
+exe=build/release/app/laneshift
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$exe" "$@"
+fi
+echo "run: no display found, running a headless demo drive instead"
+exec "$exe" --headless --demo --seconds 60 --report - "$@"
