@@ -2,13 +2,14 @@
 
 #include "content/Scenes.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace content {
 
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     // Headless: no window, no sound device. The windowed platform comes with the renderer.
-    (void)engine;
-    (void)boot;
+    // Sound: the device when windowed (silently the null backend when there is none), null headless.
+    engine::AudioSystem::Install(engine, boot.headless);
     return true;
 }
 
