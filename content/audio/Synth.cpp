@@ -1,0 +1,150 @@
+#include "content/audio/Synth.h"
+
+#include <algorithm>
+
+namespace content::synth {
+namespace {
+// Polynomial band-limited step: smooths the discontinuity of a saw or square.
+double PolyBlep(double t, double dt) {
+    if (dt <= 0) return 0;
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
+    return 0;
+}
+}  // namespace
+
+float Saw(double phase, double dt) { return static_cast<float>(2.0 * phase - 1.0 - PolyBlep(phase, dt)); }
+
+float Square(double phase, double dt, double width) {
+    double v = phase < width ? 1.0 : -1.0;
+    v += PolyBlep(phase, dt);
+    double p2 = phase - width;
+    p2 -= std::floor(p2);
+    v -= PolyBlep(p2, dt);
+    return static_cast<float>(v);
+}
+
+float Triangle(double phase) { return static_cast<float>(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase); }
+
+float Adsr(float t, float gate, float a, float d, float s, float r) {
+    if (t < 0) return 0;
+    auto held = [&](float u) {
+        if (u < a) return a > 0 ? u / a : 1.0f;
+        u -= a;
+        if (u < d) return 1.0f - (1.0f - s) * (u / d);
+        return s;
+    };
+    if (t < gate) return held(t);
+    float lvl = held(gate);
+    float u = t - gate;
+    return u >= r ? 0.0f : lvl * (1.0f - u / r);
+}
+
+void Svf::Set(float cutoffHz, float q) {
+    float fc = std::clamp(cutoffHz, 10.0f, 0.45f * kRate);
+    g_ = std::tan(static_cast<float>(kTwoPi / 2.0) * fc / kRate);
+    k_ = 1.0f / std::max(0.5f, q);
+    a1_ = 1.0f / (1.0f + g_ * (g_ + k_));
+    a2_ = g_ * a1_;
+    a3_ = g_ * a2_;
+}
+
+void Svf::Process(float x) {
+    float v3 = x - ic2_;
+    float v1 = a1_ * ic1_ + a2_ * v3;
+    float v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
+    ic1_ = 2.0f * v1 - ic1_;
+    ic2_ = 2.0f * v2 - ic2_;
+    low = v2;
+    band = v1;
+    high = x - k_ * v1 - v2;
+}
+
+Echo::Echo(int delaySamples, float feedback, float damp)
+    : line_(static_cast<size_t>(std::max(1, delaySamples)), 0.0f), feedback_(feedback), damp_(damp) {}
+
+float Echo::Process(float x) {
+    float out = line_[pos_];
+    lp_ += damp_ * (out - lp_);
+    line_[pos_] = x + lp_ * feedback_;
+    pos_ = (pos_ + 1) % line_.size();
+    return out;
+}
+
+Reverb::Reverb(float roomSize, float damping, int spread) : feedback_(roomSize), damp_(damping) {
+    const int combLen[4] = {1557, 1617, 1491, 1422};
+    const int apLen[2] = {556, 441};
+    for (int i = 0; i < 4; ++i) combs_[i].buf.assign(static_cast<size_t>(combLen[i] + spread), 0.0f);
+    for (int i = 0; i < 2; ++i) allpasses_[i].buf.assign(static_cast<size_t>(apLen[i] + spread), 0.0f);
+}
+
+float Reverb::Process(float x) {
+    float in = x * 0.25f, out = 0;
+    for (Comb& c : combs_) {
+        float y = c.buf[c.pos];
+        c.store = y * (1.0f - damp_) + c.store * damp_;
+        c.buf[c.pos] = in + c.store * feedback_;
+        c.pos = (c.pos + 1) % c.buf.size();
+        out += y;
+    }
+    for (AllPass& a : allpasses_) {
+        float b = a.buf[a.pos];
+        a.buf[a.pos] = out + b * 0.5f;
+        a.pos = (a.pos + 1) % a.buf.size();
+        out = b - out;
+    }
+    return out;
+}
+
+void Loop::Add(size_t at, float v, float pan) {
+    size_t i = at % l.size();
+    float p = std::clamp(pan, -1.0f, 1.0f);
+    // Constant-power pan.
+    float angle = (p + 1.0f) * 0.25f * static_cast<float>(kTwoPi / 2.0);
+    l[i] += v * std::cos(angle) * 1.41421356f;
+    r[i] += v * std::sin(angle) * 1.41421356f;
+}
+
+void Normalize(std::vector<float>& x, float peak) {
+    float m = 0;
+    for (float v : x) m = std::max(m, std::fabs(v));
+    if (m <= 1e-9f) return;
+    float g = peak / m;
+    for (float& v : x) v *= g;
+}
+
+void Normalize(Loop& x, float peak) {
+    float m = 0;
+    for (size_t i = 0; i < x.Frames(); ++i) m = std::max({m, std::fabs(x.l[i]), std::fabs(x.r[i])});
+    if (m <= 1e-9f) return;
+    float g = peak / m;
+    for (size_t i = 0; i < x.Frames(); ++i) {
+        x.l[i] *= g;
+        x.r[i] *= g;
+    }
+}
+
+void Fade(std::vector<float>& x, float inSeconds, float outSeconds) {
+    size_t n = x.size();
+    size_t fi = std::min(n, static_cast<size_t>(inSeconds * kRate));
+    size_t fo = std::min(n, static_cast<size_t>(outSeconds * kRate));
+    for (size_t i = 0; i < fi; ++i) x[i] *= static_cast<float>(i) / static_cast<float>(fi);
+    for (size_t i = 0; i < fo; ++i) x[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(fo);
+}
+
+std::vector<float> Interleave(const Loop& x) {
+    std::vector<float> out(x.Frames() * 2);
+    for (size_t i = 0; i < x.Frames(); ++i) {
+        out[2 * i] = x.l[i];
+        out[2 * i + 1] = x.r[i];
+    }
+    return out;
+}
+
+}  // namespace content::synth

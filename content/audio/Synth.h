@@ -1,0 +1,138 @@
+#pragma once
+// A small synthesizer for the game's sounds and music: oscillators, envelopes, filters, noise,
+// echo and reverb, plus helpers that write into circular buffers so that loops join seamlessly.
+// Everything is deterministic: randomness comes from a seeded generator owned by the caller.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace content::synth {
+
+inline constexpr int kRate = 44100;
+inline constexpr double kTwoPi = 6.283185307179586;
+
+// Frequency of a MIDI note (69 = A4 = 440 Hz).
+inline double NoteHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+inline double Cents(double c) { return std::pow(2.0, c / 1200.0); }
+
+// xorshift64*: cheap, seeded, the same everywhere.
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : s_(seed ? seed : 0x9E3779B97F4A7C15ull) {}
+    uint64_t NextU() {
+        s_ ^= s_ >> 12;
+        s_ ^= s_ << 25;
+        s_ ^= s_ >> 27;
+        return s_ * 2685821657736338717ull;
+    }
+    float Uniform() { return static_cast<float>((NextU() >> 40) * (1.0 / 16777216.0)); }  // [0, 1)
+    float Bipolar() { return Uniform() * 2.0f - 1.0f; }                                     // [-1, 1)
+
+private:
+    uint64_t s_;
+};
+
+// Oscillators take a phase in cycles [0, 1) and (for the band-limited ones) the phase step per sample.
+inline float Sine(double phase) { return static_cast<float>(std::sin(kTwoPi * phase)); }
+float Saw(double phase, double dt);
+float Square(double phase, double dt, double width = 0.5);
+float Triangle(double phase);
+
+// A phase accumulator.
+struct Osc {
+    double phase = 0;
+    double Step(double hz) {
+        double dt = hz / kRate;
+        double p = phase;
+        phase += dt;
+        phase -= std::floor(phase);
+        return p;
+    }
+};
+
+// Attack-decay-sustain-release level at time t of a note held for `gate` seconds.
+float Adsr(float t, float gate, float a, float d, float s, float r);
+inline float Decay(float t, float tau) { return std::exp(-t / tau); }
+
+// Topology-preserving state-variable filter (low, band and high outputs).
+class Svf {
+public:
+    void Set(float cutoffHz, float q);
+    void Process(float x);
+    float low = 0, band = 0, high = 0;
+
+private:
+    float g_ = 0, k_ = 1, a1_ = 0, a2_ = 0, a3_ = 0, ic1_ = 0, ic2_ = 0;
+};
+
+class OnePole {
+public:
+    void Set(float cutoffHz) { a_ = 1.0f - std::exp(-static_cast<float>(kTwoPi) * cutoffHz / kRate); }
+    float Low(float x) { return z_ += a_ * (x - z_); }
+    float High(float x) { return x - Low(x); }
+
+private:
+    float a_ = 1, z_ = 0;
+};
+
+// A feedback echo with a damped repeat.
+class Echo {
+public:
+    Echo(int delaySamples, float feedback, float damp);
+    float Process(float x);
+
+private:
+    std::vector<float> line_;
+    size_t pos_ = 0;
+    float feedback_, damp_, lp_ = 0;
+};
+
+// A small Schroeder/Moorer room (four combs, two all-passes); `spread` offsets the right channel.
+class Reverb {
+public:
+    Reverb(float roomSize, float damping, int spread);
+    float Process(float x);
+
+private:
+    struct Comb {
+        std::vector<float> buf;
+        size_t pos = 0;
+        float store = 0;
+    };
+    struct AllPass {
+        std::vector<float> buf;
+        size_t pos = 0;
+    };
+    Comb combs_[4];
+    AllPass allpasses_[2];
+    float feedback_, damp_;
+};
+
+// A stereo buffer of exactly `frames` frames that wraps: writing past its end lands at the start,
+// so note tails and effect tails cross the loop seam the way they would when the loop repeats.
+struct Loop {
+    explicit Loop(size_t frames) : l(frames, 0.0f), r(frames, 0.0f) {}
+    size_t Frames() const { return l.size(); }
+    void Add(size_t at, float v, float pan);  // pan -1 left .. +1 right
+    std::vector<float> l, r;
+};
+
+// Runs a stateful per-sample process over a circular signal twice and keeps the second pass, so the
+// process's state at the seam is the steady state and the loop stays continuous.
+template <typename F>
+void ProcessCircular(std::vector<float>& x, F&& process) {
+    for (float v : x) (void)process(v);
+    for (float& v : x) v = process(v);
+}
+
+// Scales so that the largest magnitude is `peak`.
+void Normalize(std::vector<float>& x, float peak);
+void Normalize(Loop& x, float peak);
+// Gentle saturation that keeps |x| < 1.
+inline float SoftClip(float x) { return std::tanh(x); }
+// Short linear fades at both ends of a one-shot sound (no click at start or end).
+void Fade(std::vector<float>& x, float inSeconds, float outSeconds);
+// Interleaves a stereo loop.
+std::vector<float> Interleave(const Loop& x);
+
+}  // namespace content::synth
