@@ -44,5 +44,3 @@ void BM_SynthesizeEverything(benchmark::State& state) {
 BENCHMARK(BM_SynthesizeEverything)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-BENCHMARK_MAIN();
