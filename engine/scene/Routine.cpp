@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/scene/RoutineEntry.h"
 #include "engine/scene/Scene.h"
@@ -47,7 +48,9 @@ void SetWait(std::coroutine_handle<Routine::promise_type> h, RoutineWait w, doub
     e->until = until;
     e->pred = std::move(pred);
     e->op = nullptr;
-    e->frame = Time::FrameCount();
+    // Between frames (a routine started from outside the loop) the next frame counts as a later one.
+    Engine* eng = Engine::Current();
+    e->frame = Time::FrameCount() - ((eng && eng->InFrame()) ? 0 : 1);
     e->fixedStep = Time::FixedStepCount();
 }
 void SetWaitAsync(std::coroutine_handle<Routine::promise_type> h, AsyncOperation* op) {

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/GameApp.h"
+#include "app/Options.h"
+
+namespace {
+
+std::filesystem::path FreshDataDir(const char* name) {
+    auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / name;
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+nlohmann::json RunHeadless(uint64_t seed, double seconds, const char* dataName) {
+    app::Options o;
+    o.headless = true;
+    o.seconds = seconds;
+    o.seed = seed;
+    o.dataDir = FreshDataDir(dataName).string();
+    app::GameApp game(o);
+    EXPECT_TRUE(game.Boot());
+    game.Run();
+    nlohmann::json r = game.Report();
+    // Figures that measure the machine, not the game.
+    r.erase("wall_seconds");
+    r.erase("heap_allocations");
+    for (auto& [key, section] : r.items())
+        if (section.is_object()) {
+            for (auto it = section.begin(); it != section.end();)
+                it = (it.key().find("wall") != std::string::npos || it.key().find("_ms") != std::string::npos ||
+                      it.key().find("_us") != std::string::npos)
+                         ? section.erase(it)
+                         : std::next(it);
+        }
+    return r;
+}
+
+TEST(HeadlessRun, ReportsTheSimulatedRunAndIsRepeatableForASeed) {
+    nlohmann::json a = RunHeadless(42, 20, "run-a");
+    nlohmann::json b = RunHeadless(42, 20, "run-b");
+    EXPECT_NEAR(a["simulated_seconds"].get<double>(), 20.0, 1e-6);
+    EXPECT_EQ(a["frames"].get<int>(), 1200);
+    EXPECT_EQ(a["fixed_steps"].get<int>(), 1000);
+    EXPECT_EQ(a["log_errors"].get<int>(), 0) << a.dump(2);
+    EXPECT_EQ(a, b) << "the same seed must give the same run";
+}
+
+TEST(HeadlessRun, OptionsAreCheckedWithAClearMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        const char* fragment;
+    } cases[] = {
+        {{"--headless", "--seconds", "60", "--report", "-"}, true, ""},
+        {{"--seconds"}, false, "--seconds"},
+        {{"--seconds", "-3"}, false, "--seconds"},
+        {{"--seed", "abc"}, false, "--seed"},
+        {{"--size", "10x10"}, false, "--size"},
+        {{"--frobnicate"}, false, "unknown option '--frobnicate'"},
+    };
+    for (const Case& c : cases) {
+        app::ParseResult r = app::ParseOptions(c.args);
+        EXPECT_EQ(r.ok, c.ok) << c.args[0];
+        if (!c.ok) {
+            EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
+        }
+    }
+}
+
+}  // namespace
