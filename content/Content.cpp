@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/Scenes.h"
+#include "content/audio/Sounds.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSystem.h"
 
@@ -13,7 +14,11 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     return true;
 }
 
-void RegisterContent() { RegisterScenes(); }
+void RegisterContent() {
+    // Sound effects now, the music on a worker (the menu theme is waited for when the scene is built).
+    RegisterSounds();
+    RegisterScenes();
+}
 
 std::string FirstSceneName(const BootInfo& boot) {
     (void)boot;
