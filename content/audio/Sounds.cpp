@@ -28,11 +28,12 @@ float T(size_t i) { return static_cast<float>(i) / kRate; }
 void Bell(Buf& b, float at, float hz, float gain, float decay, float ratio = 3.5f, float index = 2.5f) {
     size_t s0 = static_cast<size_t>(at * kRate);
     Osc car, mod;
+    DecayEnv amp(decay), idx(decay * 0.4f);
     for (size_t i = s0; i < b.size(); ++i) {
         float t = T(i - s0);
-        float env = Decay(t, decay) * std::min(1.0f, t / 0.002f);
+        float env = amp.Next() * std::min(1.0f, t / 0.002f);
         if (env < 1e-4f && t > 0.01f) break;
-        double m = Sine(mod.Step(hz * ratio)) * index * Decay(t, decay * 0.4f);
+        double m = Sine(mod.Step(hz * ratio)) * index * idx.Next();
         b[i] += gain * env * Sine(car.Step(hz) + m / kTwoPi);
     }
 }
@@ -46,7 +47,7 @@ void Blip(Buf& b, float at, float dur, float hz, float gain, float width = 0.5f)
     for (size_t i = 0; i < n && s0 + i < b.size(); ++i) {
         float t = T(i);
         float env = Adsr(t, dur * 0.7f, 0.002f, dur * 0.3f, 0.6f, dur * 0.3f);
-        f.Set(1200.0f + 6000.0f * Decay(t, 0.05f), 0.8f);
+        if ((i & 15) == 0) f.Set(1200.0f + 6000.0f * Decay(t, 0.05f), 0.8f);
         f.Process(Square(o.Step(hz), hz / kRate, width));
         b[s0 + i] += gain * env * f.low;
     }
@@ -58,12 +59,13 @@ void NoiseBand(Buf& b, Rng& rng, float at, float dur, float fromHz, float toHz, 
     size_t s0 = static_cast<size_t>(at * kRate);
     size_t n = static_cast<size_t>(dur * kRate);
     Svf f;
+    DecayEnv dec(tau);
     for (size_t i = 0; i < n && s0 + i < b.size(); ++i) {
         float t = T(i);
         float k = t / dur;
-        f.Set(fromHz * std::pow(toHz / fromHz, k), q);
+        if ((i & 15) == 0) f.Set(fromHz * std::pow(toHz / fromHz, k), q);
         f.Process(rng.Bipolar());
-        float env = std::min(1.0f, t / std::max(1e-4f, attack)) * Decay(t, tau);
+        float env = std::min(1.0f, t / std::max(1e-4f, attack)) * dec.Next();
         b[s0 + i] += gain * env * f.band;
     }
 }
@@ -72,11 +74,12 @@ void NoiseBand(Buf& b, Rng& rng, float at, float dur, float fromHz, float toHz, 
 void Thump(Buf& b, float at, float fromHz, float toHz, float sweepTau, float gain, float tau) {
     size_t s0 = static_cast<size_t>(at * kRate);
     Osc o;
+    DecayEnv amp(tau), sweep(sweepTau);
     for (size_t i = s0; i < b.size(); ++i) {
         float t = T(i - s0);
-        float env = Decay(t, tau) * std::min(1.0f, t / 0.001f);
+        float env = amp.Next() * std::min(1.0f, t / 0.001f);
         if (env < 1e-4f && t > 0.01f) break;
-        float hz = toHz + (fromHz - toHz) * Decay(t, sweepTau);
+        float hz = toHz + (fromHz - toHz) * sweep.Next();
         b[i] += gain * env * Sine(o.Step(hz));
     }
 }
@@ -85,15 +88,16 @@ void Thump(Buf& b, float at, float fromHz, float toHz, float sweepTau, float gai
 void Rumble(Buf& b, Rng& rng, float at, float cutoff, float gain, float tau, float crackle) {
     size_t s0 = static_cast<size_t>(at * kRate);
     Svf f, f2;
+    f2.Set(cutoff * 0.5f, 0.6f);
+    DecayEnv amp(tau), crack(tau * 0.8f);
     for (size_t i = s0; i < b.size(); ++i) {
         float t = T(i - s0);
-        f.Set(cutoff * (0.35f + 0.65f * Decay(t, tau * 0.6f)), 0.7f);
+        if (((i - s0) & 15) == 0) f.Set(cutoff * (0.35f + 0.65f * Decay(t, tau * 0.6f)), 0.7f);
         f.Process(rng.Bipolar());
-        f2.Set(cutoff * 0.5f, 0.6f);
         f2.Process(f.low);
-        float env = std::min(1.0f, t / 0.004f) * Decay(t, tau);
+        float env = std::min(1.0f, t / 0.004f) * amp.Next();
         float c = 0;
-        if (rng.Uniform() < crackle * Decay(t, tau * 0.8f)) c = rng.Bipolar() * 0.8f;
+        if (rng.Uniform() < crackle * crack.Next()) c = rng.Bipolar() * 0.8f;
         b[i] += gain * env * (f2.low * 1.8f + c);
     }
 }
@@ -138,8 +142,8 @@ Buf Go() {
         for (size_t i = 0; i < b.size(); ++i) {
             float t = T(i);
             float env = Adsr(t, 0.45f, 0.01f, 0.15f, 0.7f, 0.45f);
-            f.Set(800.0f + 5200.0f * Decay(t, 0.25f), 1.0f);
-            double h1 = hz * Cents(-6), h2 = hz * Cents(6);
+            if ((i & 15) == 0) f.Set(800.0f + 5200.0f * Decay(t, 0.25f), 1.0f);
+            const double h1 = hz * 0.99654, h2 = hz * 1.00347;  // -6 and +6 cents
             f.Process(0.5f * (Saw(o1.Step(h1), h1 / kRate) + Saw(o2.Step(h2), h2 / kRate)));
             b[i] += 0.28f * env * f.low;
         }
@@ -181,7 +185,7 @@ Buf BackToNormal() {
     for (size_t i = 0; i < b.size(); ++i) {
         float t = T(i);
         double hz = 200.0 + 700.0 * Decay(t, 0.18f);
-        f.Set(600.0f + 3000.0f * Decay(t, 0.2f), 2.0f);
+        if ((i & 15) == 0) f.Set(600.0f + 3000.0f * Decay(t, 0.2f), 2.0f);
         f.Process(0.5f * (Saw(o1.Step(hz), hz / kRate) + Saw(o2.Step(hz * 1.007), hz / kRate)));
         b[i] = f.low * Adsr(t, 0.45f, 0.005f, 0.1f, 0.8f, 0.25f);
     }
@@ -306,7 +310,7 @@ Buf PickupShield() {
             if (t < 0.06f * k) continue;
             float u = t - 0.06f * k;
             float env = Adsr(u, 0.35f, 0.01f, 0.2f, 0.6f, 0.3f);
-            b[i] += 0.3f * env * (Triangle(o1.Step(hz * Cents(-8))) + Triangle(o2.Step(hz * Cents(8))));
+            b[i] += 0.3f * env * (Triangle(o1.Step(hz * 0.99539)) + Triangle(o2.Step(hz * 1.00463)));  // -8, +8 cents
         }
     }
     AddEcho(b, 0.07f, 0.3f, 0.25f);
@@ -322,7 +326,7 @@ Buf PickupNitro() {
     for (size_t i = 0; i < b.size(); ++i) {
         float t = T(i);
         double hz = 220 * std::pow(4.0, t / 0.45f);
-        f.Set(static_cast<float>(hz) * 3.0f, 3.0f);
+        if ((i & 15) == 0) f.Set(static_cast<float>(hz) * 3.0f, 3.0f);
         f.Process(Saw(o.Step(hz), hz / kRate));
         b[i] = 0.6f * f.low * Adsr(t, 0.45f, 0.005f, 0.1f, 0.9f, 0.12f);
     }
@@ -572,43 +576,49 @@ struct ThemeRenderer {
     void Kick(size_t at) {
         Osc o;
         size_t n = static_cast<size_t>(0.42f * kRate);
+        DecayEnv amp(0.22f), sweep(0.035f), click(0.003f);
+        auto out = drums.At(at);
+        const Pan centre(0);
         for (size_t i = 0; i < n; ++i) {
             float t = T(i);
-            float hz = 46 + 110 * Decay(t, 0.035f);
-            float v = Sine(o.Step(hz)) * Decay(t, 0.22f) * std::min(1.0f, t / 0.0008f);
-            v += 0.25f * rng.Bipolar() * Decay(t, 0.003f);
-            drums.Add(at + i, v * th.drums, 0);
+            float hz = 46 + 110 * sweep.Next();
+            float v = Sine(o.Step(hz)) * amp.Next() * std::min(1.0f, t / 0.0008f);
+            v += 0.25f * rng.Bipolar() * click.Next();
+            out.Add(v * th.drums, centre);
         }
         // The pads breathe with the kick.
-        for (size_t i = 0; i < static_cast<size_t>(0.3f * kRate); ++i) {
-            size_t k = (at + i) % frames;
-            duck[k] = std::min(duck[k], 1.0f - 0.45f * Decay(T(i), 0.09f));
-        }
+        DecayEnv d(0.09f);
+        Ring r(duck, at);
+        for (size_t i = 0; i < static_cast<size_t>(0.3f * kRate); ++i, r.Next()) *r = std::min(*r, 1.0f - 0.45f * d.Next());
     }
     void Snare(size_t at, float gain) {
         Svf f;
         f.Set(1900, 0.9f);
         Osc o;
         size_t n = static_cast<size_t>(0.3f * kRate);
-        for (size_t i = 0; i < n; ++i) {
+        DecayEnv noise(0.07f), tone(0.04f);
+        auto out = drums.At(at);
+        Ring send(reverbSend, at);
+        const Pan pan(0.05f);
+        for (size_t i = 0; i < n; ++i, send.Next()) {
             float t = T(i);
             f.Process(rng.Bipolar());
-            float v = 0.9f * (f.band + 0.3f * f.high) * Decay(t, 0.07f) +
-                      0.5f * Sine(o.Step(190 - 30 * t)) * Decay(t, 0.04f);
+            float v = 0.9f * (f.band + 0.3f * f.high) * noise.Next() + 0.5f * Sine(o.Step(190 - 30 * t)) * tone.Next();
             v *= gain * th.drums * std::min(1.0f, t / 0.0008f);
-            drums.Add(at + i, v, 0.05f);
-            reverbSend[(at + i) % frames] += v * 0.35f;
+            out.Add(v, pan);
+            *send += v * 0.35f;
         }
     }
     void Hat(size_t at, bool open) {
         Svf f;
         f.Set(8500, 0.8f);
         size_t n = static_cast<size_t>((open ? 0.25f : 0.05f) * kRate);
-        float tau = open ? 0.08f : 0.014f;
+        DecayEnv env(open ? 0.08f : 0.014f);
+        auto out = drums.At(at);
+        const Pan pan(0.3f);
         for (size_t i = 0; i < n; ++i) {
-            float t = T(i);
             f.Process(rng.Bipolar());
-            drums.Add(at + i, 0.3f * th.drums * f.high * Decay(t, tau) * std::min(1.0f, t / 0.0005f), 0.3f);
+            out.Add(0.3f * th.drums * f.high * env.Next() * std::min(1.0f, T(i) / 0.0005f), pan);
         }
     }
     void BassNote(size_t at, size_t len, int midi) {
@@ -617,34 +627,49 @@ struct ThemeRenderer {
         double hz = NoteHz(midi);
         float gate = T(len) * 0.85f;
         size_t n = len + static_cast<size_t>(0.03f * kRate);
+        DecayEnv cut(0.06f);
+        auto out = bass.At(at);
+        const Pan centre(0);
         for (size_t i = 0; i < n; ++i) {
             float t = T(i);
+            float c = cut.Next();
+            if ((i & 15) == 0) f.Set(180.0f + 1400.0f * c, 1.4f);
             float env = Adsr(t, gate, 0.003f, 0.08f, 0.7f, 0.03f);
-            f.Set(180.0f + 1400.0f * Decay(t, 0.06f), 1.4f);
             f.Process(0.7f * Saw(o1.Step(hz), hz / kRate) + 0.5f * Square(o2.Step(hz * 0.5), hz * 0.5 / kRate));
-            bass.Add(at + i, th.bassLevel * env * f.low, 0);
+            out.Add(th.bassLevel * env * f.low, centre);
         }
     }
     void PadChord(size_t at, size_t len, const std::array<int, 4>& tones) {
+        // Four notes, each a saw pair detuned apart and spread left and right; the filter is linear,
+        // so one per side serves the whole chord.
         float gate = T(len);
         size_t n = len + static_cast<size_t>(0.5f * kRate);
-        for (int k = 0; k < 4; ++k) {
-            double hz = NoteHz(th.key + 12 + tones[static_cast<size_t>(k)]);
-            Osc a, b, c, d;
-            Svf fl, fr;
-            fl.Set(1500, 0.8f);
-            fr.Set(1500, 0.8f);
-            for (size_t i = 0; i < n; ++i) {
-                float t = T(i);
-                float env = Adsr(t, gate, 0.18f, 0.3f, 0.75f, 0.5f) * 0.11f * th.pad;
-                double h1 = hz * Cents(-9), h2 = hz * Cents(4), h3 = hz * Cents(9), h4 = hz * Cents(-4);
-                fl.Process(Saw(a.Step(h1), h1 / kRate) + Saw(b.Step(h2), h2 / kRate));
-                fr.Process(Saw(c.Step(h3), h3 / kRate) + Saw(d.Step(h4), h4 / kRate));
-                size_t j = (at + i) % frames;
-                pad.l[j] += env * fl.low;
-                pad.r[j] += env * fr.low;
-                reverbSend[j] += 0.5f * env * (fl.low + fr.low);
+        const double dl = Cents(-8), dr = Cents(8);
+        double hl[4], hr[4];
+        Osc ol[4], orr[4];
+        for (size_t k = 0; k < 4; ++k) {
+            double hz = NoteHz(th.key + 12 + tones[k]);
+            hl[k] = hz * dl;
+            hr[k] = hz * dr;
+            ol[k].phase = 0.25 * static_cast<double>(k);
+            orr[k].phase = 0.6 + 0.15 * static_cast<double>(k);
+        }
+        Svf fl, fr;
+        fl.Set(1500, 0.8f);
+        fr.Set(1500, 0.8f);
+        auto out = pad.At(at);
+        Ring send(reverbSend, at);
+        for (size_t i = 0; i < n; ++i, send.Next()) {
+            float env = Adsr(T(i), gate, 0.18f, 0.3f, 0.75f, 0.5f) * 0.16f * th.pad;
+            float xl = 0, xr = 0;
+            for (size_t k = 0; k < 4; ++k) {
+                xl += Saw(ol[k].Step(hl[k]), hl[k] / kRate);
+                xr += Saw(orr[k].Step(hr[k]), hr[k] / kRate);
             }
+            fl.Process(xl);
+            fr.Process(xr);
+            out.Add(env * fl.low, env * fr.low);
+            *send += 0.5f * env * (fl.low + fr.low);
         }
     }
     void Pluck(size_t at, size_t len, int midi, float pan, float gain) {
@@ -653,17 +678,22 @@ struct ThemeRenderer {
         double hz = NoteHz(midi);
         float gate = T(len) * 0.6f;
         size_t n = len + static_cast<size_t>(0.15f * kRate);
-        for (size_t i = 0; i < n; ++i) {
+        DecayEnv index(0.05f), cut(0.08f);
+        auto out = lead.At(at);
+        Ring echo(echoSend, at), room(reverbSend, at);
+        const Pan p(pan);
+        for (size_t i = 0; i < n; ++i, echo.Next(), room.Next()) {
             float t = T(i);
             float env = Adsr(t, gate, 0.002f, 0.12f, 0.35f, 0.12f);
-            double m = Sine(mod.Step(hz * 2)) * (0.6 + 2.0 * th.leadBright) * Decay(t, 0.05f);
+            double m = Sine(mod.Step(hz * 2)) * (0.6 + 2.0 * th.leadBright) * index.Next();
             float x = Sine(car.Step(hz) + m / kTwoPi) * 0.7f + 0.3f * Square(sq.Step(hz), hz / kRate, 0.3);
-            f.Set(1500.0f + 5000.0f * th.leadBright * Decay(t, 0.08f), 0.9f);
+            float c = cut.Next();
+            if ((i & 15) == 0) f.Set(1500.0f + 5000.0f * th.leadBright * c, 0.9f);
             f.Process(x);
             float v = gain * th.lead * env * f.low;
-            lead.Add(at + i, v, pan);
-            echoSend[(at + i) % frames] += v * 0.5f;
-            reverbSend[(at + i) % frames] += v * 0.25f;
+            out.Add(v, p);
+            *echo += v * 0.5f;
+            *room += v * 0.25f;
         }
     }
 
@@ -711,12 +741,14 @@ struct ThemeRenderer {
         // Effects, run circularly so their tails cross the seam.
         Echo el(static_cast<int>(step * 3), 0.38f, 0.45f), er(static_cast<int>(step * 4), 0.38f, 0.45f);
         std::vector<float> eL = echoSend, eR = echoSend;
-        ProcessCircular(eL, [&](float v) { return el.Process(v); });
-        ProcessCircular(eR, [&](float v) { return er.Process(v); });
+        // Echo repeats fall below -60 dB within eight repeats, the room within three seconds.
+        const size_t echoMemory = step * 4 * 8, roomMemory = static_cast<size_t>(3 * kRate);
+        ProcessCircular(eL, [&](float v) { return el.Process(v); }, echoMemory);
+        ProcessCircular(eR, [&](float v) { return er.Process(v); }, echoMemory);
         Reverb rl(0.84f, 0.35f, 0), rr(0.84f, 0.35f, 23);
         std::vector<float> rL = reverbSend, rR = reverbSend;
-        ProcessCircular(rL, [&](float v) { return rl.Process(v); });
-        ProcessCircular(rR, [&](float v) { return rr.Process(v); });
+        ProcessCircular(rL, [&](float v) { return rl.Process(v); }, roomMemory);
+        ProcessCircular(rR, [&](float v) { return rr.Process(v); }, roomMemory);
         Loop mix(frames);
         for (size_t i = 0; i < frames; ++i) {
             float d = duck[i];
@@ -836,28 +868,30 @@ engine::AudioClipPtr SynthesizeSound(std::string_view name) {
 }
 
 void RegisterSounds() {
+    // The themes take longest: a worker makes them (the menu theme first, it is the first heard)
+    // while this thread makes the effects.
+    std::vector<std::string> music;
+    for (const SoundRecipe& r : SoundRecipes())
+        if (r.music && !engine::AudioClipRegistry::Has(r.name)) music.push_back(r.name);
+    if (!music.empty()) {
+        auto promises = std::make_shared<std::vector<std::promise<engine::AudioClipPtr>>>(music.size());
+        for (size_t i = 0; i < music.size(); ++i)
+            engine::AudioClipRegistry::AddPending(music[i], (*promises)[i].get_future().share());
+        static struct Worker {
+            std::thread thread;
+            ~Worker() {
+                if (thread.joinable()) thread.join();
+            }
+        } worker;
+        if (worker.thread.joinable()) worker.thread.join();
+        worker.thread = std::thread([promises, music] {
+            for (size_t i = 0; i < music.size(); ++i) (*promises)[i].set_value(SynthesizeSound(music[i]));
+        });
+    }
     for (const SoundRecipe& r : SoundRecipes()) {
         if (r.music || engine::AudioClipRegistry::Has(r.name)) continue;
         engine::AudioClipRegistry::Add(SynthesizeSound(r.name));
     }
-    // The themes take longer: one worker makes them, the menu theme first (it is the first heard).
-    std::vector<std::string> music;
-    for (const SoundRecipe& r : SoundRecipes())
-        if (r.music && !engine::AudioClipRegistry::Has(r.name)) music.push_back(r.name);
-    if (music.empty()) return;
-    auto promises = std::make_shared<std::vector<std::promise<engine::AudioClipPtr>>>(music.size());
-    for (size_t i = 0; i < music.size(); ++i)
-        engine::AudioClipRegistry::AddPending(music[i], (*promises)[i].get_future().share());
-    static struct Worker {
-        std::thread thread;
-        ~Worker() {
-            if (thread.joinable()) thread.join();
-        }
-    } worker;
-    if (worker.thread.joinable()) worker.thread.join();
-    worker.thread = std::thread([promises, music] {
-        for (size_t i = 0; i < music.size(); ++i) (*promises)[i].set_value(SynthesizeSound(music[i]));
-    });
 }
 
 }  // namespace content

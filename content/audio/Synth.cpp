@@ -19,13 +19,38 @@ double PolyBlep(double t, double dt) {
 }
 }  // namespace
 
+namespace {
+constexpr int kSineTable = 4096;
+struct SineTable {
+    float v[kSineTable + 1];
+    SineTable() {
+        for (int i = 0; i <= kSineTable; ++i) v[i] = static_cast<float>(std::sin(kTwoPi * i / kSineTable));
+    }
+};
+const SineTable& Table() {
+    static const SineTable t;
+    return t;
+}
+}  // namespace
+
+float Sine(double phase) {
+    double whole = static_cast<double>(static_cast<int64_t>(phase));
+    if (whole > phase) whole -= 1.0;
+    double x = (phase - whole) * kSineTable;
+    int i = static_cast<int>(x);
+    if (i >= kSineTable) i = kSineTable - 1;
+    float f = static_cast<float>(x - i);
+    const float* v = Table().v;
+    return v[i] + (v[i + 1] - v[i]) * f;
+}
+
 float Saw(double phase, double dt) { return static_cast<float>(2.0 * phase - 1.0 - PolyBlep(phase, dt)); }
 
 float Square(double phase, double dt, double width) {
     double v = phase < width ? 1.0 : -1.0;
     v += PolyBlep(phase, dt);
     double p2 = phase - width;
-    p2 -= std::floor(p2);
+    if (p2 < 0) p2 += 1.0;
     v -= PolyBlep(p2, dt);
     return static_cast<float>(v);
 }
@@ -73,7 +98,7 @@ float Echo::Process(float x) {
     float out = line_[pos_];
     lp_ += damp_ * (out - lp_);
     line_[pos_] = x + lp_ * feedback_;
-    pos_ = (pos_ + 1) % line_.size();
+    if (++pos_ == line_.size()) pos_ = 0;
     return out;
 }
 
@@ -90,25 +115,24 @@ float Reverb::Process(float x) {
         float y = c.buf[c.pos];
         c.store = y * (1.0f - damp_) + c.store * damp_;
         c.buf[c.pos] = in + c.store * feedback_;
-        c.pos = (c.pos + 1) % c.buf.size();
+        if (++c.pos == c.buf.size()) c.pos = 0;
         out += y;
     }
     for (AllPass& a : allpasses_) {
         float b = a.buf[a.pos];
         a.buf[a.pos] = out + b * 0.5f;
-        a.pos = (a.pos + 1) % a.buf.size();
+        if (++a.pos == a.buf.size()) a.pos = 0;
         out = b - out;
     }
     return out;
 }
 
-void Loop::Add(size_t at, float v, float pan) {
-    size_t i = at % l.size();
+Pan::Pan(float pan) {
+    // Constant power, unity in the centre.
     float p = std::clamp(pan, -1.0f, 1.0f);
-    // Constant-power pan.
     float angle = (p + 1.0f) * 0.25f * static_cast<float>(kTwoPi / 2.0);
-    l[i] += v * std::cos(angle) * 1.41421356f;
-    r[i] += v * std::sin(angle) * 1.41421356f;
+    left = std::cos(angle) * 1.41421356f;
+    right = std::sin(angle) * 1.41421356f;
 }
 
 void Normalize(std::vector<float>& x, float peak) {

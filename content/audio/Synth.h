@@ -33,7 +33,8 @@ private:
 };
 
 // Oscillators take a phase in cycles [0, 1) and (for the band-limited ones) the phase step per sample.
-inline float Sine(double phase) { return static_cast<float>(std::sin(kTwoPi * phase)); }
+// Sine from a table with linear interpolation (error below 1e-6, several times faster than sin).
+float Sine(double phase);
 float Saw(double phase, double dt);
 float Square(double phase, double dt, double width = 0.5);
 float Triangle(double phase);
@@ -45,7 +46,7 @@ struct Osc {
         double dt = hz / kRate;
         double p = phase;
         phase += dt;
-        phase -= std::floor(phase);
+        if (phase >= 1.0) phase -= 1.0;  // dt is below 1 for every audible frequency
         return p;
     }
 };
@@ -110,18 +111,61 @@ private:
 
 // A stereo buffer of exactly `frames` frames that wraps: writing past its end lands at the start,
 // so note tails and effect tails cross the loop seam the way they would when the loop repeats.
+struct Pan {
+    explicit Pan(float pan);  // -1 left .. +1 right
+    float left, right;
+};
 struct Loop {
     explicit Loop(size_t frames) : l(frames, 0.0f), r(frames, 0.0f) {}
     size_t Frames() const { return l.size(); }
-    void Add(size_t at, float v, float pan);  // pan -1 left .. +1 right
+    // A writer that starts at frame `at` and wraps at the end.
+    struct Cursor {
+        Loop& loop;
+        size_t i;
+        void Add(float v, Pan p) {
+            loop.l[i] += v * p.left;
+            loop.r[i] += v * p.right;
+            if (++i == loop.l.size()) i = 0;
+        }
+        void Add(float vl, float vr) {
+            loop.l[i] += vl;
+            loop.r[i] += vr;
+            if (++i == loop.l.size()) i = 0;
+        }
+    };
+    Cursor At(size_t at) { return Cursor{*this, at % l.size()}; }
     std::vector<float> l, r;
+};
+
+// A wrapping index into a circular mono buffer.
+struct Ring {
+    std::vector<float>& x;
+    size_t i;
+    Ring(std::vector<float>& buf, size_t at) : x(buf), i(at % buf.size()) {}
+    float& operator*() { return x[i]; }
+    void Next() {
+        if (++i == x.size()) i = 0;
+    }
+};
+
+// An exponential decay stepped per sample: value() starts at 1 and falls by e every `tau` seconds.
+struct DecayEnv {
+    explicit DecayEnv(float tau) : k(std::exp(-1.0f / (tau * kRate))) {}
+    float Next() {
+        float r = v;
+        v *= k;
+        return r;
+    }
+    float v = 1, k;
 };
 
 // Runs a stateful per-sample process over a circular signal twice and keeps the second pass, so the
 // process's state at the seam is the steady state and the loop stays continuous.
+// The warm-up only needs as much of the loop's end as the process remembers (`memoryFrames`).
 template <typename F>
-void ProcessCircular(std::vector<float>& x, F&& process) {
-    for (float v : x) (void)process(v);
+void ProcessCircular(std::vector<float>& x, F&& process, size_t memoryFrames = static_cast<size_t>(-1)) {
+    size_t from = memoryFrames >= x.size() ? 0 : x.size() - memoryFrames;
+    for (size_t i = from; i < x.size(); ++i) (void)process(x[i]);
     for (float& v : x) v = process(v);
 }
 
