@@ -7,6 +7,10 @@
 #include "content/audio/Sounds.h"
 #include "engine/audio/AudioClipRegistry.h"
 
+namespace content {
+void PrintTo(const SoundRecipe& r, std::ostream* os) { *os << r.name; }
+}  // namespace content
+
 namespace {
 
 struct ChannelStats {
@@ -65,14 +69,16 @@ TEST_P(EveryClip, IsAudibleWithinFullScaleAndLoopsCleanly) {
     }
 }
 
-TEST_P(EveryClip, IsTheSameEveryRun) {
-    const content::SoundRecipe& r = GetParam();
-    if (r.music && std::string_view(r.name) != "ingameMusic_1") GTEST_SKIP() << "one theme stands for all";
-    EXPECT_EQ(content::SynthesizeSound(r.name)->Data(), content::SynthesizeSound(r.name)->Data());
-}
-
 INSTANTIATE_TEST_SUITE_P(Sounds, EveryClip, ::testing::ValuesIn(content::SoundRecipes()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SoundLibrary, EveryClipIsTheSameEveryRun) {
+    for (const content::SoundRecipe& r : content::SoundRecipes()) {
+        if (r.music && std::string_view(r.name) != "ingameMusic_1") continue;  // one theme stands for all
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(content::SynthesizeSound(r.name)->Data(), content::SynthesizeSound(r.name)->Data());
+    }
+}
 
 TEST(SoundLibrary, ListsEverySoundTheGameAsksFor) {
     const char* wanted[] = {"musicMainMenu", "click", "go", "nitroExplosion", "backToNormal", "roadBlockHit",
