@@ -545,11 +545,23 @@ struct Theme {
     const char* arp;    // '0'..'3' chord tone (an octave above the pad), '-' rest
     float leadBright;   // 0..1: pluck brightness
     float pad, lead, bassLevel, drums;
+    bool majorKey;      // the key's scale (natural minor otherwise)
+    int sections;       // times the eight bars come round, varied each time
 };
 
-std::array<int, 4> ChordTones(Chord c) {
-    return c.minor ? std::array<int, 4>{c.root, c.root + 3, c.root + 7, c.root + 10}
-                   : std::array<int, 4>{c.root, c.root + 4, c.root + 7, c.root + 11};
+const int kMajorScale[7] = {0, 2, 4, 5, 7, 9, 11};
+const int kMinorScale[7] = {0, 2, 3, 5, 7, 8, 10};
+
+bool InKey(const Theme& th, int semis) {
+    const int* sc = th.majorKey ? kMajorScale : kMinorScale;
+    int m = ((semis % 12) + 12) % 12;
+    return std::find(sc, sc + 7, m) != sc + 7;
+}
+
+// Root, third, fifth and the seventh that stays in the key.
+std::array<int, 4> ChordTones(const Theme& th, Chord c) {
+    int seventh = InKey(th, c.root + 10) || !InKey(th, c.root + 11) ? 10 : 11;
+    return {c.root, c.root + (c.minor ? 3 : 4), c.root + 7, c.root + seventh};
 }
 
 struct ThemeRenderer {
@@ -563,7 +575,7 @@ struct ThemeRenderer {
     explicit ThemeRenderer(const Theme& t)
         : th(t),
           step(static_cast<size_t>(kRate) * 60 / static_cast<size_t>(t.bpm) / 4),
-          frames(step * 16 * t.chords.size()),
+          frames(step * 16 * t.chords.size() * static_cast<size_t>(std::max(1, t.sections))),
           drums(frames),
           pad(frames),
           lead(frames),
@@ -697,21 +709,39 @@ struct ThemeRenderer {
         }
     }
 
+    // A melodic phrase for one bar: chord tones mostly, key notes between, on eighths.
+    void Hook(size_t b0, const std::array<int, 4>& tones, int octave, float density) {
+        const int* sc = th.majorKey ? kMajorScale : kMinorScale;
+        for (size_t s = 0; s < 16; s += 2) {
+            if (rng.Uniform() >= density) continue;
+            int pick = rng.Uniform() < 0.65f ? tones[static_cast<size_t>(rng.NextU() % 3)] : sc[rng.NextU() % 7];
+            size_t len = step * (rng.Uniform() < 0.4f ? 4 : 2);
+            Pluck(b0 + s * step, len, th.key + octave + ((pick % 12) + 12) % 12, 0.1f, 1.0f);
+        }
+    }
+
     std::vector<float> Render() {
         const size_t bars = th.chords.size();
+        const size_t total = bars * static_cast<size_t>(std::max(1, th.sections));
         const size_t bar = step * 16;
-        for (size_t b = 0; b < bars; ++b) {
-            const Chord ch = th.chords[b];
-            const auto tones = ChordTones(ch);
+        for (size_t b = 0; b < total; ++b) {
+            const size_t inSection = b % bars, section = b / bars;
+            const Chord ch = th.chords[inSection];
+            const auto tones = ChordTones(th, ch);
             size_t b0 = b * bar;
-            bool fill = b + 1 == bars;  // the last bar turns the loop around with a fill
+            bool fill = inSection + 1 == bars;  // the last bar of a section turns it round with a fill
+            bool busy = section % 2 == 1;        // the second time round the hats run on
             for (size_t s = 0; s < 16; ++s) {
                 size_t at = b0 + s * step;
                 if (th.kick[s] == 'x') Kick(at);
                 if (th.snare[s] == 'x') Snare(at, 1.0f);
                 if (th.snare[s] == 'c') Snare(at, 0.35f);
                 if (fill && s >= 12 && th.snare[s] != 'x') Snare(at, 0.3f + 0.15f * static_cast<float>(s - 12));
-                if (th.hat[s] == 'x' || th.hat[s] == 'o') Hat(at, th.hat[s] == 'o');
+                if (th.hat[s] == 'x' || th.hat[s] == 'o')
+                    Hat(at, th.hat[s] == 'o');
+                else if (busy)
+                    Hat(at, false);
+                if (busy && inSection == 0 && s == 0) Hat(at, true);
                 char bc = th.bass[s];
                 if (bc != '-') {
                     size_t len = step;
@@ -721,21 +751,18 @@ struct ThemeRenderer {
                 }
             }
             PadChord(b0, bar, tones);
-            // Lead: the arpeggio in the first half; a hook drawn from the chord and the scale after.
+            // Lead: the arpeggio, then a hook; the second time round a new hook, then the arpeggio
+            // an octave up and backwards.
+            bool arp = (inSection < bars / 2) == (section % 2 == 0);
+            if (!arp) {
+                Hook(b0, tones, 36, section % 2 == 0 ? 0.72f : 0.85f);
+                continue;
+            }
             for (size_t s = 0; s < 16; ++s) {
-                size_t at = b0 + s * step;
-                if (b < bars / 2) {
-                    char a = th.arp[s];
-                    if (a == '-') continue;
-                    int midi = th.key + 24 + tones[static_cast<size_t>(a - '0')];
-                    Pluck(at, step, midi, (s % 2) ? 0.35f : -0.35f, 0.8f);
-                } else if (s % 2 == 0 && rng.Uniform() < 0.72f) {
-                    const int scale[7] = {0, 2, 3, 5, 7, 8, 10};
-                    int pick = rng.Uniform() < 0.65f ? tones[static_cast<size_t>(rng.NextU() % 3)]
-                                                     : ch.root + scale[rng.NextU() % 7];
-                    size_t len = step * (rng.Uniform() < 0.4f ? 4 : 2);
-                    Pluck(at, len, th.key + 36 + pick % 12, 0.1f, 1.0f);
-                }
+                char a = section % 2 == 0 ? th.arp[s] : th.arp[15 - s];
+                if (a == '-') continue;
+                int midi = th.key + (section % 2 == 0 ? 24 : 36) + tones[static_cast<size_t>(a - '0')];
+                Pluck(b0 + s * step, step, midi, (s % 2) ? 0.35f : -0.35f, section % 2 == 0 ? 0.8f : 0.6f);
             }
         }
         // Effects, run circularly so their tails cross the seam.
@@ -770,32 +797,32 @@ const Theme kThemes[] = {
     {"musicMainMenu", 201, 105, 41,
      {{{0, false}, {9, true}, {5, false}, {7, false}, {0, false}, {9, true}, {5, false}, {7, false}}},
      "x-----x-x-------", "----x-------x---", "x-x-x-x-x-x-x-xo", "0--0--0-2--0-o--", "0-1-2-3-2-1-2-3-",
-     0.3f, 0.9f, 0.9f, 0.8f, 0.8f},
+     0.3f, 0.9f, 0.9f, 0.8f, 0.8f, true, 1},
     // World 1: city night, straight synthwave.
     {"ingameMusic_1", 211, 126, 45,
      {{{0, true}, {8, false}, {3, false}, {10, false}, {0, true}, {8, false}, {3, false}, {10, false}}},
      "x---x---x---x---", "----x-------x---", "--x---x---x---xo", "0-o-0-o-0-o-0-o-", "0-2-3-2-0-2-3-2-",
-     0.5f, 0.8f, 1.0f, 1.0f, 1.0f},
+     0.5f, 0.8f, 1.0f, 1.0f, 1.0f, false, 2},
     // World 2: desert highway, driving and funky.
     {"ingameMusic_2", 221, 140, 38,
      {{{0, true}, {0, true}, {5, true}, {5, true}, {3, false}, {10, false}, {8, false}, {7, false}}},
      "x-----x---x-x---", "----x--c----x--c", "xxoxxxoxxxoxxxox", "0-00-o-0-0o-0-3-", "0--2--3--2--0-1-",
-     0.7f, 0.7f, 1.0f, 1.0f, 1.0f},
+     0.7f, 0.7f, 1.0f, 1.0f, 1.0f, false, 2},
     // World 3: mountains and snow, wide and hopeful.
     {"ingameMusic_3", 231, 135, 40,
      {{{0, true}, {5, true}, {8, false}, {7, false}, {0, true}, {5, true}, {3, false}, {7, false}}},
      "x---x---x---x-x-", "----x-------x---", "x-xox-x-x-xox-x-", "0---0-2-0---0-3-", "0123212301232123",
-     0.4f, 1.0f, 0.8f, 0.9f, 0.9f},
+     0.4f, 1.0f, 0.8f, 0.9f, 0.9f, false, 2},
     // World 4: industrial docks, fast and hard.
     {"ingameMusic_4", 241, 150, 43,
      {{{0, true}, {10, false}, {8, false}, {10, false}, {0, true}, {10, false}, {8, false}, {7, false}}},
      "x---x---x---x---", "----x--c----x-cx", "x-xxx-xxx-xxx-xo", "0o0o0o0o0o0o0o0o", "2-1-0-1-2-3-2-1-",
-     0.8f, 0.6f, 0.9f, 1.0f, 1.1f},
+     0.8f, 0.6f, 0.9f, 1.0f, 1.1f, false, 2},
     // World 5: the night road under headlights, dark and pulsing.
     {"ingameMusic_5", 251, 125, 36,
      {{{0, true}, {8, false}, {5, true}, {7, false}, {0, true}, {8, false}, {5, true}, {7, true}}},
      "x---x---x---x---", "----x-------x--c", "-xx--xx--xx--xxo", "0-0o0-0o0-0o0-0o", "0---2---3---2-1-",
-     0.25f, 1.0f, 0.9f, 1.1f, 0.9f},
+     0.25f, 1.0f, 0.9f, 1.1f, 0.9f, false, 2},
 };
 
 const Theme* FindTheme(std::string_view name) {
