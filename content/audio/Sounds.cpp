@@ -886,8 +886,13 @@ const std::vector<SoundRecipe>& SoundRecipes() {
 
 engine::AudioClipPtr SynthesizeSound(std::string_view name) {
     if (const Theme* t = FindTheme(name)) {
+        // Themes are long: kept as 16-bit, half the memory of float.
         ThemeRenderer r(*t);
-        return engine::AudioClip::Create(name, r.Render(), 2, kRate);
+        std::vector<float> f = r.Render();
+        std::vector<int16_t> pcm(f.size());
+        for (size_t i = 0; i < f.size(); ++i)
+            pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(f[i], -1.0f, 1.0f) * 32767.0f));
+        return engine::AudioClip::Create(name, std::move(pcm), 2, kRate);
     }
     auto it = EffectRecipes().find(name);
     if (it == EffectRecipes().end()) return nullptr;

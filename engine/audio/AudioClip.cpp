@@ -1,6 +1,5 @@
 #include "engine/audio/AudioClip.h"
 
-#include <algorithm>
 #include <atomic>
 
 #include "engine/app/Log.h"
@@ -47,12 +46,23 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::span<co
     return Create(name, std::vector<float>(samples.begin(), samples.end()), channels, frequency);
 }
 
+std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::vector<int16_t>&& samples, int channels,
+                                             int frequency) {
+    CheckFormat(name, samples.size(), channels, frequency);
+    std::shared_ptr<AudioClip> c(new AudioClip());
+    c->name_ = std::string(name);
+    c->channels_ = channels;
+    c->frequency_ = frequency;
+    c->format_ = Format::Int16;
+    c->pcm_ = std::move(samples);
+    c->pcm_.resize(c->pcm_.size() - c->pcm_.size() % static_cast<size_t>(channels));
+    c->id_ = g_nextClipId.fetch_add(1);
+    return c;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::span<const int16_t> samples, int channels,
                                              int frequency) {
-    std::vector<float> f(samples.size());
-    std::transform(samples.begin(), samples.end(), f.begin(),
-                   [](int16_t s) { return static_cast<float>(s) / 32768.0f; });
-    return Create(name, std::move(f), channels, frequency);
+    return Create(name, std::vector<int16_t>(samples.begin(), samples.end()), channels, frequency);
 }
 
 }  // namespace engine

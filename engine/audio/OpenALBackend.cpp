@@ -186,18 +186,21 @@ private:
     ALuint BufferFor(const AudioClipPtr& clip) {
         auto it = buffers_.find(clip->Id());
         if (it != buffers_.end()) return it->second.buffer;
-        if (clip->Data().empty()) return 0;
+        if (clip->SampleCount() == 0) return 0;
         ALuint b = 0;
         alGetError();
         alGenBuffers(1, &b);
         const bool stereo = clip->Channels() == 2;
-        if (float32_) {
-            alBufferData(b, stereo ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, clip->Data().data(),
-                         static_cast<ALsizei>(clip->Data().size() * sizeof(float)), clip->Frequency());
+        if (clip->GetFormat() == AudioClip::Format::Int16) {
+            alBufferData(b, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->Int16Data().data(),
+                         static_cast<ALsizei>(clip->Int16Data().size() * sizeof(int16_t)), clip->Frequency());
+        } else if (float32_) {
+            alBufferData(b, stereo ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, clip->FloatData().data(),
+                         static_cast<ALsizei>(clip->FloatData().size() * sizeof(float)), clip->Frequency());
         } else {
-            std::vector<int16_t> pcm(clip->Data().size());
+            std::vector<int16_t> pcm(clip->FloatData().size());
             for (size_t i = 0; i < pcm.size(); ++i)
-                pcm[i] = static_cast<int16_t>(std::clamp(clip->Data()[i], -1.0f, 1.0f) * 32767.0f);
+                pcm[i] = static_cast<int16_t>(std::clamp(clip->FloatData()[i], -1.0f, 1.0f) * 32767.0f);
             alBufferData(b, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
                          static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->Frequency());
         }

@@ -23,20 +23,21 @@ struct ChannelStats {
 
 ChannelStats Analyse(const engine::AudioClip& c, int channel) {
     ChannelStats s;
-    const auto& d = c.Data();
-    const size_t ch = static_cast<size_t>(c.Channels()), n = static_cast<size_t>(c.Samples());
+    const size_t n = static_cast<size_t>(c.Samples());
+    std::vector<float> x(n);
+    for (size_t i = 0; i < n; ++i) x[i] = c.Sample(static_cast<int>(i), channel);
     std::vector<float> steps;
     steps.reserve(n);
     double sum = 0;
     for (size_t i = 0; i < n; ++i) {
-        float v = d[i * ch + static_cast<size_t>(channel)];
+        float v = x[i];
         s.finite = s.finite && std::isfinite(v);
         sum += static_cast<double>(v) * v;
         s.peak = std::max(s.peak, std::fabs(v));
-        if (i > 0) steps.push_back(std::fabs(v - d[(i - 1) * ch + static_cast<size_t>(channel)]));
+        if (i > 0) steps.push_back(std::fabs(v - x[i - 1]));
     }
     s.rms = std::sqrt(sum / static_cast<double>(n));
-    s.seamStep = std::fabs(d[static_cast<size_t>(channel)] - d[(n - 1) * ch + static_cast<size_t>(channel)]);
+    s.seamStep = std::fabs(x[0] - x[n - 1]);
     const size_t w = std::min<size_t>(512, steps.size() / 2);
     for (size_t i = 0; i < w; ++i) s.typicalStep = std::max({s.typicalStep, steps[i], steps[steps.size() - 1 - i]});
     return s;
@@ -76,7 +77,10 @@ TEST(SoundLibrary, EveryClipIsTheSameEveryRun) {
     for (const content::SoundRecipe& r : content::SoundRecipes()) {
         if (r.music && std::string_view(r.name) != "ingameMusic_1") continue;  // one theme stands for all
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(content::SynthesizeSound(r.name)->Data(), content::SynthesizeSound(r.name)->Data());
+        auto a = content::SynthesizeSound(r.name), b = content::SynthesizeSound(r.name);
+        EXPECT_EQ(a->FloatData(), b->FloatData());
+        EXPECT_EQ(a->Int16Data(), b->Int16Data());
+        EXPECT_GT(a->SampleCount(), 0u);
     }
 }
 

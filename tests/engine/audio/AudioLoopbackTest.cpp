@@ -180,3 +180,29 @@ TEST_F(Loopback, ANonLoopingClipEndsAndStops) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Loopback, SixteenBitStereoClipsPlayToo) {
+    std::vector<int16_t> pcm(static_cast<size_t>(kRate) * 2);
+    for (size_t i = 0; i < pcm.size() / 2; ++i) {
+        auto v = static_cast<int16_t>(12000 * std::sin(6.283185307179586 * 330.0 * static_cast<double>(i) / kRate));
+        pcm[2 * i] = v;
+        pcm[2 * i + 1] = static_cast<int16_t>(-v);
+    }
+    auto clip = AudioClip::Create("stereo16", std::move(pcm), 2, kRate);
+    EXPECT_EQ(clip->GetFormat(), AudioClip::Format::Int16);
+    EXPECT_FLOAT_EQ(clip->Length(), 1.0f);
+    AudioSource* s = NewSource(clip);
+    s->Play();
+    Render(0.02);
+    std::vector<float> out = Render(0.3);
+    EXPECT_NEAR(audio_test::MeasureHz(out, 0, kRate), 330.0, 3.3);
+    // The channels stay apart: right is the left inverted.
+    double sum = 0, diff = 0;
+    for (size_t i = 0; i < out.size() / 2; ++i) {
+        sum += std::fabs(out[2 * i] + out[2 * i + 1]);
+        diff += std::fabs(out[2 * i] - out[2 * i + 1]);
+    }
+    EXPECT_LT(sum, diff * 0.05);
+}
+}  // namespace

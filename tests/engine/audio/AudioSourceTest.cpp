@@ -208,3 +208,25 @@ TEST(AudioSystemInstall, WithoutADeviceTheGameRunsSilentlyWithOneWarning) {
 }
 
 }  // namespace
+
+namespace {
+TEST(AudioClipMaking, BadFormatsAreReportedAndRepaired) {
+    LogCapture log;
+    std::vector<float> s(1000, 0.1f);
+    auto c = AudioClip::Create("odd", s, 5, 44100);
+    EXPECT_EQ(c->Channels(), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Audio clip 'odd': 5 channels"));
+    auto r = AudioClip::Create("slow", s, 1, 10);
+    EXPECT_EQ(r->Frequency(), 44100);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Audio clip 'slow': sample rate 10 Hz"));
+    std::vector<float> three = {0.1f, 0.2f, 0.3f};
+    auto st = AudioClip::Create("ragged", three, 2, 44100);
+    EXPECT_EQ(st->Samples(), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "not a whole number of frames"));
+    std::vector<int16_t> pcm = {-32768, 0, 16384};
+    auto p = AudioClip::Create("pcm", std::span<const int16_t>(pcm), 1, 8000);
+    EXPECT_FLOAT_EQ(p->Sample(0, 0), -1.0f);
+    EXPECT_FLOAT_EQ(p->Sample(2, 0), 0.5f);
+    EXPECT_NE(p->Id(), st->Id());
+}
+}  // namespace
