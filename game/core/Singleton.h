@@ -51,7 +51,7 @@ template <typename T>
 class Singleton : public engine::Behaviour {
 public:
     static T* Instance() {
-        EnsureResetHook();
+        EnsureSingletonResetHook();
         if (applicationIsQuitting) {
             engine::Log::Warningf("[Singleton] Instance '", TypeNameOf<T>(),
                                   "' already destroyed on application quit. Won't create again - returning null.");
@@ -85,7 +85,7 @@ public:
     static bool ApplicationIsQuitting() { return applicationIsQuitting; }
 
     void OnDestroy() override {
-        EnsureResetHook();
+        EnsureSingletonResetHook();
         applicationIsQuitting = true;
         _instance.reset();
     }
@@ -96,7 +96,7 @@ protected:
     static inline bool applicationIsQuitting = false;
 
 private:
-    static void EnsureResetHook() {
+    static void EnsureSingletonResetHook() {
         static bool hooked = false;
         if (hooked) return;
         hooked = true;
