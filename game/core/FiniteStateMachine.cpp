@@ -11,9 +11,15 @@ void Send(FiniteStateMachine::FSMObject& owner, const std::string& message, floa
 }
 }  // namespace
 
-void FiniteStateMachine::StateType::onEnter(FSMObject& owner, float time) const { Send(owner, onEnterMessage, time); }
-void FiniteStateMachine::StateType::onExec(FSMObject& owner, float time) const { Send(owner, onExecMessage, time); }
-void FiniteStateMachine::StateType::onExit(FSMObject& owner, float time) const { Send(owner, onExitMessage, time); }
+void FiniteStateMachine::StateType::onEnter(FSMObject& owner, float time) const {
+    Send(owner, onEnterMessage, time);
+}
+void FiniteStateMachine::StateType::onExec(FSMObject& owner, float time) const {
+    Send(owner, onExecMessage, time);
+}
+void FiniteStateMachine::StateType::onExit(FSMObject& owner, float time) const {
+    Send(owner, onExitMessage, time);
+}
 
 void FiniteStateMachine::Start() {
     fsmObject = std::make_unique<FSMObject>(gameObject());

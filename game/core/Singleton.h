@@ -53,8 +53,9 @@ public:
     static T* Instance() {
         EnsureSingletonResetHook();
         if (applicationIsQuitting) {
-            engine::Log::Warningf("[Singleton] Instance '", TypeNameOf<T>(),
-                                  "' already destroyed on application quit. Won't create again - returning null.");
+            engine::Log::Warningf(
+                "[Singleton] Instance '", TypeNameOf<T>(),
+                "' already destroyed on application quit. Won't create again - returning null.");
             return nullptr;
         }
         std::lock_guard<std::recursive_mutex> guard(_lock);

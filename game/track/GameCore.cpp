@@ -30,7 +30,8 @@ const GameSetup::WorldInfo& GameCore::CurrentWorldInfo() const {
     GameSetup* setup = GameSetup::Instance();
     const int count = setup->WorldCount();
     if (_currWorld < 0 || _currWorld >= count) {
-        engine::Log::Errorf("GameCore: world ", _currWorld, " does not exist (", count, " worlds); world 0 is used");
+        engine::Log::Errorf("GameCore: world ", _currWorld, " does not exist (", count,
+                            " worlds); world 0 is used");
         return setup->worldInfo[0];
     }
     return setup->worldInfo[static_cast<size_t>(_currWorld)];
@@ -46,10 +47,14 @@ std::vector<float> GameCore::CalculateLanesNonPlayer() const {
 
 float GameCore::CurrScaleValue() const {
     switch (CurrentWorldInfo().laneCount) {
-        case 3: return 1.5f;
-        case 4: return 1.25f;
-        case 5: return 1.125f;
-        default: return 1.1f;
+        case 3:
+            return 1.5f;
+        case 4:
+            return 1.25f;
+        case 5:
+            return 1.125f;
+        default:
+            return 1.1f;
     }
 }
 

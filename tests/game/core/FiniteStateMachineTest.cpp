@@ -47,10 +47,10 @@ protected:
         g_events.clear();
         EngineTest::SetUp();
     }
-    game::FiniteStateMachine* Make(int startState,
-                                   game::FiniteStateMachine::UpdateFunction phase =
-                                       game::FiniteStateMachine::UpdateFunction::EachFrame,
-                                   bool manual = false) {
+    game::FiniteStateMachine* Make(
+        int startState,
+        game::FiniteStateMachine::UpdateFunction phase = game::FiniteStateMachine::UpdateFunction::EachFrame,
+        bool manual = false) {
         auto* go = engine::GameObject::Create("camera");
         auto* fsm = go->AddComponent<game::FiniteStateMachine>();
         fsm->states = {{0, "Enter0", "Exec0", "Exit0"}, {1, "Enter1", "Exec1", "Exit1"}};
@@ -93,7 +93,8 @@ TEST_F(StateMachines, ChangingStates) {
     g_events.clear();
 
     fsm->SetState(0);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"exit0", "enter0"})) << "the same state runs exit then enter";
+    EXPECT_EQ(g_events, (std::vector<std::string>{"exit0", "enter0"}))
+        << "the same state runs exit then enter";
     EXPECT_EQ(fsm->PrevState(), fsm->State());
 
     g_events.clear();
@@ -198,7 +199,8 @@ TEST(GenericStateMachine, PassesItsOwnerAndItsClock) {
     machine.SetOwner(&door);
     machine.AddState(
         "open", [](Door& d, float t) { d.log.push_back("open@" + std::to_string(static_cast<int>(t))); },
-        [](Door& d, float) { d.log.push_back("opening"); }, [](Door& d, float) { d.log.push_back("closing"); });
+        [](Door& d, float) { d.log.push_back("opening"); },
+        [](Door& d, float) { d.log.push_back("closing"); });
     EXPECT_FALSE(machine.HasState());
     machine.Update();
     EXPECT_TRUE(door.log.empty());
