@@ -19,6 +19,14 @@ void EnsureLaneTableResetHook() {
         GameCore::GameCore_ins.reset();
     });
 }
+// The level's spatial grid is set up on the first frame, once the level root has one.
+template <typename Root>
+void InitializeLevelGrid(Root* root) {
+    if constexpr (requires { root->Initialize(); }) {
+        if (Root* r = Root::Instance()) r->Initialize();
+    }
+}
+
 }  // namespace
 
 void GameCore::SetCurrentWorld(int id) {
@@ -82,7 +90,7 @@ void GameCore::Start() {
     GameCore_ins = this;
     engine::Application::SetTargetFrameRate(60);
     engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
-    // Next, once the level's spatial grid exists: LevelRoot::Instance()->Initialize().
+    InitializeLevelGrid(LevelRoot::ExistingInstance());
 }
 
 void GameCore::OnApplicationPause(bool paused) {
