@@ -1,11 +1,29 @@
 #include "content/Content.h"
 
+#include <filesystem>
+
 #include "content/Scenes.h"
+#include "content/WorldPrefabs.h"
 #include "content/audio/Sounds.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSystem.h"
 
 namespace content {
+namespace {
+
+// The data files: next to the executable when installed, else the source tree's content folder.
+std::string FindResources() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string exeDir = engine::Application::ExecutableDirectory();
+    if (!exeDir.empty()) {
+        fs::path installed = fs::path(exeDir) / "content";
+        if (fs::exists(installed / "GameSetup.json", ec)) return installed.string();
+    }
+    return LANESHIFT_CONTENT_DIR;
+}
+
+}  // namespace
 
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     // Headless: no window, no sound device. The windowed platform comes with the renderer.
@@ -15,8 +33,10 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
 }
 
 void RegisterContent() {
+    if (engine::Application::ResourcesPath().empty()) engine::Application::SetResourcesPath(FindResources());
     // Sound effects now, the music on a worker (the menu theme is waited for when the scene is built).
     RegisterSounds();
+    RegisterWorldPrefabs();
     RegisterScenes();
 }
 
@@ -25,6 +45,8 @@ std::string FirstSceneName(const BootInfo& boot) {
     return kMainSceneName;
 }
 
-void AfterRun(engine::Engine& engine) { (void)engine; }
+void AfterRun(engine::Engine& engine) {
+    (void)engine;
+}
 
 }  // namespace content

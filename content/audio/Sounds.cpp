@@ -798,28 +798,28 @@ const Theme kThemes[] = {
      {{{0, false}, {9, true}, {5, false}, {7, false}, {0, false}, {9, true}, {5, false}, {7, false}}},
      "x-----x-x-------", "----x-------x---", "x-x-x-x-x-x-x-xo", "0--0--0-2--0-o--", "0-1-2-3-2-1-2-3-",
      0.3f, 0.9f, 0.9f, 0.8f, 0.8f, true, 1},
-    // World 1: city night, straight synthwave.
-    {"ingameMusic_1", 211, 126, 45,
+    // Downtown: city night, straight synthwave.
+    {"Music_Downtown", 211, 126, 45,
      {{{0, true}, {8, false}, {3, false}, {10, false}, {0, true}, {8, false}, {3, false}, {10, false}}},
      "x---x---x---x---", "----x-------x---", "--x---x---x---xo", "0-o-0-o-0-o-0-o-", "0-2-3-2-0-2-3-2-",
      0.5f, 0.8f, 1.0f, 1.0f, 1.0f, false, 2},
-    // World 2: desert highway, driving and funky.
-    {"ingameMusic_2", 221, 140, 38,
+    // Desert highway: driving and funky.
+    {"Music_Desert", 221, 140, 38,
      {{{0, true}, {0, true}, {5, true}, {5, true}, {3, false}, {10, false}, {8, false}, {7, false}}},
      "x-----x---x-x---", "----x--c----x--c", "xxoxxxoxxxoxxxox", "0-00-o-0-0o-0-3-", "0--2--3--2--0-1-",
      0.7f, 0.7f, 1.0f, 1.0f, 1.0f, false, 2},
-    // World 3: mountains and snow, wide and hopeful.
-    {"ingameMusic_3", 231, 135, 40,
+    // Coast road: wide and hopeful.
+    {"Music_Coast", 231, 135, 40,
      {{{0, true}, {5, true}, {8, false}, {7, false}, {0, true}, {5, true}, {3, false}, {7, false}}},
      "x---x---x---x-x-", "----x-------x---", "x-xox-x-x-xox-x-", "0---0-2-0---0-3-", "0123212301232123",
      0.4f, 1.0f, 0.8f, 0.9f, 0.9f, false, 2},
-    // World 4: industrial docks, fast and hard.
-    {"ingameMusic_4", 241, 150, 43,
+    // Mountain passes: fast and hard.
+    {"Music_Mountains", 241, 150, 43,
      {{{0, true}, {10, false}, {8, false}, {10, false}, {0, true}, {10, false}, {8, false}, {7, false}}},
      "x---x---x---x---", "----x--c----x-cx", "x-xxx-xxx-xxx-xo", "0o0o0o0o0o0o0o0o", "2-1-0-1-2-3-2-1-",
      0.8f, 0.6f, 0.9f, 1.0f, 1.1f, false, 2},
-    // World 5: the night road under headlights, dark and pulsing.
-    {"ingameMusic_5", 251, 125, 36,
+    // Neon night under the headlights: dark and pulsing.
+    {"Music_Neon", 251, 125, 36,
      {{{0, true}, {8, false}, {5, true}, {7, false}, {0, true}, {8, false}, {5, true}, {7, true}}},
      "x---x---x---x---", "----x-------x--c", "-xx--xx--xx--xxo", "0-0o0-0o0-0o0-0o", "0---2---3---2-1-",
      0.25f, 1.0f, 0.9f, 1.1f, 0.9f, false, 2},
@@ -870,8 +870,9 @@ bool IsLoopName(std::string_view n) { return n == "engineLoop" || n == "siren" |
 }  // namespace
 
 std::string WorldMusicName(int worldIndex) {
-    int i = std::clamp(worldIndex, 0, kMusicWorlds - 1);
-    return "ingameMusic_" + std::to_string(i + 1);
+    static const char* const names[kMusicWorlds] = {"Music_Downtown", "Music_Desert", "Music_Coast",
+                                                     "Music_Mountains", "Music_Neon"};
+    return names[std::clamp(worldIndex, 0, kMusicWorlds - 1)];
 }
 
 const std::vector<SoundRecipe>& SoundRecipes() {

@@ -8,10 +8,12 @@
 
 namespace content {
 
-// Clip names. Sound effects carry the sound manager's clip names; the race themes are
-// "ingameMusic_1" .. "ingameMusic_5" (one per world), the menu theme "musicMainMenu".
+// Clip names. Sound effects carry the sound manager's clip names; the menu theme is "musicMainMenu"
+// and the race themes carry the names the worlds ask for ("Music_Downtown", "Music_Desert",
+// "Music_Coast", "Music_Mountains", "Music_Neon").
 inline constexpr int kMusicWorlds = 5;
-std::string WorldMusicName(int worldIndex);  // 0-based world index, clamped to the five themes
+// The race theme of a world (0-based index, clamped to the five themes).
+std::string WorldMusicName(int worldIndex);
 
 struct SoundRecipe {
     const char* name;

@@ -23,7 +23,7 @@ AudioSystem* System() {
     AudioSystem* sys = AudioSystem::Current();
     if (!sys) {
         static bool warned = false;
-        if (!warned) Log::Warning("No audio system is installed: audio sources stay silent");
+        if (!warned) Log::Info("No audio system is installed: audio sources stay silent");
         warned = true;
     }
     return sys;

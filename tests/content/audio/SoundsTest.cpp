@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "content/audio/Sounds.h"
 #include "engine/audio/AudioClipRegistry.h"
@@ -75,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Sounds, EveryClip, ::testing::ValuesIn(content::SoundRe
 
 TEST(SoundLibrary, EveryClipIsTheSameEveryRun) {
     for (const content::SoundRecipe& r : content::SoundRecipes()) {
-        if (r.music && std::string_view(r.name) != "ingameMusic_1") continue;  // one theme stands for all
+        if (r.music && std::string_view(r.name) != "Music_Downtown") continue;  // one theme stands for all
         SCOPED_TRACE(r.name);
         auto a = content::SynthesizeSound(r.name), b = content::SynthesizeSound(r.name);
         EXPECT_EQ(a->FloatData(), b->FloatData());
@@ -89,17 +92,34 @@ TEST(SoundLibrary, ListsEverySoundTheGameAsksFor) {
                             "missionCompleted", "tankFire", "pickupCoin", "pickupCoinS", "pickupMagnet",
                             "pickupShield", "pickupNitro", "pickupGallon", "reachedMileStone", "metersGood",
                             "timeOutClip", "explosion", "tankBlast", "falshCar", "horn", "dipper", "engineLoop",
-                            "nitroStartClip", "bangs_0", "siren", "ingameMusic_1", "ingameMusic_5"};
+                            "nitroStartClip", "bangs_0", "siren", "Music_Downtown", "Music_Neon"};
     for (const char* w : wanted) {
         SCOPED_TRACE(w);
         EXPECT_TRUE(std::any_of(content::SoundRecipes().begin(), content::SoundRecipes().end(),
                                 [&](const content::SoundRecipe& r) { return std::string_view(r.name) == w; }));
     }
     EXPECT_EQ(content::SynthesizeSound("no such sound"), nullptr);
-    EXPECT_EQ(content::WorldMusicName(0), "ingameMusic_1");
-    EXPECT_EQ(content::WorldMusicName(4), "ingameMusic_5");
-    EXPECT_EQ(content::WorldMusicName(9), "ingameMusic_5");
-    EXPECT_EQ(content::WorldMusicName(-1), "ingameMusic_1");
+    EXPECT_EQ(content::WorldMusicName(0), "Music_Downtown");
+    EXPECT_EQ(content::WorldMusicName(4), "Music_Neon");
+    EXPECT_EQ(content::WorldMusicName(9), "Music_Neon");
+    EXPECT_EQ(content::WorldMusicName(-1), "Music_Downtown");
+}
+
+TEST(SoundLibrary, EveryWorldsRaceMusicIsThere) {
+    std::ifstream f(std::string(LANESHIFT_CONTENT_DIR) + "/GameSetup.json");
+    ASSERT_TRUE(f.good());
+    nlohmann::json setup = nlohmann::json::parse(f);
+    int worlds = 0;
+    for (const auto& w : setup["worldInfo"]) {
+        std::string music = w.value("inGameMusic", "");
+        if (music.empty()) continue;  // the "Coming Soon!" card
+        SCOPED_TRACE(music);
+        EXPECT_EQ(content::WorldMusicName(worlds), music);
+        EXPECT_TRUE(std::any_of(content::SoundRecipes().begin(), content::SoundRecipes().end(),
+                                [&](const content::SoundRecipe& r) { return r.music && music == r.name; }));
+        ++worlds;
+    }
+    EXPECT_EQ(worlds, content::kMusicWorlds);
 }
 
 TEST(SoundLibrary, RegistersEveryClipByNameWithTheMusicMadeInTheBackground) {
