@@ -151,11 +151,11 @@ void SoundsMan::PlayGeneralGameSound(GeneralGameSounds type) {
     PlaySource(s, false);
 }
 
-void SoundsMan::PlayBonusCollected(ObjectsPool::ObjectType type) {
+void SoundsMan::PlayBonusCollected(PoolObjectType type) {
     AudioSource* s = FreeSource(gameSoundsSources);
     if (!s) return;
     s->SetVolume(1.0f);
-    using T = ObjectsPool::ObjectType;
+    using T = PoolObjectType;
     switch (type) {
         case T::BonusCoin: s->SetClip(pickupCoin); break;
         case T::BonusCoinSpecial: s->SetClip(pickupCoinS); break;
@@ -168,7 +168,7 @@ void SoundsMan::PlayBonusCollected(ObjectsPool::ObjectType type) {
     PlaySource(s, false);
 }
 
-void SoundsMan::PlayFxSoundInPosition(engine::Vec3 pos, ObjectsPool::ObjectType type) {
+void SoundsMan::PlayFxSoundInPosition(engine::Vec3 pos, PoolObjectType type) {
     (void)pos;  // the positional sources stay where they were made
     AudioSource* s = nullptr;
     for (const FxSoundSource& f : fxSources)
@@ -178,8 +178,8 @@ void SoundsMan::PlayFxSoundInPosition(engine::Vec3 pos, ObjectsPool::ObjectType 
         }
     if (!s) return;
     s->SetVolume(1.0f);
-    if (type == ObjectsPool::ObjectType::TankCrack) s->SetClip(tankBlast);
-    if (type == ObjectsPool::ObjectType::Explosion) s->SetClip(explosion);
+    if (type == PoolObjectType::TankCrack) s->SetClip(tankBlast);
+    if (type == PoolObjectType::Explosion) s->SetClip(explosion);
     PlaySource(s, false);
 }
 

@@ -13,7 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Math.h"
 #include "game/core/Singleton.h"
-#include "game/traffic/ObjectsPool.h"
+#include "game/traffic/PoolTypes.h"
 
 namespace game {
 
@@ -61,8 +61,8 @@ public:
     // Sounds.
     void PlaySFX(SFXType type);
     void PlayGeneralGameSound(GeneralGameSounds type);
-    void PlayBonusCollected(ObjectsPool::ObjectType type);
-    void PlayFxSoundInPosition(engine::Vec3 pos, ObjectsPool::ObjectType type);
+    void PlayBonusCollected(PoolObjectType type);
+    void PlayFxSoundInPosition(engine::Vec3 pos, PoolObjectType type);
     void PlayCheckpointSound();
     void PlayMetersOk();
     void PlayEndingTimeSound();

@@ -21,7 +21,7 @@
 namespace {
 using engine::AudioSource;
 using game::SoundsMan;
-using OT = game::ObjectsPool::ObjectType;
+using OT = game::PoolObjectType;  // what the pool exposes as ObjectsPool::ObjectType
 
 engine::AudioClipPtr Tone(const char* name, float seconds, int channels = 1) {
     std::vector<float> s(static_cast<size_t>(seconds * 8000) * static_cast<size_t>(channels));
