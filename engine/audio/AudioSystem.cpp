@@ -133,7 +133,9 @@ audio_detail::VoiceParams AudioSystem::ParamsFor(const AudioSource* s, float gai
 void AudioSystem::FixedStep(float dt) {
     if (dt <= 0) return;
     for (AudioSource* s : AudioSource::All()) {
-        if (s->GetVelocityUpdateMode() != AudioSource::VelocityUpdateMode::Fixed || !s->gameObject()) continue;
+        if (s->GetVelocityUpdateMode() != AudioSource::VelocityUpdateMode::Fixed || s->DopplerLevel() <= 0 ||
+            !s->gameObject())
+            continue;
         Vec3 p = s->transform()->Position();
         s->velocity_ = s->hasLastPosition_ ? (p - s->lastPosition_) / dt : Vec3{};
         s->lastPosition_ = p;
@@ -162,7 +164,8 @@ void AudioSystem::Sync(float realDelta) {
 
 void AudioSystem::SyncSource(AudioSource* s) {
     if (s->IsDestroyed() || !s->gameObject()) return;
-    if (s->GetVelocityUpdateMode() != AudioSource::VelocityUpdateMode::Fixed) {
+    // Velocity only matters for the doppler shift.
+    if (s->DopplerLevel() > 0 && s->GetVelocityUpdateMode() != AudioSource::VelocityUpdateMode::Fixed) {
         float dt = Time::DeltaTime();
         Vec3 p = s->transform()->Position();
         if (dt > 0) s->velocity_ = s->hasLastPosition_ ? (p - s->lastPosition_) / dt : Vec3{};

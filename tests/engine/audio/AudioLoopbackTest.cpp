@@ -206,3 +206,50 @@ TEST_F(Loopback, SixteenBitStereoClipsPlayToo) {
     EXPECT_LT(sum, diff * 0.05);
 }
 }  // namespace
+
+namespace {
+TEST_F(Loopback, ThePlayPositionCanBeMovedWhilePlayingOrPaused) {
+    AudioSource* s = NewSource(audio_test::SineClip(440, 3.0f), false);
+    s->Play();
+    Render(0.2);
+    s->SetTime(1.0f);
+    Render(0.25);
+    EXPECT_NEAR(s->Time(), 1.25f, 0.05f);
+    s->Pause();
+    s->SetTime(2.0f);
+    Render(0.25);
+    EXPECT_NEAR(s->Time(), 2.0f, 0.05f);
+    s->UnPause();
+    Render(0.25);
+    EXPECT_NEAR(s->Time(), 2.25f, 0.05f);
+    EXPECT_TRUE(s->IsPlaying());
+}
+}  // namespace
+
+namespace {
+TEST_F(Loopback, DopplerFollowsTheVelocityMeasuredAtPhysicsStepsOnlyWhenAsked) {
+    struct Case {
+        float doppler;
+        double hz;
+    } cases[] = {{0.0f, 440.0}, {1.0f, 440.0 * 343.3 / (343.3 - 50.0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doppler);
+        AudioSource* s = NewSource(audio_test::SineClip(440, 1.0f));
+        s->SetSpatialBlend(1.0f);
+        s->SetMinDistance(1);
+        s->SetMaxDistance(1000);
+        s->SetDopplerLevel(c.doppler);
+        s->SetVelocityUpdateMode(AudioSource::VelocityUpdateMode::Fixed);
+        // Coming straight at the listener at 50 m/s.
+        s->transform()->SetPosition(Vec3{0, 0, 60});
+        audio->FixedStep(0.02f);
+        s->transform()->SetPosition(Vec3{0, 0, 59});
+        audio->FixedStep(0.02f);
+        s->Play();
+        Render(0.02);
+        std::vector<float> out = Render(0.3);
+        EXPECT_NEAR(audio_test::MeasureHz(out, 0, kRate), c.hz, c.hz * 0.01);
+        s->Stop();
+    }
+}
+}  // namespace
