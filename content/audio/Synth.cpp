@@ -3,58 +3,6 @@
 #include <algorithm>
 
 namespace content::synth {
-namespace {
-// Polynomial band-limited step: smooths the discontinuity of a saw or square.
-double PolyBlep(double t, double dt) {
-    if (dt <= 0) return 0;
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0;
-    }
-    if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
-        return t * t + t + t + 1.0;
-    }
-    return 0;
-}
-}  // namespace
-
-namespace {
-constexpr int kSineTable = 4096;
-struct SineTable {
-    float v[kSineTable + 1];
-    SineTable() {
-        for (int i = 0; i <= kSineTable; ++i) v[i] = static_cast<float>(std::sin(kTwoPi * i / kSineTable));
-    }
-};
-const SineTable& Table() {
-    static const SineTable t;
-    return t;
-}
-}  // namespace
-
-float Sine(double phase) {
-    double whole = static_cast<double>(static_cast<int64_t>(phase));
-    if (whole > phase) whole -= 1.0;
-    double x = (phase - whole) * kSineTable;
-    int i = static_cast<int>(x);
-    if (i >= kSineTable) i = kSineTable - 1;
-    float f = static_cast<float>(x - i);
-    const float* v = Table().v;
-    return v[i] + (v[i + 1] - v[i]) * f;
-}
-
-float Saw(double phase, double dt) { return static_cast<float>(2.0 * phase - 1.0 - PolyBlep(phase, dt)); }
-
-float Square(double phase, double dt, double width) {
-    double v = phase < width ? 1.0 : -1.0;
-    v += PolyBlep(phase, dt);
-    double p2 = phase - width;
-    if (p2 < 0) p2 += 1.0;
-    v -= PolyBlep(p2, dt);
-    return static_cast<float>(v);
-}
-
 float Triangle(double phase) { return static_cast<float>(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase); }
 
 float Adsr(float t, float gate, float a, float d, float s, float r) {
@@ -71,6 +19,17 @@ float Adsr(float t, float gate, float a, float d, float s, float r) {
     return u >= r ? 0.0f : lvl * (1.0f - u / r);
 }
 
+const float* SineTableData() {
+    struct SineTable {
+        float v[kSineTable + 1];
+        SineTable() {
+            for (int i = 0; i <= kSineTable; ++i) v[i] = static_cast<float>(std::sin(kTwoPi * i / kSineTable));
+        }
+    };
+    static const SineTable t;
+    return t.v;
+}
+
 void Svf::Set(float cutoffHz, float q) {
     float fc = std::clamp(cutoffHz, 10.0f, 0.45f * kRate);
     g_ = std::tan(static_cast<float>(kTwoPi / 2.0) * fc / kRate);
@@ -78,17 +37,6 @@ void Svf::Set(float cutoffHz, float q) {
     a1_ = 1.0f / (1.0f + g_ * (g_ + k_));
     a2_ = g_ * a1_;
     a3_ = g_ * a2_;
-}
-
-void Svf::Process(float x) {
-    float v3 = x - ic2_;
-    float v1 = a1_ * ic1_ + a2_ * v3;
-    float v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
-    ic1_ = 2.0f * v1 - ic1_;
-    ic2_ = 2.0f * v2 - ic2_;
-    low = v2;
-    band = v1;
-    high = x - k_ * v1 - v2;
 }
 
 Echo::Echo(int delaySamples, float feedback, float damp)

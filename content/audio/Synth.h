@@ -32,11 +32,43 @@ private:
     uint64_t s_;
 };
 
-// Oscillators take a phase in cycles [0, 1) and (for the band-limited ones) the phase step per sample.
+// Oscillators take a phase in cycles and (for the band-limited ones) the phase step per sample.
+inline constexpr int kSineTable = 4096;
+const float* SineTableData();
+
 // Sine from a table with linear interpolation (error below 1e-6, several times faster than sin).
-float Sine(double phase);
-float Saw(double phase, double dt);
-float Square(double phase, double dt, double width = 0.5);
+inline float Sine(double phase) {
+    static const float* const v = SineTableData();
+    double whole = static_cast<double>(static_cast<int64_t>(phase));
+    if (whole > phase) whole -= 1.0;
+    double x = (phase - whole) * kSineTable;
+    int i = static_cast<int>(x);
+    if (i >= kSineTable) i = kSineTable - 1;
+    float f = static_cast<float>(x - i);
+    return v[i] + (v[i + 1] - v[i]) * f;
+}
+
+// Polynomial band-limited step: smooths the jump of a saw or square (phase in [0, 1)).
+inline double PolyBlep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
+    return 0;
+}
+inline float Saw(double phase, double dt) { return static_cast<float>(2.0 * phase - 1.0 - PolyBlep(phase, dt)); }
+inline float Square(double phase, double dt, double width = 0.5) {
+    double v = phase < width ? 1.0 : -1.0;
+    v += PolyBlep(phase, dt);
+    double p2 = phase - width;
+    if (p2 < 0) p2 += 1.0;
+    v -= PolyBlep(p2, dt);
+    return static_cast<float>(v);
+}
 float Triangle(double phase);
 
 // A phase accumulator.
@@ -59,7 +91,16 @@ inline float Decay(float t, float tau) { return std::exp(-t / tau); }
 class Svf {
 public:
     void Set(float cutoffHz, float q);
-    void Process(float x);
+    void Process(float x) {
+        float v3 = x - ic2_;
+        float v1 = a1_ * ic1_ + a2_ * v3;
+        float v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
+        ic1_ = 2.0f * v1 - ic1_;
+        ic2_ = 2.0f * v2 - ic2_;
+        low = v2;
+        band = v1;
+        high = x - k_ * v1 - v2;
+    }
     float low = 0, band = 0, high = 0;
 
 private:
