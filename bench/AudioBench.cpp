@@ -15,7 +15,8 @@ void BM_SynthesizeAllEffects(benchmark::State& state) {
 BENCHMARK(BM_SynthesizeAllEffects)->Unit(benchmark::kMillisecond);
 
 void BM_SynthesizeTheme(benchmark::State& state) {
-    const std::string name = state.range(0) == 0 ? "musicMainMenu" : content::WorldMusicName(static_cast<int>(state.range(0)) - 1);
+    const std::string name =
+        state.range(0) == 0 ? "musicMainMenu" : content::WorldMusicName(static_cast<int>(state.range(0)) - 1);
     state.SetLabel(name);
     for (auto _ : state) benchmark::DoNotOptimize(content::SynthesizeSound(name));
 }

@@ -19,8 +19,12 @@ namespace {
 using namespace synth;
 using Buf = std::vector<float>;
 
-Buf Make(float seconds) { return Buf(static_cast<size_t>(seconds * kRate), 0.0f); }
-float T(size_t i) { return static_cast<float>(i) / kRate; }
+Buf Make(float seconds) {
+    return Buf(static_cast<size_t>(seconds * kRate), 0.0f);
+}
+float T(size_t i) {
+    return static_cast<float>(i) / kRate;
+}
 
 // ---- building blocks of the effects -------------------------------------------------------------
 
@@ -54,8 +58,8 @@ void Blip(Buf& b, float at, float dur, float hz, float gain, float width = 0.5f)
 }
 
 // Band-passed noise with an envelope: whooshes, hits, hiss.
-void NoiseBand(Buf& b, Rng& rng, float at, float dur, float fromHz, float toHz, float q, float gain, float attack,
-               float tau) {
+void NoiseBand(Buf& b, Rng& rng, float at, float dur, float fromHz, float toHz, float q, float gain,
+               float attack, float tau) {
     size_t s0 = static_cast<size_t>(at * kRate);
     size_t n = static_cast<size_t>(dur * kRate);
     Svf f;
@@ -199,10 +203,12 @@ Buf RoadBlockHit() {
     Rng rng(105);
     Thump(b, 0, 130, 55, 0.03f, 0.9f, 0.1f);
     const float knocks[4] = {420, 910, 1530, 2380};
-    for (int k = 0; k < 4; ++k) NoiseBand(b, rng, 0.004f * k, 0.4f, knocks[k], knocks[k] * 0.9f, 6.0f, 0.9f, 0.0005f, 0.06f);
+    for (int k = 0; k < 4; ++k)
+        NoiseBand(b, rng, 0.004f * k, 0.4f, knocks[k], knocks[k] * 0.9f, 6.0f, 0.9f, 0.0005f, 0.06f);
     for (int d = 0; d < 7; ++d) {
         float at = 0.08f + 0.09f * d + 0.03f * rng.Uniform();
-        NoiseBand(b, rng, at, 0.08f, 1500 + 2500 * rng.Uniform(), 1200, 3.0f, 0.35f * (1.0f - d / 8.0f), 0.0005f, 0.015f);
+        NoiseBand(b, rng, at, 0.08f, 1500 + 2500 * rng.Uniform(), 1200, 3.0f, 0.35f * (1.0f - d / 8.0f),
+                  0.0005f, 0.015f);
     }
     Finish(b, 0.85f, 0.0005f, 0.1f);
     return b;
@@ -216,7 +222,8 @@ Buf MissionCompleted() {
         Blip(b, 0.1f * i, 0.14f, static_cast<float>(NoteHz(arp[i])), 0.35f, 0.25f);
         Bell(b, 0.1f * i, static_cast<float>(NoteHz(arp[i] + 12)), 0.12f, 0.2f);
     }
-    for (float n : {72.0f, 76.0f, 79.0f, 83.0f, 88.0f}) Bell(b, 0.42f, static_cast<float>(NoteHz(n)), 0.25f, 0.6f, 2.0f, 1.2f);
+    for (float n : {72.0f, 76.0f, 79.0f, 83.0f, 88.0f})
+        Bell(b, 0.42f, static_cast<float>(NoteHz(n)), 0.25f, 0.6f, 2.0f, 1.2f);
     AddEcho(b, 0.18f, 0.35f, 0.35f);
     AddRoom(b, 0.8f, 0.2f);
     Finish(b, 0.85f, 0.001f, 0.3f);
@@ -310,7 +317,8 @@ Buf PickupShield() {
             if (t < 0.06f * k) continue;
             float u = t - 0.06f * k;
             float env = Adsr(u, 0.35f, 0.01f, 0.2f, 0.6f, 0.3f);
-            b[i] += 0.3f * env * (Triangle(o1.Step(hz * 0.99539)) + Triangle(o2.Step(hz * 1.00463)));  // -8, +8 cents
+            b[i] += 0.3f * env *
+                    (Triangle(o1.Step(hz * 0.99539)) + Triangle(o2.Step(hz * 1.00463)));  // -8, +8 cents
         }
     }
     AddEcho(b, 0.07f, 0.3f, 0.25f);
@@ -464,7 +472,8 @@ Buf EngineLoop() {
     for (size_t i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / kRate;
         double x = 0;
-        for (size_t k = 0; k < amp.size(); ++k) x += amp[k] * std::sin(kTwoPi * ((k + 1) * f0 * t + phase[k]));
+        for (size_t k = 0; k < amp.size(); ++k)
+            x += amp[k] * std::sin(kTwoPi * ((k + 1) * f0 * t + phase[k]));
         // Half-order rumble (45 Hz) of an uneven firing.
         x *= 1.0 + 0.25 * std::sin(kTwoPi * 45.0 * t);
         double c = t * f0;
@@ -528,25 +537,25 @@ Buf Siren() {
 // (arpeggio, then a seeded hook), mixed with echo, room and a little side-chain pumping.
 
 struct Chord {
-    int root;       // semitones above the key
+    int root;  // semitones above the key
     bool minor;
 };
 
 struct Theme {
     const char* name;
     uint64_t seed;
-    int bpm;         // one of the tempos where a sixteenth is a whole number of samples
-    int key;         // MIDI note of the key's root (bass octave)
+    int bpm;                      // one of the tempos where a sixteenth is a whole number of samples
+    int key;                      // MIDI note of the key's root (bass octave)
     std::array<Chord, 8> chords;  // one per bar
-    const char* kick;   // 16 steps: 'x' hit
-    const char* snare;  // 'x' snare, 'c' clap-like ghost
-    const char* hat;    // 'x' closed, 'o' open
-    const char* bass;   // '0'..'3' chord tone, 'o' root an octave up, '-' rest
-    const char* arp;    // '0'..'3' chord tone (an octave above the pad), '-' rest
-    float leadBright;   // 0..1: pluck brightness
+    const char* kick;             // 16 steps: 'x' hit
+    const char* snare;            // 'x' snare, 'c' clap-like ghost
+    const char* hat;              // 'x' closed, 'o' open
+    const char* bass;             // '0'..'3' chord tone, 'o' root an octave up, '-' rest
+    const char* arp;              // '0'..'3' chord tone (an octave above the pad), '-' rest
+    float leadBright;             // 0..1: pluck brightness
     float pad, lead, bassLevel, drums;
-    bool majorKey;      // the key's scale (natural minor otherwise)
-    int sections;       // times the eight bars come round, varied each time
+    bool majorKey;  // the key's scale (natural minor otherwise)
+    int sections;   // times the eight bars come round, varied each time
 };
 
 const int kMajorScale[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -601,7 +610,8 @@ struct ThemeRenderer {
         // The pads breathe with the kick.
         DecayEnv d(0.09f);
         Ring r(duck, at);
-        for (size_t i = 0; i < static_cast<size_t>(0.3f * kRate); ++i, r.Next()) *r = std::min(*r, 1.0f - 0.45f * d.Next());
+        for (size_t i = 0; i < static_cast<size_t>(0.3f * kRate); ++i, r.Next())
+            *r = std::min(*r, 1.0f - 0.45f * d.Next());
     }
     void Snare(size_t at, float gain) {
         Svf f;
@@ -615,7 +625,8 @@ struct ThemeRenderer {
         for (size_t i = 0; i < n; ++i, send.Next()) {
             float t = T(i);
             f.Process(rng.Bipolar());
-            float v = 0.9f * (f.band + 0.3f * f.high) * noise.Next() + 0.5f * Sine(o.Step(190 - 30 * t)) * tone.Next();
+            float v = 0.9f * (f.band + 0.3f * f.high) * noise.Next() +
+                      0.5f * Sine(o.Step(190 - 30 * t)) * tone.Next();
             v *= gain * th.drums * std::min(1.0f, t / 0.0008f);
             out.Add(v, pan);
             *send += v * 0.35f;
@@ -647,7 +658,8 @@ struct ThemeRenderer {
             float c = cut.Next();
             if ((i & 15) == 0) f.Set(180.0f + 1400.0f * c, 1.4f);
             float env = Adsr(t, gate, 0.003f, 0.08f, 0.7f, 0.03f);
-            f.Process(0.7f * Saw(o1.Step(hz), hz / kRate) + 0.5f * Square(o2.Step(hz * 0.5), hz * 0.5 / kRate));
+            f.Process(0.7f * Saw(o1.Step(hz), hz / kRate) +
+                      0.5f * Square(o2.Step(hz * 0.5), hz * 0.5 / kRate));
             out.Add(th.bassLevel * env * f.low, centre);
         }
     }
@@ -714,7 +726,8 @@ struct ThemeRenderer {
         const int* sc = th.majorKey ? kMajorScale : kMinorScale;
         for (size_t s = 0; s < 16; s += 2) {
             if (rng.Uniform() >= density) continue;
-            int pick = rng.Uniform() < 0.65f ? tones[static_cast<size_t>(rng.NextU() % 3)] : sc[rng.NextU() % 7];
+            int pick =
+                rng.Uniform() < 0.65f ? tones[static_cast<size_t>(rng.NextU() % 3)] : sc[rng.NextU() % 7];
             size_t len = step * (rng.Uniform() < 0.4f ? 4 : 2);
             Pluck(b0 + s * step, len, th.key + octave + ((pick % 12) + 12) % 12, 0.1f, 1.0f);
         }
@@ -730,13 +743,14 @@ struct ThemeRenderer {
             const auto tones = ChordTones(th, ch);
             size_t b0 = b * bar;
             bool fill = inSection + 1 == bars;  // the last bar of a section turns it round with a fill
-            bool busy = section % 2 == 1;        // the second time round the hats run on
+            bool busy = section % 2 == 1;       // the second time round the hats run on
             for (size_t s = 0; s < 16; ++s) {
                 size_t at = b0 + s * step;
                 if (th.kick[s] == 'x') Kick(at);
                 if (th.snare[s] == 'x') Snare(at, 1.0f);
                 if (th.snare[s] == 'c') Snare(at, 0.35f);
-                if (fill && s >= 12 && th.snare[s] != 'x') Snare(at, 0.3f + 0.15f * static_cast<float>(s - 12));
+                if (fill && s >= 12 && th.snare[s] != 'x')
+                    Snare(at, 0.3f + 0.15f * static_cast<float>(s - 12));
                 if (th.hat[s] == 'x' || th.hat[s] == 'o')
                     Hat(at, th.hat[s] == 'o');
                 else if (busy)
@@ -770,12 +784,16 @@ struct ThemeRenderer {
         std::vector<float> eL = echoSend, eR = echoSend;
         // Echo repeats fall below -60 dB within eight repeats, the room within three seconds.
         const size_t echoMemory = step * 4 * 8, roomMemory = static_cast<size_t>(3 * kRate);
-        ProcessCircular(eL, [&](float v) { return el.Process(v); }, echoMemory);
-        ProcessCircular(eR, [&](float v) { return er.Process(v); }, echoMemory);
+        ProcessCircular(
+            eL, [&](float v) { return el.Process(v); }, echoMemory);
+        ProcessCircular(
+            eR, [&](float v) { return er.Process(v); }, echoMemory);
         Reverb rl(0.84f, 0.35f, 0), rr(0.84f, 0.35f, 23);
         std::vector<float> rL = reverbSend, rR = reverbSend;
-        ProcessCircular(rL, [&](float v) { return rl.Process(v); }, roomMemory);
-        ProcessCircular(rR, [&](float v) { return rr.Process(v); }, roomMemory);
+        ProcessCircular(
+            rL, [&](float v) { return rl.Process(v); }, roomMemory);
+        ProcessCircular(
+            rR, [&](float v) { return rr.Process(v); }, roomMemory);
         Loop mix(frames);
         for (size_t i = 0; i < frames; ++i) {
             float d = duck[i];
@@ -792,7 +810,11 @@ struct ThemeRenderer {
     }
 };
 
+// clang-format off
 const Theme kThemes[] = {
+    // name, seed, bpm, key, chords (one per bar),
+    // kick, snare, hat, bass, arpeggio (16 steps each),
+    // lead brightness, pad, lead, bass and drum levels, major key, sections
     // The menu: relaxed, warm, a major-key drive.
     {"musicMainMenu", 201, 105, 41,
      {{{0, false}, {9, true}, {5, false}, {7, false}, {0, false}, {9, true}, {5, false}, {7, false}}},
@@ -824,6 +846,7 @@ const Theme kThemes[] = {
      "x---x---x---x---", "----x-------x--c", "-xx--xx--xx--xxo", "0-0o0-0o0-0o0-0o", "0---2---3---2-1-",
      0.25f, 1.0f, 0.9f, 1.1f, 0.9f, false, 2},
 };
+// clang-format on
 
 const Theme* FindTheme(std::string_view name) {
     for (const Theme& t : kThemes)
@@ -865,13 +888,15 @@ const std::map<std::string, Recipe, std::less<>>& EffectRecipes() {
     return m;
 }
 
-bool IsLoopName(std::string_view n) { return n == "engineLoop" || n == "siren" || n == "falshCar"; }
+bool IsLoopName(std::string_view n) {
+    return n == "engineLoop" || n == "siren" || n == "falshCar";
+}
 
 }  // namespace
 
 std::string WorldMusicName(int worldIndex) {
     static const char* const names[kMusicWorlds] = {"Music_Downtown", "Music_Desert", "Music_Coast",
-                                                     "Music_Mountains", "Music_Neon"};
+                                                    "Music_Mountains", "Music_Neon"};
     return names[std::clamp(worldIndex, 0, kMusicWorlds - 1)];
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 namespace content::synth {
-float Triangle(double phase) { return static_cast<float>(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase); }
+float Triangle(double phase) {
+    return static_cast<float>(phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase);
+}
 
 float Adsr(float t, float gate, float a, float d, float s, float r) {
     if (t < 0) return 0;
@@ -23,7 +25,8 @@ const float* SineTableData() {
     struct SineTable {
         float v[kSineTable + 1];
         SineTable() {
-            for (int i = 0; i <= kSineTable; ++i) v[i] = static_cast<float>(std::sin(kTwoPi * i / kSineTable));
+            for (int i = 0; i <= kSineTable; ++i)
+                v[i] = static_cast<float>(std::sin(kTwoPi * i / kSineTable));
         }
     };
     static const SineTable t;

@@ -12,8 +12,12 @@ inline constexpr int kRate = 44100;
 inline constexpr double kTwoPi = 6.283185307179586;
 
 // Frequency of a MIDI note (69 = A4 = 440 Hz).
-inline double NoteHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
-inline double Cents(double c) { return std::pow(2.0, c / 1200.0); }
+inline double NoteHz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
+inline double Cents(double c) {
+    return std::pow(2.0, c / 1200.0);
+}
 
 // xorshift64*: cheap, seeded, the same everywhere.
 class Rng {
@@ -26,7 +30,7 @@ public:
         return s_ * 2685821657736338717ull;
     }
     float Uniform() { return static_cast<float>((NextU() >> 40) * (1.0 / 16777216.0)); }  // [0, 1)
-    float Bipolar() { return Uniform() * 2.0f - 1.0f; }                                     // [-1, 1)
+    float Bipolar() { return Uniform() * 2.0f - 1.0f; }                                   // [-1, 1)
 
 private:
     uint64_t s_;
@@ -60,7 +64,9 @@ inline double PolyBlep(double t, double dt) {
     }
     return 0;
 }
-inline float Saw(double phase, double dt) { return static_cast<float>(2.0 * phase - 1.0 - PolyBlep(phase, dt)); }
+inline float Saw(double phase, double dt) {
+    return static_cast<float>(2.0 * phase - 1.0 - PolyBlep(phase, dt));
+}
 inline float Square(double phase, double dt, double width = 0.5) {
     double v = phase < width ? 1.0 : -1.0;
     v += PolyBlep(phase, dt);
@@ -85,7 +91,9 @@ struct Osc {
 
 // Attack-decay-sustain-release level at time t of a note held for `gate` seconds.
 float Adsr(float t, float gate, float a, float d, float s, float r);
-inline float Decay(float t, float tau) { return std::exp(-t / tau); }
+inline float Decay(float t, float tau) {
+    return std::exp(-t / tau);
+}
 
 // Topology-preserving state-variable filter (low, band and high outputs).
 class Svf {
@@ -214,7 +222,9 @@ void ProcessCircular(std::vector<float>& x, F&& process, size_t memoryFrames = s
 void Normalize(std::vector<float>& x, float peak);
 void Normalize(Loop& x, float peak);
 // Gentle saturation that keeps |x| < 1.
-inline float SoftClip(float x) { return std::tanh(x); }
+inline float SoftClip(float x) {
+    return std::tanh(x);
+}
 // Short linear fades at both ends of a one-shot sound (no click at start or end).
 void Fade(std::vector<float>& x, float inSeconds, float outSeconds);
 // Interleaves a stereo loop.

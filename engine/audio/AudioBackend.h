@@ -11,7 +11,7 @@
 namespace engine::audio_detail {
 
 struct VoiceParams {
-    float gain = 1;     // volume × mute × listener-independent scale
+    float gain = 1;  // volume × mute × listener-independent scale
     float pitch = 1;
     bool loop = false;
     bool spatial = false;  // false: heard at the listener (2D)

@@ -11,23 +11,26 @@ std::atomic<uint64_t> g_nextClipId{1};
 bool CheckFormat(std::string_view name, size_t count, int& channels, int& frequency) {
     bool ok = true;
     if (channels != 1 && channels != 2) {
-        Log::Errorf("Audio clip '", name, "': ", channels, " channels is not supported (mono or stereo); using mono");
+        Log::Errorf("Audio clip '", name, "': ", channels,
+                    " channels is not supported (mono or stereo); using mono");
         channels = 1;
         ok = false;
     }
     if (frequency < 1000 || frequency > 192000) {
-        Log::Errorf("Audio clip '", name, "': sample rate ", frequency, " Hz is out of range; using 44100 Hz");
+        Log::Errorf("Audio clip '", name, "': sample rate ", frequency,
+                    " Hz is out of range; using 44100 Hz");
         frequency = 44100;
         ok = false;
     }
     if (count % static_cast<size_t>(channels) != 0)
-        Log::Warningf("Audio clip '", name, "': ", count, " samples is not a whole number of frames; the last is dropped");
+        Log::Warningf("Audio clip '", name, "': ", count,
+                      " samples is not a whole number of frames; the last is dropped");
     return ok;
 }
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::vector<float>&& samples, int channels,
-                                             int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::vector<float>&& samples,
+                                             int channels, int frequency) {
     CheckFormat(name, samples.size(), channels, frequency);
     std::shared_ptr<AudioClip> c(new AudioClip());
     c->name_ = std::string(name);
@@ -41,13 +44,13 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::vector<
     return c;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::span<const float> samples, int channels,
-                                             int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::span<const float> samples,
+                                             int channels, int frequency) {
     return Create(name, std::vector<float>(samples.begin(), samples.end()), channels, frequency);
 }
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::vector<int16_t>&& samples, int channels,
-                                             int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::vector<int16_t>&& samples,
+                                             int channels, int frequency) {
     CheckFormat(name, samples.size(), channels, frequency);
     std::shared_ptr<AudioClip> c(new AudioClip());
     c->name_ = std::string(name);
@@ -60,8 +63,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::vector<
     return c;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::span<const int16_t> samples, int channels,
-                                             int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::span<const int16_t> samples,
+                                             int channels, int frequency) {
     return Create(name, std::vector<int16_t>(samples.begin(), samples.end()), channels, frequency);
 }
 

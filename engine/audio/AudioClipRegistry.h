@@ -13,7 +13,7 @@ namespace engine {
 
 class AudioClipRegistry {
 public:
-    static void Add(AudioClipPtr clip);                     // under clip->Name()
+    static void Add(AudioClipPtr clip);  // under clip->Name()
     static void Add(std::string_view name, AudioClipPtr clip);
     static void AddPending(std::string_view name, std::shared_future<AudioClipPtr> clip);
     // The clip, or null (with a warning naming it) when unknown.

@@ -15,15 +15,23 @@ void Remove(AudioListener* l) {
 }
 }  // namespace
 
-AudioListener* AudioListener::Active() { return ActiveListeners().empty() ? nullptr : ActiveListeners().front(); }
+AudioListener* AudioListener::Active() {
+    return ActiveListeners().empty() ? nullptr : ActiveListeners().front();
+}
 
-AudioListener::~AudioListener() { Remove(this); }
+AudioListener::~AudioListener() {
+    Remove(this);
+}
 
 void AudioListener::OnEnable() {
     Remove(this);
     ActiveListeners().push_back(this);
 }
-void AudioListener::OnDisable() { Remove(this); }
-void AudioListener::OnDestroy() { Remove(this); }
+void AudioListener::OnDisable() {
+    Remove(this);
+}
+void AudioListener::OnDestroy() {
+    Remove(this);
+}
 
 }  // namespace engine

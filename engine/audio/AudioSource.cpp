@@ -30,14 +30,18 @@ AudioSystem* System() {
 }
 }  // namespace
 
-AudioSource::AudioSource() { Registry().push_back(this); }
+AudioSource::AudioSource() {
+    Registry().push_back(this);
+}
 
 AudioSource::~AudioSource() {
     StopVoices();
     Unregister(this);
 }
 
-const std::vector<AudioSource*>& AudioSource::All() { return Registry(); }
+const std::vector<AudioSource*>& AudioSource::All() {
+    return Registry();
+}
 
 void AudioSource::Awake() {}
 
@@ -45,7 +49,9 @@ void AudioSource::OnEnable() {
     if (playOnAwake_ && clip_) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     StopVoices();
@@ -59,9 +65,13 @@ void AudioSource::SetClip(AudioClipPtr clip) {
     time_ = 0;
 }
 
-void AudioSource::SetVolume(float v) { volume_ = std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); }
+void AudioSource::SetVolume(float v) {
+    volume_ = std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f);
+}
 
-void AudioSource::SetPitch(float p) { pitch_ = std::isfinite(p) ? p : 1.0f; }
+void AudioSource::SetPitch(float p) {
+    pitch_ = std::isfinite(p) ? p : 1.0f;
+}
 
 bool AudioSource::IsPlaying() const {
     if (state_ != State::Playing || voice_ < 0) return false;
@@ -196,7 +206,8 @@ void AudioSource::LoseVoice(int v) {
         state_ = State::Stopped;
         time_ = 0;
     }
-    oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), [v](const OneShot& o) { return o.voice == v; }),
-                    oneShots_.end());
+    oneShots_.erase(
+        std::remove_if(oneShots_.begin(), oneShots_.end(), [v](const OneShot& o) { return o.voice == v; }),
+        oneShots_.end());
 }
 }  // namespace engine

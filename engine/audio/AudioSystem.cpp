@@ -55,14 +55,21 @@ AudioSystem* AudioSystem::Install(Engine& engine, bool headless) {
     return engine.AddSubsystem(headless ? CreateNull() : CreateDevice());
 }
 
-const char* AudioSystem::BackendName() const { return backend_->Name(); }
+const char* AudioSystem::BackendName() const {
+    return backend_->Name();
+}
 
-bool AudioSystem::RenderSamples(float* out, int frames) { return backend_->Render(out, frames); }
+bool AudioSystem::RenderSamples(float* out, int frames) {
+    return backend_->Render(out, frames);
+}
 
-int AudioSystem::VoiceCount() const { return backend_->VoiceCount(); }
+int AudioSystem::VoiceCount() const {
+    return backend_->VoiceCount();
+}
 
 int AudioSystem::VoicesInUse() const {
-    return static_cast<int>(std::count_if(owners_.begin(), owners_.end(), [](AudioSource* s) { return s != nullptr; }));
+    return static_cast<int>(
+        std::count_if(owners_.begin(), owners_.end(), [](AudioSource* s) { return s != nullptr; }));
 }
 
 int AudioSystem::SourcesPlaying() const {
@@ -114,7 +121,8 @@ int AudioSystem::AcquireVoice(AudioSource* owner, int priority) {
 }
 
 void AudioSystem::ReleaseVoice(int voice) {
-    if (voice >= 0 && static_cast<size_t>(voice) < owners_.size()) owners_[static_cast<size_t>(voice)] = nullptr;
+    if (voice >= 0 && static_cast<size_t>(voice) < owners_.size())
+        owners_[static_cast<size_t>(voice)] = nullptr;
 }
 
 audio_detail::VoiceParams AudioSystem::ParamsFor(const AudioSource* s, float gain, bool loop) const {
@@ -143,7 +151,9 @@ void AudioSystem::FixedStep(float dt) {
     }
 }
 
-void AudioSystem::EndFrame() { Sync(Time::UnscaledDeltaTime()); }
+void AudioSystem::EndFrame() {
+    Sync(Time::UnscaledDeltaTime());
+}
 
 void AudioSystem::Sync(float realDelta) {
     if (shutDown_) return;

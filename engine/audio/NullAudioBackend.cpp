@@ -72,6 +72,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> MakeNullBackend(int voices) { return std::make_unique<NullBackend>(voices); }
+std::unique_ptr<AudioBackend> MakeNullBackend(int voices) {
+    return std::make_unique<NullBackend>(voices);
+}
 
 }  // namespace engine::audio_detail

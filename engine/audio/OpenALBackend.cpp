@@ -21,7 +21,9 @@ namespace {
 #define AL_FORMAT_STEREO_FLOAT32 0x10011
 #endif
 
-ALfloat Rh(float z) { return -z; }
+ALfloat Rh(float z) {
+    return -z;
+}
 
 class OpenALBackend final : public AudioBackend {
 public:
@@ -35,7 +37,8 @@ public:
             }
             auto openLoop = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
                 alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-            render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+            render_ =
+                reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
             if (!openLoop || !render_) {
                 error = "the OpenAL loopback functions are missing";
                 return false;
@@ -45,8 +48,13 @@ public:
                 error = "alcLoopbackOpenDeviceSOFT failed";
                 return false;
             }
-            const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                    ALC_FREQUENCY, rate, 0};
+            const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                    ALC_STEREO_SOFT,
+                                    ALC_FORMAT_TYPE_SOFT,
+                                    ALC_FLOAT_SOFT,
+                                    ALC_FREQUENCY,
+                                    rate,
+                                    0};
             context_ = alcCreateContext(device_, attrs);
             name_ = "openal-loopback";
         } else {
@@ -195,7 +203,8 @@ private:
             alBufferData(b, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->Int16Data().data(),
                          static_cast<ALsizei>(clip->Int16Data().size() * sizeof(int16_t)), clip->Frequency());
         } else if (float32_) {
-            alBufferData(b, stereo ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, clip->FloatData().data(),
+            alBufferData(b, stereo ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32,
+                         clip->FloatData().data(),
                          static_cast<ALsizei>(clip->FloatData().size() * sizeof(float)), clip->Frequency());
         } else {
             std::vector<int16_t> pcm(clip->FloatData().size());

@@ -46,7 +46,8 @@ void SoundsMan::Awake() {
         fxSources.push_back({o, s});
     }
     interfaceSources.clear();
-    for (int i = 0; i < kInterfaceSources; ++i) interfaceSources.emplace_back(NewSource(gameObject(), 1, false));
+    for (int i = 0; i < kInterfaceSources; ++i)
+        interfaceSources.emplace_back(NewSource(gameObject(), 1, false));
     musicSource = NewSource(gameObject(), 1, true);
     jingleSource = NewSource(gameObject(), 1, false);
     endingTimeSource = NewSource(gameObject(), 1, false);
@@ -55,7 +56,8 @@ void SoundsMan::Awake() {
     bonusSource = NewSource(gameObject(), 1, false);
     metersSource = NewSource(gameObject(), 1, false);
     gameSoundsSources.clear();
-    for (int i = 0; i < gameSourcesNumber; ++i) gameSoundsSources.emplace_back(NewSource(gameObject(), 1, false));
+    for (int i = 0; i < gameSourcesNumber; ++i)
+        gameSoundsSources.emplace_back(NewSource(gameObject(), 1, false));
 }
 
 void SoundsMan::Start() {
@@ -87,7 +89,8 @@ std::vector<AudioSource*> SoundsMan::SceneSources() const {
         root->Root()->GetComponentsInChildren(out, true);
         return out;
     }
-    for (engine::Scene* scene : {engine::SceneManager::GetActiveScene(), engine::SceneManager::PersistentScene()}) {
+    for (engine::Scene* scene :
+         {engine::SceneManager::GetActiveScene(), engine::SceneManager::PersistentScene()}) {
         if (!scene) continue;
         for (engine::GameObject* go : scene->GetRootGameObjects()) go->GetComponentsInChildren(out, true);
     }
@@ -131,9 +134,15 @@ void SoundsMan::PlaySFX(SFXType type) {
     AudioSource* s = FreeSource(interfaceSources);
     if (!s) return;
     switch (type) {
-        case SFXType::Click: s->SetClip(click); break;
-        case SFXType::Go: s->SetClip(go); break;
-        case SFXType::Nitro: s->SetClip(nitroExplosion); break;
+        case SFXType::Click:
+            s->SetClip(click);
+            break;
+        case SFXType::Go:
+            s->SetClip(go);
+            break;
+        case SFXType::Nitro:
+            s->SetClip(nitroExplosion);
+            break;
     }
     PlaySource(s, type == SFXType::Click);
 }
@@ -143,10 +152,18 @@ void SoundsMan::PlayGeneralGameSound(GeneralGameSounds type) {
     if (!s) return;
     s->SetVolume(1.0f);
     switch (type) {
-        case GeneralGameSounds::BackFromBoost: s->SetClip(backToNormal); break;
-        case GeneralGameSounds::RoadBlockSmash: s->SetClip(roadBlockHit); break;
-        case GeneralGameSounds::MissionCompleted: s->SetClip(missionCompleted); break;
-        case GeneralGameSounds::TankFire: s->SetClip(tankFire); break;
+        case GeneralGameSounds::BackFromBoost:
+            s->SetClip(backToNormal);
+            break;
+        case GeneralGameSounds::RoadBlockSmash:
+            s->SetClip(roadBlockHit);
+            break;
+        case GeneralGameSounds::MissionCompleted:
+            s->SetClip(missionCompleted);
+            break;
+        case GeneralGameSounds::TankFire:
+            s->SetClip(tankFire);
+            break;
     }
     PlaySource(s, false);
 }
@@ -157,13 +174,26 @@ void SoundsMan::PlayBonusCollected(PoolObjectType type) {
     s->SetVolume(1.0f);
     using T = PoolObjectType;
     switch (type) {
-        case T::BonusCoin: s->SetClip(pickupCoin); break;
-        case T::BonusCoinSpecial: s->SetClip(pickupCoinS); break;
-        case T::BonusMagnet: s->SetClip(pickupMagnet); break;
-        case T::BonusShield: s->SetClip(pickupShield); break;
-        case T::BonusNitro: s->SetClip(pickupNitro); break;
-        case T::BonusGallon: s->SetClip(pickupGallon); break;
-        default: break;  // the clip the source already holds
+        case T::BonusCoin:
+            s->SetClip(pickupCoin);
+            break;
+        case T::BonusCoinSpecial:
+            s->SetClip(pickupCoinS);
+            break;
+        case T::BonusMagnet:
+            s->SetClip(pickupMagnet);
+            break;
+        case T::BonusShield:
+            s->SetClip(pickupShield);
+            break;
+        case T::BonusNitro:
+            s->SetClip(pickupNitro);
+            break;
+        case T::BonusGallon:
+            s->SetClip(pickupGallon);
+            break;
+        default:
+            break;  // the clip the source already holds
     }
     PlaySource(s, false);
 }
@@ -202,7 +232,9 @@ void SoundsMan::PlayEndingTimeSound() {
     PlaySource(endingTimeSource.get(), false);
 }
 
-void SoundsMan::StopEndingTimeSound() { StopSource(endingTimeSource.get()); }
+void SoundsMan::StopEndingTimeSound() {
+    StopSource(endingTimeSource.get());
+}
 
 void SoundsMan::PauseEndingTimeSound(bool inPause) {
     if (!endingTimeSource) return;
@@ -259,7 +291,9 @@ void SoundsMan::PlayInGameMusic() {
     musicClip = ingameMusic;
 }
 
-bool SoundsMan::IsInGameMusicPlaying() const { return bgSource && bgSource->IsPlaying(); }
+bool SoundsMan::IsInGameMusicPlaying() const {
+    return bgSource && bgSource->IsPlaying();
+}
 
 void SoundsMan::PlayOffGameMusic() {
     StopMusicSource();
@@ -277,14 +311,18 @@ void SoundsMan::ResetIngameMusic() {
     StopMusicSource();
 }
 
-void SoundsMan::StopOffGameMusic() { StopMusicSource(); }
+void SoundsMan::StopOffGameMusic() {
+    StopMusicSource();
+}
 
 void SoundsMan::SetMusicVolume(float v) {
     musicVol = v;
     UpdateMusicOnOff();
 }
 
-void SoundsMan::UpdateDeviceMusicPlaying() { UpdateMusicOnOff(); }
+void SoundsMan::UpdateDeviceMusicPlaying() {
+    UpdateMusicOnOff();
+}
 
 // ---- switches -----------------------------------------------------------------------------------
 

@@ -21,7 +21,12 @@ class SoundsMan : public Singleton<SoundsMan> {
     LS_DECLARE_MESSAGES(SoundsMan)
 public:
     enum class SFXType { Click = 0, Go = 1, Nitro = 2 };
-    enum class GeneralGameSounds { BackFromBoost = 0, RoadBlockSmash = 1, MissionCompleted = 2, TankFire = 3 };
+    enum class GeneralGameSounds {
+        BackFromBoost = 0,
+        RoadBlockSmash = 1,
+        MissionCompleted = 2,
+        TankFire = 3
+    };
 
     struct FxSoundSource {
         engine::Ref<engine::GameObject> go;
@@ -91,7 +96,9 @@ public:
 
     // The pools and sources (read by tests and the car's sounds).
     const std::vector<engine::Ref<engine::AudioSource>>& InterfaceSources() const { return interfaceSources; }
-    const std::vector<engine::Ref<engine::AudioSource>>& GameSoundsSources() const { return gameSoundsSources; }
+    const std::vector<engine::Ref<engine::AudioSource>>& GameSoundsSources() const {
+        return gameSoundsSources;
+    }
     const std::vector<FxSoundSource>& FxSources() const { return fxSources; }
     engine::AudioSource* MusicSource() const { return musicSource.get(); }
     engine::AudioSource* JingleSource() const { return jingleSource.get(); }

@@ -33,12 +33,18 @@ TEST(MainSceneAudio, TheMenuThemePlaysFromTheFirstFrame) {
         EXPECT_EQ(sm->MusicSource()->Clip()->Name(), "musicMainMenu");
         EXPECT_TRUE(sm->MusicSource()->IsPlaying());
         // Every clip the manager and the cars ask for is there.
-        for (const engine::AudioClipPtr* c :
-             {&sm->click, &sm->go, &sm->nitroExplosion, &sm->backToNormal, &sm->roadBlockHit, &sm->missionCompleted,
-              &sm->tankFire, &sm->pickupCoin, &sm->pickupCoinS, &sm->pickupMagnet, &sm->pickupShield,
-              &sm->pickupNitro, &sm->pickupGallon, &sm->reachedMileStone, &sm->metersGood, &sm->timeOutClip,
-              &sm->explosion, &sm->tankBlast, &sm->falshCar, &sm->horn, &sm->dipper, &sm->engineLoop,
-              &sm->nitroStartClip, &sm->ingameMusic})
+        for (const engine::AudioClipPtr* c : {&sm->click,          &sm->go,
+                                              &sm->nitroExplosion, &sm->backToNormal,
+                                              &sm->roadBlockHit,   &sm->missionCompleted,
+                                              &sm->tankFire,       &sm->pickupCoin,
+                                              &sm->pickupCoinS,    &sm->pickupMagnet,
+                                              &sm->pickupShield,   &sm->pickupNitro,
+                                              &sm->pickupGallon,   &sm->reachedMileStone,
+                                              &sm->metersGood,     &sm->timeOutClip,
+                                              &sm->explosion,      &sm->tankBlast,
+                                              &sm->falshCar,       &sm->horn,
+                                              &sm->dipper,         &sm->engineLoop,
+                                              &sm->nitroStartClip, &sm->ingameMusic})
             EXPECT_NE(*c, nullptr);
         EXPECT_EQ(sm->bangs.size(), 3u);
 

@@ -11,7 +11,9 @@
 #include "engine/audio/AudioClipRegistry.h"
 
 namespace content {
-void PrintTo(const SoundRecipe& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const SoundRecipe& r, std::ostream* os) {
+    *os << r.name;
+}
 }  // namespace content
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
 struct ChannelStats {
     double rms = 0;
     float peak = 0;
-    float seamStep = 0;   // |first - last|: the step the loop takes when it repeats
+    float seamStep = 0;     // |first - last|: the step the loop takes when it repeats
     float typicalStep = 0;  // the largest step between neighbours within 12 ms either side of the seam
     bool finite = true;
 };
@@ -42,7 +44,8 @@ ChannelStats Analyse(const engine::AudioClip& c, int channel) {
     s.rms = std::sqrt(sum / static_cast<double>(n));
     s.seamStep = std::fabs(x[0] - x[n - 1]);
     const size_t w = std::min<size_t>(512, steps.size() / 2);
-    for (size_t i = 0; i < w; ++i) s.typicalStep = std::max({s.typicalStep, steps[i], steps[steps.size() - 1 - i]});
+    for (size_t i = 0; i < w; ++i)
+        s.typicalStep = std::max({s.typicalStep, steps[i], steps[steps.size() - 1 - i]});
     return s;
 }
 
@@ -88,15 +91,21 @@ TEST(SoundLibrary, EveryClipIsTheSameEveryRun) {
 }
 
 TEST(SoundLibrary, ListsEverySoundTheGameAsksFor) {
-    const char* wanted[] = {"musicMainMenu", "click", "go", "nitroExplosion", "backToNormal", "roadBlockHit",
-                            "missionCompleted", "tankFire", "pickupCoin", "pickupCoinS", "pickupMagnet",
-                            "pickupShield", "pickupNitro", "pickupGallon", "reachedMileStone", "metersGood",
-                            "timeOutClip", "explosion", "tankBlast", "falshCar", "horn", "dipper", "engineLoop",
-                            "nitroStartClip", "bangs_0", "siren", "Music_Downtown", "Music_Neon"};
+    const char* wanted[] = {"musicMainMenu",    "click",        "go",
+                            "nitroExplosion",   "backToNormal", "roadBlockHit",
+                            "missionCompleted", "tankFire",     "pickupCoin",
+                            "pickupCoinS",      "pickupMagnet", "pickupShield",
+                            "pickupNitro",      "pickupGallon", "reachedMileStone",
+                            "metersGood",       "timeOutClip",  "explosion",
+                            "tankBlast",        "falshCar",     "horn",
+                            "dipper",           "engineLoop",   "nitroStartClip",
+                            "bangs_0",          "siren",        "Music_Downtown",
+                            "Music_Neon"};
     for (const char* w : wanted) {
         SCOPED_TRACE(w);
-        EXPECT_TRUE(std::any_of(content::SoundRecipes().begin(), content::SoundRecipes().end(),
-                                [&](const content::SoundRecipe& r) { return std::string_view(r.name) == w; }));
+        EXPECT_TRUE(
+            std::any_of(content::SoundRecipes().begin(), content::SoundRecipes().end(),
+                        [&](const content::SoundRecipe& r) { return std::string_view(r.name) == w; }));
     }
     EXPECT_EQ(content::SynthesizeSound("no such sound"), nullptr);
     EXPECT_EQ(content::WorldMusicName(0), "Music_Downtown");

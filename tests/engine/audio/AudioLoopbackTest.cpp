@@ -159,7 +159,8 @@ TEST_F(Loopback, ALoopingClipWrapsWithoutAGap) {
     // No silent stretch: every 5 ms block carries the tone.
     const size_t block = kRate / 200;
     double ref = audio_test::Rms(left);
-    for (size_t b = 0; b + block <= left.size(); b += block) ASSERT_GT(audio_test::Rms(left, b, b + block), ref * 0.8) << b;
+    for (size_t b = 0; b + block <= left.size(); b += block)
+        ASSERT_GT(audio_test::Rms(left, b, b + block), ref * 0.8) << b;
     // No jump: the largest step is the sine's own slope.
     float maxStep = 0, peak = 0;
     for (size_t i = 1; i < left.size(); ++i) {
@@ -185,7 +186,8 @@ namespace {
 TEST_F(Loopback, SixteenBitStereoClipsPlayToo) {
     std::vector<int16_t> pcm(static_cast<size_t>(kRate) * 2);
     for (size_t i = 0; i < pcm.size() / 2; ++i) {
-        auto v = static_cast<int16_t>(12000 * std::sin(6.283185307179586 * 330.0 * static_cast<double>(i) / kRate));
+        auto v = static_cast<int16_t>(12000 *
+                                      std::sin(6.283185307179586 * 330.0 * static_cast<double>(i) / kRate));
         pcm[2 * i] = v;
         pcm[2 * i + 1] = static_cast<int16_t>(-v);
     }

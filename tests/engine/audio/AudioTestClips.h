@@ -19,7 +19,8 @@ inline double MeasureHz(const std::vector<float>& stereo, int channel, int rate)
     double first = -1, last = -1;
     int count = 0;
     for (size_t i = 1; i < stereo.size() / 2; ++i) {
-        float a = stereo[2 * (i - 1) + static_cast<size_t>(channel)], b = stereo[2 * i + static_cast<size_t>(channel)];
+        float a = stereo[2 * (i - 1) + static_cast<size_t>(channel)],
+              b = stereo[2 * i + static_cast<size_t>(channel)];
         if (a < 0 && b >= 0) {
             double t = (static_cast<double>(i) - 1 + a / (a - b)) / rate;
             if (first < 0) first = t;

@@ -252,8 +252,9 @@ TEST_F(SoundsManTest, PauseAndResumeContinueWhatPlayedAndKeepStoppedSoundsSilent
         SetUp();
         Build();
         sm->pauseMusic = pauseMusic;
-        sm->PlayBonusCollected(OT::BonusCoin);                                  // game source 0: plays on
-        sm->PlayGeneralGameSound(SoundsMan::GeneralGameSounds::BackFromBoost);  // game source 1: stopped below
+        sm->PlayBonusCollected(OT::BonusCoin);  // game source 0: plays on
+        sm->PlayGeneralGameSound(
+            SoundsMan::GeneralGameSounds::BackFromBoost);  // game source 1: stopped below
         AudioSource* playing = sm->GameSoundsSources()[0].get();
         AudioSource* stopped = sm->GameSoundsSources()[1].get();
         Seconds(0.5);
