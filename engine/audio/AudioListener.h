@@ -1,5 +1,6 @@
 #pragma once
-// The ears of the scene: follows its object. The master volume applies to everything heard.
+// The ears of the scene: follows its object. The master volume applies to everything heard. With no
+// listener enabled, the object tagged "MainCamera" serves as the ears.
 #include "engine/scene/Component.h"
 
 namespace engine {

@@ -158,11 +158,21 @@ void AudioSystem::EndFrame() {
 void AudioSystem::Sync(float realDelta) {
     if (shutDown_) return;
     // The listener.
+    // The listener; without one the ears sit on the main camera (looked up now and then), else at the
+    // origin looking along +z.
     Vec3 lp, lf = Vec3::Forward(), lu = Vec3::Up();
+    Transform* ears = nullptr;
     if (AudioListener* l = AudioListener::Active()) {
-        lp = l->transform()->Position();
-        lf = l->transform()->Forward();
-        lu = l->transform()->Up();
+        ears = l->transform();
+    } else {
+        if (!fallbackEars_ && lookups_++ % 30 == 0)
+            if (GameObject* cam = GameObject::FindWithTag("MainCamera")) fallbackEars_ = cam;
+        if (fallbackEars_) ears = fallbackEars_->transform();
+    }
+    if (ears) {
+        lp = ears->Position();
+        lf = ears->Forward();
+        lu = ears->Up();
     }
     backend_->SetListener(lp, lf, lu, Vec3{}, AudioListener::Volume());
     backend_->Update(realDelta);

@@ -66,6 +66,8 @@ private:
     bool shutDown_ = false;
     std::vector<AudioSource*> owners_;  // per voice; null when free
     int playsStarted_ = 0, playsDropped_ = 0, peakVoices_ = 0;
+    Ref<GameObject> fallbackEars_;  // the main camera, when no listener is enabled
+    uint64_t lookups_ = 0;
 };
 
 }  // namespace engine

@@ -255,3 +255,21 @@ TEST_F(Loopback, DopplerFollowsTheVelocityMeasuredAtPhysicsStepsOnlyWhenAsked) {
     }
 }
 }  // namespace
+
+namespace {
+TEST_F(Loopback, WithoutAListenerTheMainCameraHears) {
+    listener->SetEnabled(false);
+    GameObject* cam = GameObject::Create("camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition(Vec3{0, 0, 1000});
+    AudioSource* s = NewSource(audio_test::SineClip(440, 1.0f));
+    s->SetSpatialBlend(1.0f);
+    s->SetMinDistance(10);
+    s->SetMaxDistance(30);
+    s->transform()->SetPosition(Vec3{0, 0, 1005});  // 5 from the camera, 1005 from the origin
+    s->Play();
+    EXPECT_GT(SettledRms(), 0.05);
+    listener->SetEnabled(true);  // a listener at the origin: far away
+    EXPECT_LT(SettledRms(), 1e-3);
+}
+}  // namespace
