@@ -466,7 +466,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                 if (ct->Version() == c->version) return;
                 if (!NearlyEqual(Abs(ct->LossyScale()), c->scale)) rebuild = true;
                 btTransform local = pose.inverse() * ColliderPose(c->col);
-                if (!SameTransform(local, c->local)) rebuild = true;
+                if (!SameTransform(local, c->local)) {
+                    rebuild = true;
+                    attachDirty = true;  // it may have moved to another parent
+                }
                 c->version = ct->Version();
             };
             for (ColliderEntry* c : be.solids) checkChild(c);
@@ -486,6 +489,12 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                 continue;
             }
             if (t->Version() == ce.version) continue;
+            if (FindBodyFor(ce.col)) {
+                // Moved under a body: it becomes part of it at the next flush.
+                attachDirty = true;
+                ce.version = t->Version();
+                continue;
+            }
             if (!NearlyEqual(Abs(t->LossyScale()), ce.scale)) {
                 PlaceOwn(ce);
                 continue;
@@ -616,9 +625,13 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             int k = static_cast<int>(std::ceil(rel / pen));
             n = std::max(n, std::min(k, kMaxSubSteps));
         };
+        // Sweep along z (the road): only movers whose swept boxes overlap in z are compared.
+        std::sort(movers.begin(), movers.end(), [](const Mover& x, const Mover& y) {
+            return x.mn.z() < y.mn.z() || (x.mn.z() == y.mn.z() && x.be->rb->GetInstanceID() < y.be->rb->GetInstanceID());
+        });
         for (size_t i = 0; i < movers.size(); ++i) {
             const Mover& a = movers[i];
-            for (size_t j = i + 1; j < movers.size(); ++j) {
+            for (size_t j = i + 1; j < movers.size() && movers[j].mn.z() <= a.mx.z(); ++j) {
                 const Mover& c = movers[j];
                 float pen = kMaxFirstPenetration * std::min(a.be->minHalf, c.be->minHalf);
                 btVector3 rel = a.disp - c.disp;
@@ -895,8 +908,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     void Deliver() {
         // One record per pair: the first sub-step's contact for a new pair, the last one's otherwise.
-        std::stable_sort(gathered.begin(), gathered.end(),
-                         [](const PairRec& x, const PairRec& y) { return x.key < y.key; });
+        // (key, sub-step) is unique: a plain sort is deterministic and needs no buffer.
+        std::sort(gathered.begin(), gathered.end(), [](const PairRec& x, const PairRec& y) {
+            return x.key < y.key || (x.key == y.key && x.sub < y.sub);
+        });
         oldPairs.clear();
         oldPairs.swap(pairs);
         size_t oi = 0;

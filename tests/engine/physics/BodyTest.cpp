@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "PhysicsFixture.h"
@@ -18,6 +19,7 @@ struct BlastCase {
     float expectSpeed;  // size of the velocity change
     bool expectLift;
 };
+void PrintTo(const BlastCase& c, std::ostream* os) { *os << c.name; }
 
 class ExplosionTest : public PhysicsTest, public ::testing::WithParamInterface<BlastCase> {};
 
@@ -159,6 +161,32 @@ TEST_F(PhysicsTest, BodiesSleepAndWake) {
     Frames(1);
     EXPECT_FALSE(rb->IsSleeping());
     EXPECT_NEAR(go->transform()->Position().x, 0.02f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, AddingAndRemovingTheBodyTurnsAColliderDynamicAndBackToStatic) {
+    auto* go = Box("crate", {.position = {0, 10, 0}});
+    auto* box = go->GetComponent<engine::BoxCollider>();
+    Frames(5);
+    EXPECT_EQ(box->AttachedRigidbody(), nullptr);
+    EXPECT_EQ(go->transform()->Position().y, 10.0f) << "static colliders stay put";
+    auto* rb = go->AddComponent<engine::Rigidbody>();
+    EXPECT_EQ(box->AttachedRigidbody(), rb);
+    Frames(10);
+    float y = go->transform()->Position().y;
+    EXPECT_LT(y, 9.9f) << "with a body it falls";
+    engine::Object::Destroy(rb);
+    Frames(10);
+    EXPECT_EQ(box->AttachedRigidbody(), nullptr);
+    EXPECT_NEAR(go->transform()->Position().y, y, 0.2f);
+    float after = go->transform()->Position().y;
+    Frames(10);
+    EXPECT_EQ(go->transform()->Position().y, after);
+    // A static collider parented under a moving body joins it.
+    auto* car = Car("car", {5, 0, 0}, {0, 0, 10});
+    go->transform()->SetParent(car->transform(), true);
+    Frames(10);
+    EXPECT_EQ(box->AttachedRigidbody(), Body(car));
+    EXPECT_GT(go->transform()->Position().z, 1.0f) << "carried along";
 }
 
 TEST(ColliderBounds, WorldBoundsNeedNoPhysics) {

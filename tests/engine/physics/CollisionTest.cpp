@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "PhysicsFixture.h"
@@ -16,6 +17,7 @@ struct MeetCase {
     Vec3 trafficPos, trafficVel;
     bool side;
 };
+void PrintTo(const MeetCase& c, std::ostream* os) { *os << c.name; }
 
 class TopSpeedTest : public PhysicsTest, public ::testing::WithParamInterface<MeetCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/app/Engine.h"
@@ -22,6 +23,7 @@ public:
     int triggerEnter = 0, triggerExit = 0;
     std::vector<engine::Collision> enters;
     std::vector<engine::Collider*> triggerEnterOthers, triggerExitOthers;
+    std::vector<std::string> triggerExitNames;  // the other's object, read during the callback
     void OnCollisionEnter(const engine::Collision& c) override {
         ++collisionEnter;
         enters.push_back(c);
@@ -35,6 +37,7 @@ public:
     void OnTriggerExit(engine::Collider* other) override {
         ++triggerExit;
         triggerExitOthers.push_back(other);
+        triggerExitNames.push_back(other->gameObject()->Name());
     }
 };
 
