@@ -108,6 +108,37 @@ TEST_F(CollisionTest, DestroyingABodyEndsItsCollisionOnTheOtherSide) {
     EXPECT_EQ(Log(a)->collisionExit, 1);
 }
 
+// What a shielded player does to traffic: the car hit is destroyed inside the callback.
+class Wrecker : public engine::Behaviour {
+public:
+    bool immediate = true;
+    int wrecked = 0;
+    void OnCollisionEnter(const engine::Collision& c) override {
+        ++wrecked;
+        if (immediate)
+            engine::Object::DestroyImmediate(c.gameObject);
+        else
+            c.gameObject->SetActive(false);
+    }
+};
+
+TEST_F(CollisionTest, CallbacksMayDestroyOrHideWhatTheyHit) {
+    for (bool immediate : {true, false}) {
+        auto* player = Car("player", {0, 0, 0}, {0, 0, 40});
+        auto* w = player->AddComponent<Wrecker>();
+        w->immediate = immediate;
+        Car("t1", {0, 0, 10}, {0, 0, 0});
+        Car("t2", {0, 0, 30}, {0, 0, 0});
+        Frames(60);
+        EXPECT_EQ(w->wrecked, 2);
+        EXPECT_EQ(Log(player)->collisionEnter, 2);
+        EXPECT_EQ(Log(player)->collisionExit, 2) << "each wreck ends its contact";
+        EXPECT_NEAR(Body(player)->Velocity().z, 10.0f, 0.5f) << "two inelastic hits on equal masses";
+        engine::Object::DestroyImmediate(player);
+        Frames(1);
+    }
+}
+
 TEST_F(CollisionTest, ChildColliderReportsToItsObjectAndTheBodyObject) {
     auto* car = engine::GameObject::Create("car");
     auto* rb = car->AddComponent<engine::Rigidbody>();
