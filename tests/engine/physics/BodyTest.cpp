@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BlastCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PhysicsTest, ForceModesFollowMassAndStep) {
-    BoxSpec s;
+    BoxDesc s;
     s.body = true;
     s.mass = 4;
     auto* go = Box("b", s);
@@ -86,7 +86,7 @@ TEST_F(PhysicsTest, TorqueImpulseSpinsAboutItsAxis) {
 }
 
 TEST_F(PhysicsTest, GravityPullsFreeBodiesAndCanBeChanged) {
-    BoxSpec s;
+    BoxDesc s;
     s.body = true;
     s.gravity = true;
     auto* go = Box("b", s);
@@ -103,7 +103,7 @@ TEST_F(PhysicsTest, GravityPullsFreeBodiesAndCanBeChanged) {
 
 TEST_F(PhysicsTest, TimeScaleZeroStopsTheWorld) {
     auto* a = Car("a", {0, 0, 0}, {0, 0, 20});
-    BoxSpec s;
+    BoxDesc s;
     s.body = true;
     s.gravity = true;
     s.position = {10, 5, 0};
@@ -150,7 +150,7 @@ TEST_F(PhysicsTest, TransformWritesTeleportTheBody) {
 }
 
 TEST_F(PhysicsTest, BodiesSleepAndWake) {
-    BoxSpec s;
+    BoxDesc s;
     s.body = true;
     auto* go = Box("b", s);
     auto* rb = Body(go);

@@ -170,7 +170,7 @@ TEST_F(CollisionTest, ChildColliderReportsToItsObjectAndTheBodyObject) {
 TEST_F(CollisionTest, IgnoredLayersNeitherCollideNorTrigger) {
     engine::Physics::IgnoreLayerCollision(11, 12, true);
     EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(12, 11));
-    BoxSpec s;
+    BoxDesc s;
     s.body = true;
     s.size = {2, 1, 4};
     s.layer = 11;
@@ -201,7 +201,7 @@ TEST_F(CollisionTest, FrozenAxesStayFrozenUnderHitsGravityAndWrites) {
     auto* car = Car("car", {0, 0.5f, 0}, {0, 0, 0});
     Body(car)->SetUseGravity(true);
     // Struck off-centre and from above by a free heavy block: would spin and sink if it could.
-    BoxSpec s;
+    BoxDesc s;
     s.position = {1.2f, 2.0f, -4};
     s.size = {1, 1, 1};
     s.body = true;
@@ -257,7 +257,7 @@ TEST_F(CollisionTest, InfiniteMassShovesACarAndKeepsItsSpeed) {
 }
 
 TEST_F(CollisionTest, KinematicBodyMovedByMovePositionPushesADynamicOne) {
-    BoxSpec s;
+    BoxDesc s;
     s.body = true;
     s.kinematic = true;
     s.size = {2, 1, 2};

@@ -41,7 +41,7 @@ public:
     }
 };
 
-struct BoxSpec {
+struct BoxDesc {
     engine::Vec3 position{};
     engine::Vec3 size{1, 1, 1};
     bool body = false;
@@ -66,7 +66,7 @@ protected:
         for (int i = 0; i < n; ++i) engine->Frame();
     }
 
-    engine::GameObject* Box(const char* name, const BoxSpec& s) {
+    engine::GameObject* Box(const char* name, const BoxDesc& s) {
         auto* go = engine::GameObject::Create(name);
         go->SetLayer(s.layer);
         go->transform()->SetPosition(s.position);
@@ -90,7 +90,7 @@ protected:
 
     // A car as the game builds it: 2 m wide, 4.5 m long, locked to the road plane.
     engine::GameObject* Car(const char* name, engine::Vec3 pos, engine::Vec3 vel, float mass = 1000) {
-        BoxSpec s;
+        BoxDesc s;
         s.position = pos;
         s.size = {2, 1.5f, 4.5f};
         s.body = true;
