@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "content/Layers.h"
 #include "content/Scenes.h"
 #include "content/WorldPrefabs.h"
 #include "engine/app/Engine.h"
+#include "engine/physics/Physics.h"
 
 namespace content {
 namespace {
@@ -25,13 +27,15 @@ std::string FindResources() {
 
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     // Headless: no window, no sound device. The windowed platform comes with the renderer.
-    (void)engine;
     (void)boot;
+    // Rigid-body physics runs the same way headless and windowed.
+    engine::InstallPhysics(engine);
     return true;
 }
 
 void RegisterContent() {
     if (engine::Application::ResourcesPath().empty()) engine::Application::SetResourcesPath(FindResources());
+    RegisterLayers();
     RegisterWorldPrefabs();
     RegisterScenes();
 }
