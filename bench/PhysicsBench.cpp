@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -76,8 +77,13 @@ void BM_EnginePhysicsStep60Cars(benchmark::State& state) {
         for (auto& [rb, f] : pressed) rb->AddForce({0, 0, f});
         world->FixedStep(kDt);
     };
-    step();
+    for (int i = 0; i < 10; ++i) step();  // warm the scratch buffers
+    uint64_t allocs0 = engine::AllocCounter::Count();
+    int64_t steps0 = world->Stats().steps;
     for (auto _ : state) step();
+    if (engine::AllocCounter::Installed())
+        state.counters["allocs_per_step"] = static_cast<double>(engine::AllocCounter::Count() - allocs0) /
+                                            static_cast<double>(world->Stats().steps - steps0);
     state.counters["collision_stay_per_step"] =
         static_cast<double>(world->Stats().collisionStay) / static_cast<double>(world->Stats().steps);
     state.counters["sub_steps_per_step"] =

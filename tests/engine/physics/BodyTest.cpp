@@ -3,6 +3,7 @@
 #include <string>
 
 #include "PhysicsFixture.h"
+#include "engine/app/Log.h"
 
 namespace physicstest {
 namespace {
@@ -187,6 +188,24 @@ TEST_F(PhysicsTest, AddingAndRemovingTheBodyTurnsAColliderDynamicAndBackToStatic
     Frames(10);
     EXPECT_EQ(box->AttachedRigidbody(), Body(car));
     EXPECT_GT(go->transform()->Position().z, 1.0f) << "carried along";
+}
+
+TEST_F(PhysicsTest, BadSettingsAreReportedAndKeptUsable) {
+    engine::LogCapture captured;
+    BoxDesc s;
+    s.body = true;
+    auto* go = Box("b", s);
+    Body(go)->SetMass(-5);
+    EXPECT_TRUE(captured.Contains(engine::LogLevel::Warning, "mass must be positive"));
+    EXPECT_GT(Body(go)->Mass(), 0.0f);
+    engine::Physics::IgnoreLayerCollision(3, 40);
+    EXPECT_TRUE(captured.Contains(engine::LogLevel::Error, "between 0 and 31"));
+    EXPECT_FALSE(engine::Physics::GetIgnoreLayerCollision(3, 40));
+    go->AddComponent<engine::Rigidbody>();
+    EXPECT_TRUE(captured.Contains(engine::LogLevel::Warning, "more than one Rigidbody"));
+    Body(go)->SetVelocity({1, 0, 0});
+    Frames(1);
+    EXPECT_NEAR(go->transform()->Position().x, 0.02f, 1e-4f) << "the first body still simulates";
 }
 
 TEST(ColliderBounds, WorldBoundsNeedNoPhysics) {
