@@ -91,6 +91,42 @@ void BM_EnginePhysicsStep60Cars(benchmark::State& state) {
 }
 BENCHMARK(BM_EnginePhysicsStep60Cars)->Unit(benchmark::kMicrosecond);
 
+// The pools' way of placing traffic: each step one car is switched off and back on elsewhere.
+void BM_EnginePhysicsStepWithRespawn(benchmark::State& state) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    engine::Engine e;
+    engine::PhysicsWorld* world = engine::InstallPhysics(e);
+    std::vector<engine::GameObject*> cars;
+    for (const CarPlace& p : Layout()) {
+        auto* go = engine::GameObject::Create("car");
+        go->transform()->SetPosition({p.x, 0, p.z});
+        auto* rb = go->AddComponent<engine::Rigidbody>();
+        rb->SetMass(1000);
+        rb->SetUseGravity(false);
+        rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+        rb->SetVelocity({0, 0, p.vz});
+        go->AddComponent<engine::BoxCollider>()->SetSize({2, 1.5f, 4.5f});
+        cars.push_back(go);
+    }
+    size_t next = 0;
+    auto step = [&] {
+        engine::GameObject* go = cars[next];
+        next = (next + 7) % cars.size();
+        go->SetActive(false);
+        go->transform()->SetPosition(go->transform()->Position() + engine::Vec3{0, 0, 240});
+        go->SetActive(true);
+        world->FixedStep(kDt);
+    };
+    for (size_t i = 0; i < cars.size() * 2; ++i) step();
+    uint64_t allocs0 = engine::AllocCounter::Count();
+    int64_t steps0 = world->Stats().steps;
+    for (auto _ : state) step();
+    if (engine::AllocCounter::Installed())
+        state.counters["allocs_per_step"] = static_cast<double>(engine::AllocCounter::Count() - allocs0) /
+                                            static_cast<double>(world->Stats().steps - steps0);
+}
+BENCHMARK(BM_EnginePhysicsStepWithRespawn)->Unit(benchmark::kMicrosecond);
+
 void BM_BareBulletStep60Cars(benchmark::State& state) {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);

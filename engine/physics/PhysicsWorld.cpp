@@ -28,6 +28,7 @@ struct ObjTag {
 struct BodyEntry : ObjTag {
     BodyEntry() : ObjTag(kBody) {}
     Rigidbody* rb = nullptr;
+    bool active = false;  // the component is enabled and in the simulation
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;  // when the body has several solids or offset ones
     std::unique_ptr<btSphereShape> dummy;       // when it has no solid collider at all
@@ -50,6 +51,7 @@ struct BodyEntry : ObjTag {
 struct ColliderEntry : ObjTag {
     ColliderEntry() : ObjTag(kCollider) {}
     Collider* col = nullptr;
+    bool active = false;
     BodyEntry* body = nullptr;
     std::unique_ptr<btBoxShape> shape;
     std::unique_ptr<btCollisionObject> own;  // static colliders and triggers have their own object
@@ -138,8 +140,12 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    std::vector<std::unique_ptr<BodyEntry>> bodies;
-    std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    // Entries live as long as their components, so that pooled objects switched off and on again
+    // reuse their Bullet objects; the lists below hold the enabled ones, in the order enabled.
+    std::vector<std::unique_ptr<BodyEntry>> bodyStore;
+    std::vector<std::unique_ptr<ColliderEntry>> colliderStore;
+    std::vector<BodyEntry*> bodies;
+    std::vector<ColliderEntry*> colliders;
     bool attachDirty = false;
     bool bodiesDirty = false;
     bool aabbsStale = true;
@@ -177,11 +183,11 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     }
 
     ~Impl() override {
-        for (auto& b : bodies) {
+        for (auto& b : bodyStore) {
             if (b->inWorld) world.removeRigidBody(b->body.get());
             b->inWorld = false;
         }
-        for (auto& c : colliders) {
+        for (auto& c : colliderStore) {
             if (c->ownInWorld) world.removeCollisionObject(c->own.get());
             c->ownInWorld = false;
         }
@@ -235,8 +241,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         Vec3 half = Scale(ce.col->ShapeSize(), s) * 0.5f;
         half = {std::max(half.x, 0.005f), std::max(half.y, 0.005f), std::max(half.z, 0.005f)};
         ce.minHalf = std::min(half.x, std::min(half.y, half.z));
-        ce.shape = std::make_unique<btBoxShape>(BV(half));
-        ce.shape->setMargin(std::min(0.04f, 0.5f * ce.minHalf));
+        if (!ce.shape || (ce.shape->getHalfExtentsWithMargin() - BV(half)).length2() > 1e-12f) {
+            ce.shape = std::make_unique<btBoxShape>(BV(half));
+            ce.shape->setMargin(std::min(0.04f, 0.5f * ce.minHalf));
+        }
         ce.scale = s;
         ce.layer = ce.col->gameObject()->Layer();
     }
@@ -333,7 +341,6 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             c->local = inv * ColliderPose(c->col);
             c->version = c->col->transform()->Version();
         }
-        std::unique_ptr<btCompoundShape> compound;
         btCollisionShape* shape = nullptr;
         be.noSolid = be.solids.empty();
         if (be.noSolid) {
@@ -342,9 +349,11 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         } else if (be.solids.size() == 1 && IsIdentity(be.solids[0]->local)) {
             shape = be.solids[0]->shape.get();
         } else {
-            compound = std::make_unique<btCompoundShape>(false, static_cast<int>(be.solids.size()));
-            for (ColliderEntry* c : be.solids) compound->addChildShape(c->local, c->shape.get());
-            shape = compound.get();
+            if (!be.compound) be.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(be.solids.size()));
+            while (be.compound->getNumChildShapes() > 0)
+                be.compound->removeChildShapeByIndex(be.compound->getNumChildShapes() - 1);
+            for (ColliderEntry* c : be.solids) be.compound->addChildShape(c->local, c->shape.get());
+            shape = be.compound.get();
         }
         be.minHalf = 0.5f;
         bool first = true;
@@ -360,7 +369,6 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         } else {
             be.body->setCollisionShape(shape);
         }
-        be.compound = std::move(compound);
         be.body->setFriction(0.6f);
         be.body->setRestitution(0.0f);
         be.body->setDamping(0, 0);
@@ -392,7 +400,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     BodyEntry* FindBodyFor(const Collider* c) const {
         for (Transform* t = c->transform(); t; t = t->Parent())
             if (auto* rb = t->gameObject()->GetComponent<Rigidbody>())
-                if (rb->entry_) return rb->entry_;
+                if (rb->entry_ && rb->entry_->active) return rb->entry_;
         return nullptr;
     }
 
@@ -714,7 +722,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         if (tag->kind == ObjTag::kCollider) return static_cast<const ColliderEntry*>(tag)->col;
         auto* be = static_cast<const BodyEntry*>(tag);
         if (be->noSolid) return nullptr;
-        if (!be->compound) return be->solids[0]->col;
+        if (be->body->getCollisionShape() != be->compound.get()) return be->solids[0]->col;
         if (index >= 0 && static_cast<size_t>(index) < be->solids.size())
             return be->solids[static_cast<size_t>(index)]->col;
         return nullptr;
@@ -1098,15 +1106,22 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
-    if (rb->entry_) return;
+    BodyEntry* be = rb->entry_;
+    if (be && be->active) return;
     if (rb->gameObject()->GetComponent<Rigidbody>() != rb) {
         Log::Warningf("'", rb->gameObject()->Name(), "' has more than one Rigidbody; only the first one simulates");
         return;
     }
-    auto e = std::make_unique<BodyEntry>();
-    e->rb = rb;
-    rb->entry_ = e.get();
-    impl_->bodies.push_back(std::move(e));
+    if (!be) {
+        auto e = std::make_unique<BodyEntry>();
+        e->rb = rb;
+        be = e.get();
+        rb->entry_ = be;
+        impl_->bodyStore.push_back(std::move(e));
+    }
+    be->active = true;
+    be->shapeDirty = true;
+    impl_->bodies.push_back(be);
     impl_->attachDirty = true;
     impl_->bodiesDirty = true;
     impl_->stats.bodies = static_cast<int>(impl_->bodies.size());
@@ -1114,7 +1129,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
 
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     BodyEntry* be = rb->entry_;
-    if (!be) return;
+    if (!be || !be->active) return;
     impl_->RemoveBodyFromWorld(*be);
     // Keep what the body was doing, so that re-enabling it carries on.
     if (be->body && !be->kinematic) {
@@ -1129,53 +1144,79 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
         c->body = nullptr;
         c->placed = false;
     }
-    rb->entry_ = nullptr;
-    std::erase_if(impl_->bodies, [be](const std::unique_ptr<BodyEntry>& p) { return p.get() == be; });
+    be->solids.clear();
+    be->triggers.clear();
+    be->active = false;
+    std::erase(impl_->bodies, be);
     impl_->attachDirty = true;
     impl_->stats.bodies = static_cast<int>(impl_->bodies.size());
 }
 
+void PhysicsWorld::ForgetBody(Rigidbody* rb) {
+    BodyEntry* be = rb->entry_;
+    if (!be) return;
+    RemoveBody(rb);
+    rb->entry_ = nullptr;
+    std::erase_if(impl_->bodyStore, [be](const std::unique_ptr<BodyEntry>& p) { return p.get() == be; });
+}
+
 void PhysicsWorld::BodyChanged(Rigidbody* rb) {
-    if (!rb->entry_) return;
+    if (!rb->entry_ || !rb->entry_->active) return;
     rb->entry_->shapeDirty = true;
     impl_->bodiesDirty = true;
 }
 
 void PhysicsWorld::AddCollider(Collider* c) {
-    if (c->entry_) return;
-    auto e = std::make_unique<ColliderEntry>();
-    e->col = c;
-    e->trigger = c->IsTrigger();
-    e->layer = c->gameObject()->Layer();
-    c->entry_ = e.get();
-    impl_->colliders.push_back(std::move(e));
+    ColliderEntry* ce = c->entry_;
+    if (ce && ce->active) return;
+    if (!ce) {
+        auto e = std::make_unique<ColliderEntry>();
+        e->col = c;
+        ce = e.get();
+        c->entry_ = ce;
+        impl_->colliderStore.push_back(std::move(e));
+    }
+    ce->active = true;
+    ce->placed = false;
+    ce->dirty = true;
+    ce->trigger = c->IsTrigger();
+    ce->layer = c->gameObject()->Layer();
+    impl_->colliders.push_back(ce);
     impl_->attachDirty = true;
     impl_->stats.colliders = static_cast<int>(impl_->colliders.size());
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
     ColliderEntry* ce = c->entry_;
-    if (!ce) return;
+    if (!ce || !ce->active) return;
     impl_->DetachFromBody(*ce);
     impl_->RemoveOwn(*ce);
-    c->entry_ = nullptr;
-    std::erase_if(impl_->colliders, [ce](const std::unique_ptr<ColliderEntry>& p) { return p.get() == ce; });
+    ce->active = false;
+    ce->placed = false;
+    std::erase(impl_->colliders, ce);
     impl_->stats.colliders = static_cast<int>(impl_->colliders.size());
     impl_->EndContactsOf(c);
 }
 
+void PhysicsWorld::ForgetCollider(Collider* c) {
+    ColliderEntry* ce = c->entry_;
+    if (!ce) return;
+    RemoveCollider(c);
+    c->entry_ = nullptr;
+    std::erase_if(impl_->colliderStore, [ce](const std::unique_ptr<ColliderEntry>& p) { return p.get() == ce; });
+}
+
 void PhysicsWorld::ColliderChanged(Collider* c) {
-    if (!c->entry_) return;
+    if (!c->entry_ || !c->entry_->active) return;
     c->entry_->dirty = true;
     impl_->attachDirty = true;
 }
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider* c) const {
     ColliderEntry* ce = c->entry_;
-    if (!ce) return nullptr;
-    if (!ce->placed || impl_->attachDirty) {
-        BodyEntry* be = impl_->FindBodyFor(c);
-        return be ? be->rb : nullptr;
+    if (!ce || !ce->active || !ce->placed || impl_->attachDirty) {
+        if (BodyEntry* be = impl_->FindBodyFor(c)) return be->rb;
+        return c->GetComponentInParent<Rigidbody>();
     }
     return ce->body ? ce->body->rb : nullptr;
 }

@@ -184,5 +184,9 @@ void Rigidbody::OnEnable() {
 void Rigidbody::OnDisable() {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveBody(this);
 }
+void Rigidbody::OnDestroy() {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->ForgetBody(this);
+    entry_ = nullptr;
+}
 
 }  // namespace engine

@@ -105,6 +105,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // The mass the simulation uses (very large for an infinite mass).
     float EffectiveMass() const { return mass_ >= kEffectiveInfiniteMass ? kEffectiveInfiniteMass : mass_; }
