@@ -67,7 +67,8 @@ void BM_EnginePhysicsStep60Cars(benchmark::State& state) {
         auto* rb = go->AddComponent<engine::Rigidbody>();
         rb->SetMass(1000);
         rb->SetUseGravity(false);
-        rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+        rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
+                           engine::RigidbodyConstraints::FreezeRotation);
         rb->SetVelocity({0, 0, p.vz});
         go->AddComponent<engine::BoxCollider>()->SetSize({2, 1.5f, 4.5f});
         go->AddComponent<Counter>();
@@ -103,7 +104,8 @@ void BM_EnginePhysicsStepWithRespawn(benchmark::State& state) {
         auto* rb = go->AddComponent<engine::Rigidbody>();
         rb->SetMass(1000);
         rb->SetUseGravity(false);
-        rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+        rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
+                           engine::RigidbodyConstraints::FreezeRotation);
         rb->SetVelocity({0, 0, p.vz});
         go->AddComponent<engine::BoxCollider>()->SetSize({2, 1.5f, 4.5f});
         cars.push_back(go);

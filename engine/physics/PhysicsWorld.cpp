@@ -81,14 +81,28 @@ constexpr float kMaxFirstPenetration = 0.3f;
 constexpr float kSolidTouchDistance = 0.01f;
 constexpr float kMaxRayLength = 1e5f;
 
-btVector3 BV(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 EV(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion BQ(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat EQ(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}.Normalized(); }
-Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-bool NearlyEqual(Vec3 a, Vec3 b, float eps = 1e-5f) { return (a - b).SqrLength() <= eps * eps; }
+btVector3 BV(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 EV(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion BQ(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat EQ(const btQuaternion& q) {
+    return Quat{q.x(), q.y(), q.z(), q.w()}.Normalized();
+}
+Vec3 Abs(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+bool NearlyEqual(Vec3 a, Vec3 b, float eps = 1e-5f) {
+    return (a - b).SqrLength() <= eps * eps;
+}
 
-btTransform PoseOf(const Transform* t) { return btTransform(BQ(t->Rotation()), BV(t->Position())); }
+btTransform PoseOf(const Transform* t) {
+    return btTransform(BQ(t->Rotation()), BV(t->Position()));
+}
 btTransform ColliderPose(const Collider* c) {
     const Transform* t = c->transform();
     return btTransform(BQ(t->Rotation()), BV(t->TransformPoint(c->ShapeCenter())));
@@ -98,9 +112,13 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
     btQuaternion qa = a.getRotation(), qb = b.getRotation();
     return std::fabs(std::fabs(qa.dot(qb)) - 1.0f) < 1e-6f;
 }
-bool IsIdentity(const btTransform& t) { return SameTransform(t, btTransform::getIdentity()); }
+bool IsIdentity(const btTransform& t) {
+    return SameTransform(t, btTransform::getIdentity());
+}
 
-bool LayersCollide(int a, int b) { return (Physics::GetLayerCollisionMask(a) & (1 << b)) != 0; }
+bool LayersCollide(int a, int b) {
+    return (Physics::GetLayerCollisionMask(a) & (1 << b)) != 0;
+}
 
 // One receiver-independent record of a touching pair of colliders.
 struct RawContact {
@@ -270,8 +288,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         ce.own->setFriction(0.6f);
         btTransform pose = ColliderPose(ce.col);
         if (ce.body) {
-            btTransform bodyPose = ce.body->inWorld ? ce.body->body->getWorldTransform()
-                                                    : PoseOf(ce.body->rb->transform());
+            btTransform bodyPose =
+                ce.body->inWorld ? ce.body->body->getWorldTransform() : PoseOf(ce.body->rb->transform());
             ce.local = bodyPose.inverse() * pose;
         }
         ce.own->setWorldTransform(pose);
@@ -324,8 +342,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             btVector3 inertia(0, 0, 0);
             b->getCollisionShape()->calculateLocalInertia(m, inertia);
             b->setMassProps(m, inertia);
-            b->setCollisionFlags(b->getCollisionFlags() &
-                                 ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+            b->setCollisionFlags(b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                            btCollisionObject::CF_STATIC_OBJECT));
             if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
         }
         b->updateInertiaTensor();
@@ -349,7 +367,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         } else if (be.solids.size() == 1 && IsIdentity(be.solids[0]->local)) {
             shape = be.solids[0]->shape.get();
         } else {
-            if (!be.compound) be.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(be.solids.size()));
+            if (!be.compound)
+                be.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(be.solids.size()));
             while (be.compound->getNumChildShapes() > 0)
                 be.compound->removeChildShapeByIndex(be.compound->getNumChildShapes() - 1);
             for (ColliderEntry* c : be.solids) be.compound->addChildShape(c->local, c->shape.get());
@@ -391,8 +410,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         be.version = rb->transform()->Version();
         for (ColliderEntry* t : be.triggers) PlaceOwn(*t);
         be.shapeDirty = false;
-        rb->dirty_ &= ~(Rigidbody::kDirtyMass | Rigidbody::kDirtyKinematic | Rigidbody::kDirtyConstraints |
-                        Rigidbody::kDirtyGravity | Rigidbody::kDirtyVelocity | Rigidbody::kDirtyAngularVelocity);
+        rb->dirty_ &=
+            ~(Rigidbody::kDirtyMass | Rigidbody::kDirtyKinematic | Rigidbody::kDirtyConstraints |
+              Rigidbody::kDirtyGravity | Rigidbody::kDirtyVelocity | Rigidbody::kDirtyAngularVelocity);
         if (!be.kinematic) be.body->activate(true);
         aabbsStale = true;
     }
@@ -545,13 +565,15 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                     rb->hasMoveTarget_ = rb->hasMoveRotation_ = false;
                 }
                 rb->dirty_ = 0;
-                rb->linearPerSecond_ = rb->linearInstant_ = rb->torquePerSecond_ = rb->torqueInstant_ = Vec3{};
+                rb->linearPerSecond_ = rb->linearInstant_ = rb->torquePerSecond_ = rb->torqueInstant_ =
+                    Vec3{};
                 rb->angularPerSecond_ = rb->angularInstant_ = Vec3{};
                 rb->requestWake_ = rb->requestSleep_ = false;
                 continue;
             }
             Vec3 v = (d & Rigidbody::kDirtyVelocity) ? rb->velocity_ : EV(b->getLinearVelocity());
-            Vec3 w = (d & Rigidbody::kDirtyAngularVelocity) ? rb->angularVelocity_ : EV(b->getAngularVelocity());
+            Vec3 w =
+                (d & Rigidbody::kDirtyAngularVelocity) ? rb->angularVelocity_ : EV(b->getAngularVelocity());
             Vec3 dv = rb->linearInstant_ + rb->linearPerSecond_ * dt;
             Vec3 torque = rb->torqueInstant_ + rb->torquePerSecond_ * dt;
             Vec3 dw = rb->angularInstant_ + rb->angularPerSecond_ * dt;
@@ -562,7 +584,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             if (rb->drag_ > 0) v *= std::max(0.0f, 1.0f - rb->drag_ * dt);
             if (rb->angularDrag_ > 0) w *= std::max(0.0f, 1.0f - rb->angularDrag_ * dt);
             float wl = w.Length();
-            if (rb->maxAngularVelocity_ >= 0 && wl > rb->maxAngularVelocity_) w *= rb->maxAngularVelocity_ / wl;
+            if (rb->maxAngularVelocity_ >= 0 && wl > rb->maxAngularVelocity_)
+                w *= rb->maxAngularVelocity_ / wl;
             v = rb->MaskLinear(v);
             w = rb->MaskAngular(w);
             b->setLinearVelocity(BV(v));
@@ -573,7 +596,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                 b->setActivationState(ISLAND_SLEEPING);
                 b->setLinearVelocity(btVector3(0, 0, 0));
                 b->setAngularVelocity(btVector3(0, 0, 0));
-            } else if (rb->requestWake_ || pushed || (d & (Rigidbody::kDirtyVelocity | Rigidbody::kDirtyAngularVelocity))) {
+            } else if (rb->requestWake_ || pushed ||
+                       (d & (Rigidbody::kDirtyVelocity | Rigidbody::kDirtyAngularVelocity))) {
                 b->activate(true);
             }
             rb->requestWake_ = rb->requestSleep_ = false;
@@ -584,7 +608,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     static void Aabb(const btCollisionObject* o, btVector3& mn, btVector3& mx) {
         o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
     }
-    static bool Overlap(const btVector3& amn, const btVector3& amx, const btVector3& bmn, const btVector3& bmx) {
+    static bool Overlap(const btVector3& amn, const btVector3& amx, const btVector3& bmn,
+                        const btVector3& bmx) {
         return amn.x() <= bmx.x() && amx.x() >= bmn.x() && amn.y() <= bmx.y() && amx.y() >= bmn.y() &&
                amn.z() <= bmx.z() && amx.z() >= bmn.z();
     }
@@ -696,7 +721,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             probe.travel = d;
             probe.dir = m.disp / d;
             broadphase.aabbTest(m.mn, m.mx, probe);
-            if (probe.worst > 1) n = std::max(n, std::min(static_cast<int>(std::ceil(probe.worst)), kMaxSubSteps));
+            if (probe.worst > 1)
+                n = std::max(n, std::min(static_cast<int>(std::ceil(probe.worst)), kMaxSubSteps));
         }
         return n;
     }
@@ -848,8 +874,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             for (ColliderEntry* c : be.solids) c->version = c->col->transform()->Version();
             for (ColliderEntry* c : be.triggers) c->version = c->col->transform()->Version();
             if (be.kinematic) {
-                rb->velocity_ = be.kinMoving ? EV(be.kinTarget.getOrigin() - be.stepStart.getOrigin()) / lastDt
-                                             : Vec3{};
+                rb->velocity_ =
+                    be.kinMoving ? EV(be.kinTarget.getOrigin() - be.stepStart.getOrigin()) / lastDt : Vec3{};
             } else {
                 rb->velocity_ = EV(b->getLinearVelocity());
                 rb->angularVelocity_ = EV(b->getAngularVelocity());
@@ -926,11 +952,21 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     void DeliverPair(const PairRec& p, Event ev) {
         switch (ev) {
-            case Event::CollisionEnter: stats.collisionEnter++; break;
-            case Event::CollisionStay: stats.collisionStay++; break;
-            case Event::CollisionExit: stats.collisionExit++; break;
-            case Event::TriggerEnter: stats.triggerEnter++; break;
-            case Event::TriggerExit: stats.triggerExit++; break;
+            case Event::CollisionEnter:
+                stats.collisionEnter++;
+                break;
+            case Event::CollisionStay:
+                stats.collisionStay++;
+                break;
+            case Event::CollisionExit:
+                stats.collisionExit++;
+                break;
+            case Event::TriggerEnter:
+                stats.triggerEnter++;
+                break;
+            case Event::TriggerExit:
+                stats.triggerExit++;
+                break;
         }
         DeliverSide(p, true, ev);
         DeliverSide(p, false, ev);
@@ -973,7 +1009,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                 PairRec& nw = pairs[b];
                 if (o.trigger != nw.trigger) {
                     // The same two colliders went from touching to triggering (or back).
-                    if (o.announced) events.push_back({o.trigger ? Event::TriggerExit : Event::CollisionExit, a, true});
+                    if (o.announced)
+                        events.push_back({o.trigger ? Event::TriggerExit : Event::CollisionExit, a, true});
                     nw.announced = false;
                     events.push_back({nw.trigger ? Event::TriggerEnter : Event::CollisionEnter, b, false});
                 } else if (!nw.trigger) {
@@ -1058,7 +1095,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             Collider* c = impl->ResolveCollider(o, child);
             if (!c || !c->entry_ || !Accept(c->entry_)) return m_closestHitFraction;
             if (closest && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                             : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             RaycastHit hit;
             hit.collider = c;
             hit.point = EV(from.lerp(to, r.m_hitFraction));
@@ -1079,7 +1117,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     };
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { current_ = this; }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    current_ = this;
+}
 
 PhysicsWorld::~PhysicsWorld() {
     g_lastStats = impl_->stats;
@@ -1087,10 +1127,16 @@ PhysicsWorld::~PhysicsWorld() {
     if (current_ == this) current_ = nullptr;
 }
 
-void PhysicsWorld::Shutdown() { g_lastStats = impl_->stats; }
+void PhysicsWorld::Shutdown() {
+    g_lastStats = impl_->stats;
+}
 
-const PhysicsStats& PhysicsWorld::Stats() const { return impl_->stats; }
-int PhysicsWorld::LastSubSteps() const { return impl_->lastSubSteps; }
+const PhysicsStats& PhysicsWorld::Stats() const {
+    return impl_->stats;
+}
+int PhysicsWorld::LastSubSteps() const {
+    return impl_->lastSubSteps;
+}
 PhysicsStats PhysicsWorld::LastStats() {
     if (current_) return current_->impl_->stats;
     return g_lastStats;
@@ -1109,7 +1155,8 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     BodyEntry* be = rb->entry_;
     if (be && be->active) return;
     if (rb->gameObject()->GetComponent<Rigidbody>() != rb) {
-        Log::Warningf("'", rb->gameObject()->Name(), "' has more than one Rigidbody; only the first one simulates");
+        Log::Warningf("'", rb->gameObject()->Name(),
+                      "' has more than one Rigidbody; only the first one simulates");
         return;
     }
     if (!be) {
@@ -1203,7 +1250,8 @@ void PhysicsWorld::ForgetCollider(Collider* c) {
     if (!ce) return;
     RemoveCollider(c);
     c->entry_ = nullptr;
-    std::erase_if(impl_->colliderStore, [ce](const std::unique_ptr<ColliderEntry>& p) { return p.get() == ce; });
+    std::erase_if(impl_->colliderStore,
+                  [ce](const std::unique_ptr<ColliderEntry>& p) { return p.get() == ce; });
 }
 
 void PhysicsWorld::ColliderChanged(Collider* c) {
@@ -1232,7 +1280,9 @@ void PhysicsWorld::LayerMatrixChanged() {
     impl_->bodiesDirty = true;
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->Flush(); }
+void PhysicsWorld::SyncTransforms() {
+    impl_->Flush();
+}
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool hitTriggers,
                            RaycastHit* closest, std::vector<RaycastHit>* all) {
@@ -1254,9 +1304,9 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
     cb.all = all;
     cb.impl = impl_.get();
     impl_->world.rayTest(cb.from, cb.to, cb);
-    if (all) std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
-    });
+    if (all)
+        std::sort(all->begin(), all->end(),
+                  [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return cb.found;
 }
 

@@ -27,8 +27,12 @@ void Rigidbody::SetMass(float mass) {
     mass_ = mass;
     MarkDirty(kDirtyMass);
 }
-void Rigidbody::SetDrag(float drag) { drag_ = drag < 0 ? 0 : drag; }
-void Rigidbody::SetAngularDrag(float drag) { angularDrag_ = drag < 0 ? 0 : drag; }
+void Rigidbody::SetDrag(float drag) {
+    drag_ = drag < 0 ? 0 : drag;
+}
+void Rigidbody::SetAngularDrag(float drag) {
+    angularDrag_ = drag < 0 ? 0 : drag;
+}
 void Rigidbody::SetUseGravity(bool use) {
     if (use == useGravity_) return;
     useGravity_ = use;
@@ -72,8 +76,12 @@ void Rigidbody::SetAngularVelocity(Vec3 w) {
     MarkDirty(kDirtyAngularVelocity);
 }
 
-Vec3 Rigidbody::Position() const { return transform()->Position(); }
-Quat Rigidbody::Rotation() const { return transform()->Rotation(); }
+Vec3 Rigidbody::Position() const {
+    return transform()->Position();
+}
+Quat Rigidbody::Rotation() const {
+    return transform()->Rotation();
+}
 void Rigidbody::SetPosition(Vec3 p) {
     transform()->SetPosition(p);
     hasMoveTarget_ = false;
@@ -104,26 +112,46 @@ void Rigidbody::MoveRotation(Quat q) {
 void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
     if (isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force: linearPerSecond_ += f / EffectiveMass(); break;
-        case ForceMode::Acceleration: linearPerSecond_ += f; break;
-        case ForceMode::Impulse: linearInstant_ += f / EffectiveMass(); break;
-        case ForceMode::VelocityChange: linearInstant_ += f; break;
+        case ForceMode::Force:
+            linearPerSecond_ += f / EffectiveMass();
+            break;
+        case ForceMode::Acceleration:
+            linearPerSecond_ += f;
+            break;
+        case ForceMode::Impulse:
+            linearInstant_ += f / EffectiveMass();
+            break;
+        case ForceMode::VelocityChange:
+            linearInstant_ += f;
+            break;
     }
     requestWake_ = true;
 }
-void Rigidbody::AddRelativeForce(Vec3 f, ForceMode mode) { AddForce(Rotation() * f, mode); }
+void Rigidbody::AddRelativeForce(Vec3 f, ForceMode mode) {
+    AddForce(Rotation() * f, mode);
+}
 
 void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
     if (isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force: torquePerSecond_ += t; break;
-        case ForceMode::Acceleration: angularPerSecond_ += t; break;
-        case ForceMode::Impulse: torqueInstant_ += t; break;
-        case ForceMode::VelocityChange: angularInstant_ += t; break;
+        case ForceMode::Force:
+            torquePerSecond_ += t;
+            break;
+        case ForceMode::Acceleration:
+            angularPerSecond_ += t;
+            break;
+        case ForceMode::Impulse:
+            torqueInstant_ += t;
+            break;
+        case ForceMode::VelocityChange:
+            angularInstant_ += t;
+            break;
     }
     requestWake_ = true;
 }
-void Rigidbody::AddRelativeTorque(Vec3 t, ForceMode mode) { AddTorque(Rotation() * t, mode); }
+void Rigidbody::AddRelativeTorque(Vec3 t, ForceMode mode) {
+    AddTorque(Rotation() * t, mode);
+}
 
 void Rigidbody::AddForceAtPosition(Vec3 f, Vec3 position, ForceMode mode) {
     if (isKinematic_) return;
@@ -132,14 +160,23 @@ void Rigidbody::AddForceAtPosition(Vec3 f, Vec3 position, ForceMode mode) {
     // that of the equivalent force.
     Vec3 arm = position - WorldCenterOfMass();
     switch (mode) {
-        case ForceMode::Force: torquePerSecond_ += Cross(arm, f); break;
-        case ForceMode::Impulse: torqueInstant_ += Cross(arm, f); break;
-        case ForceMode::Acceleration: torquePerSecond_ += Cross(arm, f * EffectiveMass()); break;
-        case ForceMode::VelocityChange: torqueInstant_ += Cross(arm, f * EffectiveMass()); break;
+        case ForceMode::Force:
+            torquePerSecond_ += Cross(arm, f);
+            break;
+        case ForceMode::Impulse:
+            torqueInstant_ += Cross(arm, f);
+            break;
+        case ForceMode::Acceleration:
+            torquePerSecond_ += Cross(arm, f * EffectiveMass());
+            break;
+        case ForceMode::VelocityChange:
+            torqueInstant_ += Cross(arm, f * EffectiveMass());
+            break;
     }
 }
 
-void Rigidbody::AddExplosionForce(float force, Vec3 center, float radius, float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float force, Vec3 center, float radius, float upwardsModifier,
+                                  ForceMode mode) {
     if (isKinematic_) return;
     // The point of the body nearest to the explosion: on its colliders' bounds, or its centre.
     Vec3 point = WorldCenterOfMass();

@@ -135,12 +135,12 @@ private:
     Vec3 velocity_;
     Vec3 angularVelocity_;
     // Pending until the next step.
-    Vec3 linearPerSecond_;      // acceleration from Force and Acceleration modes
-    Vec3 linearInstant_;        // velocity change from Impulse and VelocityChange modes
-    Vec3 torquePerSecond_;      // torque of Force mode (turned into spin by the inertia)
-    Vec3 torqueInstant_;        // torque impulse
-    Vec3 angularPerSecond_;     // angular acceleration (Acceleration mode)
-    Vec3 angularInstant_;       // angular velocity change (VelocityChange mode)
+    Vec3 linearPerSecond_;   // acceleration from Force and Acceleration modes
+    Vec3 linearInstant_;     // velocity change from Impulse and VelocityChange modes
+    Vec3 torquePerSecond_;   // torque of Force mode (turned into spin by the inertia)
+    Vec3 torqueInstant_;     // torque impulse
+    Vec3 angularPerSecond_;  // angular acceleration (Acceleration mode)
+    Vec3 angularInstant_;    // angular velocity change (VelocityChange mode)
     bool hasMoveTarget_ = false;
     bool hasMoveRotation_ = false;
     Vec3 movePosition_;

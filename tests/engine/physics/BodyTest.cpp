@@ -20,7 +20,9 @@ struct BlastCase {
     float expectSpeed;  // size of the velocity change
     bool expectLift;
 };
-void PrintTo(const BlastCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BlastCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExplosionTest : public PhysicsTest, public ::testing::WithParamInterface<BlastCase> {};
 

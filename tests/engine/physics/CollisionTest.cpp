@@ -17,7 +17,9 @@ struct MeetCase {
     Vec3 trafficPos, trafficVel;
     bool side;
 };
-void PrintTo(const MeetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MeetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TopSpeedTest : public PhysicsTest, public ::testing::WithParamInterface<MeetCase> {};
 
@@ -143,7 +145,8 @@ TEST_F(CollisionTest, ChildColliderReportsToItsObjectAndTheBodyObject) {
     auto* car = engine::GameObject::Create("car");
     auto* rb = car->AddComponent<engine::Rigidbody>();
     rb->SetUseGravity(false);
-    rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+    rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
+                       engine::RigidbodyConstraints::FreezeRotation);
     car->AddComponent<ContactLog>();
     auto* front = engine::GameObject::Create("front");
     front->transform()->SetParent(car->transform(), false);
@@ -223,7 +226,8 @@ TEST_F(CollisionTest, VelocityWrittenWhileFrozenTakesEffectWhenReleasedBeforeThe
     auto* car = Car("car", {0, 0, 0}, {0, 0, 0});
     Body(car)->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
     Body(car)->SetVelocity({0, 0, 60});
-    Body(car)->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+    Body(car)->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
+                              engine::RigidbodyConstraints::FreezeRotation);
     Frames(1);
     EXPECT_NEAR(car->transform()->Position().z, 1.2f, 1e-3f);
     Body(car)->SetConstraints(engine::RigidbodyConstraints::FreezeAll);

@@ -96,7 +96,8 @@ protected:
         s.body = true;
         s.mass = mass;
         s.velocity = vel;
-        s.constraints = engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation;
+        s.constraints =
+            engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation;
         return Box(name, s);
     }
 

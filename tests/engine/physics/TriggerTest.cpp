@@ -70,7 +70,9 @@ struct EndCase {
     const char* name;
     std::function<void(engine::GameObject* pickup)> end;
 };
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TriggerEndTest : public PhysicsTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -93,12 +95,14 @@ TEST_P(TriggerEndTest, EndingTheTriggerDeliversOneExitToTheOtherSide) {
 INSTANTIATE_TEST_SUITE_P(
     Ends, TriggerEndTest,
     ::testing::Values(
-        EndCase{"DisableCollider", [](engine::GameObject* p) { p->GetComponent<engine::BoxCollider>()->SetEnabled(false); }},
+        EndCase{"DisableCollider",
+                [](engine::GameObject* p) { p->GetComponent<engine::BoxCollider>()->SetEnabled(false); }},
         EndCase{"DeactivateObject", [](engine::GameObject* p) { p->SetActive(false); }},
         EndCase{"DestroyObject", [](engine::GameObject* p) { engine::Object::Destroy(p); }},
         EndCase{"DestroyImmediate", [](engine::GameObject* p) { engine::Object::DestroyImmediate(p); }},
-        EndCase{"DestroyCollider",
-                [](engine::GameObject* p) { engine::Object::Destroy(p->GetComponent<engine::BoxCollider>()); }}),
+        EndCase{
+            "DestroyCollider",
+            [](engine::GameObject* p) { engine::Object::Destroy(p->GetComponent<engine::BoxCollider>()); }}),
     [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
 
 TEST_F(TriggerTest, ReEnablingStartsANewContact) {
