@@ -43,6 +43,51 @@ TEST_F(TriggerTest, StaticCollidersDoNotTriggerEachOther) {
     EXPECT_EQ(Log(b)->triggerEnter, 0);
 }
 
+// Who may meet whom: a trigger needs a body (kinematic or not) on one side, a collision needs a
+// body that is not kinematic on one side.
+struct MeetRule {
+    const char* name;
+    int first, second;  // 0 static, 1 kinematic, 2 dynamic
+    bool trigger;       // the second is a trigger
+    bool meets;
+};
+void PrintTo(const MeetRule& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class MeetRuleTest : public PhysicsTest, public ::testing::WithParamInterface<MeetRule> {};
+
+TEST_P(MeetRuleTest, ContactNeedsTheRightBodies) {
+    const MeetRule& r = GetParam();
+    auto make = [&](const char* name, int kind, bool trigger, float z) {
+        BoxDesc d;
+        d.position = {0, 0, z};
+        d.body = kind > 0;
+        d.kinematic = kind == 1;
+        d.trigger = trigger;
+        return Box(name, d);
+    };
+    auto* a = make("a", r.first, false, 0);
+    make("b", r.second, r.trigger, 0.5f);
+    Frames(3);
+    int met = r.trigger ? Log(a)->triggerEnter : Log(a)->collisionEnter;
+    EXPECT_EQ(met, r.meets ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, MeetRuleTest,
+                         ::testing::Values(MeetRule{"StaticStatic", 0, 0, false, false},
+                                           MeetRule{"KinematicStatic", 1, 0, false, false},
+                                           MeetRule{"KinematicKinematic", 1, 1, false, false},
+                                           MeetRule{"DynamicStatic", 2, 0, false, true},
+                                           MeetRule{"DynamicKinematic", 2, 1, false, true},
+                                           MeetRule{"StaticWithStaticTrigger", 0, 0, true, false},
+                                           MeetRule{"KinematicWithStaticTrigger", 1, 0, true, true},
+                                           MeetRule{"StaticWithKinematicTrigger", 0, 1, true, true},
+                                           MeetRule{"DynamicWithDynamicTrigger", 2, 2, true, true}),
+                         [](const ::testing::TestParamInfo<MeetRule>& i) {
+                             return std::string(i.param.name);
+                         });
+
 TEST_F(TriggerTest, TriggerOnAChildOfABodyReachesTheChildAndTheBodyObject) {
     auto* car = Car("car", {0, 0, 0}, {0, 0, 0});
     auto* probe = engine::GameObject::Create("probe");
