@@ -2,11 +2,13 @@
 
 #include <filesystem>
 
+#include "content/Layers.h"
 #include "content/Scenes.h"
 #include "content/WorldPrefabs.h"
 #include "content/audio/Sounds.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/physics/Physics.h"
 
 namespace content {
 namespace {
@@ -27,6 +29,8 @@ std::string FindResources() {
 
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     // Headless: no window, no sound device. The windowed platform comes with the renderer.
+    // Rigid-body physics runs the same way headless and windowed.
+    engine::InstallPhysics(engine);
     // Sound: the device when windowed (silently the null backend when there is none), null headless.
     engine::AudioSystem::Install(engine, boot.headless);
     return true;
@@ -34,6 +38,7 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
 
 void RegisterContent() {
     if (engine::Application::ResourcesPath().empty()) engine::Application::SetResourcesPath(FindResources());
+    RegisterLayers();
     // Sound effects now, the music on a worker (the menu theme is waited for when the scene is built).
     RegisterSounds();
     RegisterWorldPrefabs();
