@@ -1,0 +1,32 @@
+#pragma once
+// Where the track takes what belongs to the current world and the race: the world's generation
+// settings, the default block, the race's master clock and the world's sky.
+#include <vector>
+
+#include "engine/scene/Prefab.h"
+#include "game/track/TrackTypes.h"
+
+namespace game {
+
+struct WorldTrackSettings {
+    TrackID worldBlockID = TrackID::WORLD1_A;
+    std::vector<EndlessTrackData> trackDataList;
+    int randomSetSize = 5;
+    float minDistance = 250;
+    float distForDeletion = 10;
+    float relaxDeltaTimeMin = 55;
+    float relaxDeltaTimeMax = 105;
+    float noRelaxAfterMeters = 2000;
+    std::vector<StageConfiguration> stageConfiguration;
+};
+
+// The current world's track settings, or none when there is no configuration.
+const WorldTrackSettings* CurrentWorldTrackSettings();
+// The block put in the first slot of the first ambient when that slot is empty.
+engine::PrefabPtr DefaultEndlessBlock();
+// Total time of the race's master clock, in seconds.
+double MasterTotalTime();
+// Installs the current world's sky and refreshes the environment lighting.
+void InstallWorldSky();
+
+}  // namespace game
