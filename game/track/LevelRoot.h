@@ -1,6 +1,8 @@
 #pragma once
-// The root of the race scene's hierarchy (target of the game-wide broadcasts) and its spatial grid: a
-// quad tree over the ground plane in which level objects register with a category and a layer mask.
+// The component at the root of the race scene's hierarchy. Its object is the target of the game-wide
+// broadcasts (race start and end, pause and resume, car and booster changes), which reach every object
+// below it. It also keeps the level's spatial grid: a quad tree over the ground plane in which level
+// objects register with a category and a layer mask.
 #include <array>
 #include <map>
 #include <memory>
@@ -68,7 +70,8 @@ public:
     engine::Vec3 worldBoundsMin;
     engine::Vec3 worldBoundsMax;
 
-    engine::Transform* Root() const { return transform(); }
+    // The object that receives the level-wide broadcasts.
+    engine::GameObject* Root() const { return gameObject(); }
     LevelCell* RootCell() const { return rootCell.get(); }
     const Korvex::BoundsG& WorldBounds() const { return worldBounds; }
 
