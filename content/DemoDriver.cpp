@@ -1,0 +1,66 @@
+#include "content/DemoDriver.h"
+
+#include "engine/app/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Prefab.h"
+#include "engine/time/Time.h"
+#include "game/track/EndlessPlayer.h"
+#include "game/track/EndlessTrack.h"
+#include "game/track/LevelRoot.h"
+
+namespace content {
+
+namespace {
+constexpr auto kOptional = engine::SendMessageOptions::DontRequireReceiver;
+
+game::EndlessTrack* FindTrack() { return engine::FindObjectOfType<game::EndlessTrack>(); }
+}  // namespace
+
+void DemoDriver::Start() {
+    if (!startRoad) return;
+    game::EndlessTrack* track = FindTrack();
+    if (!track) {
+        engine::Log::Error("Demo drive: there is no world with a track generator to drive on");
+        return;
+    }
+    // The same start the race controller gives a race: the level and the world are reset, then started.
+    engine::GameObject* level = nullptr;
+    if (game::LevelRoot* root = game::LevelRoot::ExistingInstance()) level = root->Root();
+    for (const char* m : {"OnGameover", "OnStartGame"}) {
+        if (level) level->BroadcastMessage(m, {}, kOptional);
+        track->gameObject()->BroadcastMessage(m, {}, kOptional);
+    }
+}
+
+void DemoDriver::Update() {
+    // Straight down the road, in the follower's driving direction (the road runs along +z).
+    auto* follower = GetComponent<game::EndlessPlayer>();
+    engine::Vec3 dir = engine::Vec3::Forward();
+    if (follower && follower->ActiveBranch()) {
+        engine::Vec3 t = follower->TokenTangent();
+        t.y = 0;
+        if (t.SqrLength() > 1e-6f) dir = t.Normalized();
+    }
+    engine::Vec3 p = transform()->Position();
+    p += dir * (speed * engine::Time::DeltaTime());
+    transform()->SetPosition(p);
+}
+
+void BuildDemoDrive() {
+    engine::GameObject* car = engine::GameObject::Create("DemoCar");
+    car->SetTag("Player");
+    car->transform()->SetPosition({0, 0, 1});
+    car->AddComponent<game::EndlessPlayer>();
+    car->AddComponent<DemoDriver>();
+    if (!FindTrack()) {
+        engine::PrefabPtr world = engine::PrefabRegistry::Get("GameWorld");
+        if (!world) {
+            engine::Log::Error("Demo drive: the prefab 'GameWorld' is not registered");
+            return;
+        }
+        engine::GameObject* go = engine::Instantiate(*world);
+        go->SetName("THISISWORLD0");
+    }
+}
+
+}  // namespace content
