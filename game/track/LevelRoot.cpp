@@ -95,9 +95,16 @@ void LevelCell::RecurseQuery(const BoundsG& box, std::string_view category, int 
                              std::vector<LevelObject*>& out) const {
     if (!category.empty() && GetNumObjectsOfCategory(category) == 0) return;
     if (mask != -1 && GetNumObjectsWithMask(mask) == 0) return;
+    bool childrenToo = true;
     if (status == MathG::ClipStatus::Overlapping) {
         status = MathG::GetClipStatus(box, bounds);
-        if (status == MathG::ClipStatus::Outside) return;
+        if (status == MathG::ClipStatus::Outside) {
+            // The root cell also holds what fits nowhere (objects outside the world bounds): those are
+            // still tested one by one. Below the root, a cell outside the box is skipped whole.
+            if (parent) return;
+            status = MathG::ClipStatus::Overlapping;
+            childrenToo = false;
+        }
     }
     for (LevelObject* o : objects) {
         if (mask != -1 && (o->layersMask & mask) == 0) continue;
@@ -105,7 +112,8 @@ void LevelCell::RecurseQuery(const BoundsG& box, std::string_view category, int 
         if (status == MathG::ClipStatus::Overlapping && !box.Intersect(o->Bounds())) continue;
         out.push_back(o);
     }
-    for (const auto& ch : children) ch->RecurseQuery(box, category, mask, status, out);
+    if (childrenToo)
+        for (const auto& ch : children) ch->RecurseQuery(box, category, mask, status, out);
 }
 
 void LevelCell::SetParent(LevelCell* newParent) {
