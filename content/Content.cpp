@@ -1,11 +1,29 @@
 #include "content/Content.h"
 
+#include <filesystem>
+
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
+#include "content/WorldPrefabs.h"
 #include "engine/app/Engine.h"
 
 namespace content {
+namespace {
+
+// The data files: next to the executable when installed, else the source tree's content folder.
+std::string FindResources() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string exeDir = engine::Application::ExecutableDirectory();
+    if (!exeDir.empty()) {
+        fs::path installed = fs::path(exeDir) / "content";
+        if (fs::exists(installed / "GameSetup.json", ec)) return installed.string();
+    }
+    return LANESHIFT_CONTENT_DIR;
+}
+
+}  // namespace
 
 namespace {
 BootInfo& BootState() {
@@ -25,8 +43,9 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
 }
 
 void RegisterContent() {
+    if (engine::Application::ResourcesPath().empty()) engine::Application::SetResourcesPath(FindResources());
     RegisterTrackBlocks();
-    RegisterGameWorldPrefab();
+    RegisterWorldPrefabs();
     RegisterTrackReport();
     RegisterScenes();
 }

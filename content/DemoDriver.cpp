@@ -20,6 +20,14 @@ void DemoDriver::Start() {
     if (!startRoad) return;
     game::EndlessTrack* track = FindTrack();
     if (!track) {
+        // No world was made by the game's core: make world 0 from its template.
+        if (engine::PrefabPtr world = engine::PrefabRegistry::Get("GameWorld")) {
+            engine::GameObject* go = engine::Instantiate(*world);
+            go->SetName("THISISWORLD0");
+            track = FindTrack();
+        }
+    }
+    if (!track) {
         engine::Log::Error("Demo drive: there is no world with a track generator to drive on");
         return;
     }
@@ -52,15 +60,6 @@ void BuildDemoDrive() {
     car->transform()->SetPosition({0, 0, 1});
     car->AddComponent<game::EndlessPlayer>();
     car->AddComponent<DemoDriver>();
-    if (!FindTrack()) {
-        engine::PrefabPtr world = engine::PrefabRegistry::Get("GameWorld");
-        if (!world) {
-            engine::Log::Error("Demo drive: the prefab 'GameWorld' is not registered");
-            return;
-        }
-        engine::GameObject* go = engine::Instantiate(*world);
-        go->SetName("THISISWORLD0");
-    }
 }
 
 }  // namespace content

@@ -13,10 +13,8 @@
 #include "engine/scene/Prefab.h"
 #include "game/track/EndlessBlockLink.h"
 #include "game/track/EndlessObject.h"
-#include "game/track/EndlessTrack.h"
 #include "game/track/LevelObject.h"
 #include "game/track/Mark.h"
-#include "game/track/TrackController.h"
 
 namespace content {
 
@@ -312,12 +310,5 @@ int RegisterTrackBlocks(const std::string& directory) {
 int RegisterTrackBlocks() { return RegisterTrackBlocks(std::string(LANESHIFT_CONTENT_DIR) + "/blocks"); }
 
 const std::vector<BlockDef>& RegisteredBlocks() { return Registered(); }
-
-void RegisterGameWorldPrefab() {
-    engine::PrefabRegistry::Add(std::make_shared<engine::Prefab>("GameWorld", [](engine::GameObject& root) {
-        root.AddComponent<game::EndlessTrack>();
-        root.AddComponent<game::TrackController>();
-    }));
-}
 
 }  // namespace content

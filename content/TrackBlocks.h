@@ -54,7 +54,4 @@ int RegisterTrackBlocks(const std::string& directory);
 // The blocks registered so far (by RegisterTrackBlocks).
 const std::vector<BlockDef>& RegisteredBlocks();
 
-// The world object's prefab ("GameWorld"): the track generator and the stage controller.
-void RegisterGameWorldPrefab();
-
 }  // namespace content

@@ -2,12 +2,22 @@
 
 #include "engine/time/Time.h"
 #include "game/core/TimeManager.h"
+#include "game/track/GameCore.h"
 
 namespace game {
 
-const WorldTrackSettings* CurrentWorldTrackSettings() { return nullptr; }
+const WorldTrackSettings* CurrentWorldTrackSettings() {
+    if (GameCore* core = GameCore::ExistingInstance()) return &core->CurrentWorldInfo().trackInfo;
+    // Without the core object the game is in world 0, as at every start.
+    GameSetup* setup = GameSetup::Instance();
+    if (!setup || setup->WorldCount() == 0) return nullptr;
+    return &setup->worldInfo[0].trackInfo;
+}
 
-engine::PrefabPtr DefaultEndlessBlock() { return nullptr; }
+engine::PrefabPtr DefaultEndlessBlock() {
+    GameCore* core = GameCore::ExistingInstance();
+    return core ? core->defaultEndlessBlock : nullptr;
+}
 
 double MasterTotalTime() {
     if (TimeManager* tm = TimeManager::Instance())

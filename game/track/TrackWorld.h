@@ -4,21 +4,12 @@
 #include <vector>
 
 #include "engine/scene/Prefab.h"
+#include "game/track/GameSetup.h"
 #include "game/track/TrackTypes.h"
 
 namespace game {
 
-struct WorldTrackSettings {
-    TrackID worldBlockID = TrackID::WORLD1_A;
-    std::vector<EndlessTrackData> trackDataList;
-    int randomSetSize = 5;
-    float minDistance = 250;
-    float distForDeletion = 10;
-    float relaxDeltaTimeMin = 55;
-    float relaxDeltaTimeMax = 105;
-    float noRelaxAfterMeters = 2000;
-    std::vector<StageConfiguration> stageConfiguration;
-};
+using WorldTrackSettings = GameSetup::TrackData;
 
 // The current world's track settings, or none when there is no configuration.
 const WorldTrackSettings* CurrentWorldTrackSettings();

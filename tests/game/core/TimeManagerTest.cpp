@@ -145,6 +145,9 @@ struct FrameCase {
     float multiplier;
     double expectedAdvance;
 };
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.frameStep << " s frame at x" << c.multiplier;
+}
 class TimeSourceFrames : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(TimeSourceFrames, OneFrameAdvancesByTheClampedScaledDelta) {
