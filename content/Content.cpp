@@ -2,11 +2,13 @@
 
 #include <filesystem>
 
+#include "content/Layers.h"
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
 #include "content/WorldPrefabs.h"
 #include "engine/app/Engine.h"
+#include "engine/physics/Physics.h"
 
 namespace content {
 namespace {
@@ -37,13 +39,15 @@ const BootInfo& Boot() { return BootState(); }
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     BootState() = boot;
     // Headless: no window, no sound device. The windowed platform comes with the renderer.
-    (void)engine;
     (void)boot;
+    // Rigid-body physics runs the same way headless and windowed.
+    engine::InstallPhysics(engine);
     return true;
 }
 
 void RegisterContent() {
     if (engine::Application::ResourcesPath().empty()) engine::Application::SetResourcesPath(FindResources());
+    RegisterLayers();
     RegisterTrackBlocks();
     RegisterWorldPrefabs();
     RegisterTrackReport();
