@@ -14,6 +14,7 @@ struct BootInfo {
     bool demo = false;
     bool bot = false;
     std::string screenshotPath;
+    int previewWorld = 0;  // world of the art preview scene
 };
 
 // Adds the platform (window or none) and the subsystems (physics, renderer, audio, input) to the engine.
