@@ -109,20 +109,22 @@ void SdlPlatform::PumpEvents() {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         if (focused_ && e) e->SetApplicationFocus(false);
                         focused_ = false;
+                        SetPaused(minimized_, !Application::RunInBackground());
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         if (!focused_ && e) e->SetApplicationFocus(true);
                         focused_ = true;
+                        SetPaused(minimized_, false);
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        if (!minimized_ && e) e->SetApplicationPaused(true);
                         minimized_ = true;
+                        SetPaused(true, pausedByFocus_);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_SHOWN:
-                        if (minimized_ && e) e->SetApplicationPaused(false);
                         minimized_ = false;
+                        SetPaused(false, pausedByFocus_);
                         UpdateScreenSize();
                         break;
                     case SDL_WINDOWEVENT_CLOSE:
@@ -134,6 +136,42 @@ void SdlPlatform::PumpEvents() {
             default: break;
         }
     }
+}
+
+void SdlPlatform::SetPaused(bool minimized, bool focusLost) {
+    pausedByFocus_ = focusLost;
+    bool now = minimized || focusLost;
+    Engine* e = Target();
+    if (e && now != e->ApplicationPaused()) e->SetApplicationPaused(now);
+}
+
+void SdlPlatform::SetWindowSize(int width, int height) {
+    SDL_SetWindowSize(impl_->window, width, height);
+    UpdateScreenSize();
+}
+
+void SdlPlatform::PushWindowEvent(WindowEvent we) {
+    SDL_Event ev{};
+    if (we == WindowEvent::Quit) {
+        ev.type = SDL_QUIT;
+    } else if (we == WindowEvent::ToggleFullscreenKey) {
+        ev.type = SDL_KEYDOWN;
+        ev.key.windowID = SDL_GetWindowID(impl_->window);
+        ev.key.state = SDL_PRESSED;
+        ev.key.keysym.sym = SDLK_F11;
+        ev.key.keysym.scancode = SDL_SCANCODE_F11;
+    } else {
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = SDL_GetWindowID(impl_->window);
+        switch (we) {
+            case WindowEvent::FocusLost: ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+            case WindowEvent::FocusGained: ev.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+            case WindowEvent::Minimized: ev.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+            case WindowEvent::Restored: ev.window.event = SDL_WINDOWEVENT_RESTORED; break;
+            default: ev.window.event = SDL_WINDOWEVENT_CLOSE; break;
+        }
+    }
+    SDL_PushEvent(&ev);
 }
 
 void SdlPlatform::Present() {

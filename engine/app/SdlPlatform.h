@@ -2,7 +2,8 @@
 // The windowed platform: an SDL2 window with an OpenGL context. The window is resizable (Screen's
 // size follows the drawable size), F11 toggles fullscreen, vsync plus a cap at
 // Application::TargetFrameRate; focus loss and minimising reach the game as application focus and
-// pause; closing the window quits the engine. Every event also goes to the input module.
+// pause (focus loss pauses too unless Application::RunInBackground is set); closing the window quits
+// the engine. Every event also goes to the input module.
 #include <memory>
 #include <string>
 
@@ -28,6 +29,12 @@ public:
     bool IsHeadless() const override { return false; }
 
     void SetFullscreen(bool on);
+    // Resizes the window (Screen follows once the window reports its new size).
+    void SetWindowSize(int width, int height);
+    // Puts a window event into SDL's queue as the desktop would (for tests and tools); it is handled
+    // by the next PumpEvents exactly like a real one.
+    enum class WindowEvent { FocusLost, FocusGained, Minimized, Restored, Close, Quit, ToggleFullscreenKey };
+    void PushWindowEvent(WindowEvent e);
     bool Minimized() const { return minimized_; }
     // The engine the events are delivered to (the current one by default).
     void SetEngine(Engine* e) { engine_ = e; }
@@ -44,6 +51,8 @@ private:
     Engine* engine_ = nullptr;
     bool minimized_ = false;
     bool focused_ = true;
+    bool pausedByFocus_ = false;
+    void SetPaused(bool minimized, bool focusLost);
 };
 
 }  // namespace engine

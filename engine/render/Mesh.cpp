@@ -7,6 +7,21 @@ namespace engine {
 namespace {
 uint64_t g_nextMeshId = 1;
 
+// Normals go through the inverse transpose so that they stay perpendicular under uneven scale.
+Vec3 TransformNormal(const Mat4& m, Vec3 n) {
+    Mat4 inv = m.Inverse();
+    Vec3 r{inv.At(0, 0) * n.x + inv.At(1, 0) * n.y + inv.At(2, 0) * n.z,
+           inv.At(0, 1) * n.x + inv.At(1, 1) * n.y + inv.At(2, 1) * n.z,
+           inv.At(0, 2) * n.x + inv.At(1, 2) * n.y + inv.At(2, 2) * n.z};
+    return r.Normalized();
+}
+
+float Determinant3(const Mat4& m) {
+    return m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
+           m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
+           m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
+}
+
 Vec2 FaceUv(Vec3 p, Vec3 n) {
     float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
     if (ay >= ax && ay >= az) return {p.x, p.z};
@@ -52,7 +67,7 @@ void MeshBuilder::AddTriangle(Vec3 a, Vec3 b, Vec3 c, Vec3 normal, Color color, 
     a = transform_.MultiplyPoint(a);
     b = transform_.MultiplyPoint(b);
     c = transform_.MultiplyPoint(c);
-    Vec3 n = transform_.MultiplyVector(normal).Normalized();
+    Vec3 n = TransformNormal(transform_, normal);
     // In these left-handed axes a triangle is counter-clockwise on screen, seen from the side its
     // normal points to, when the cross product of its edges points away from that side.
     if (Dot(Cross(b - a, c - a), n) > 0) {
@@ -71,7 +86,7 @@ void MeshBuilder::Face(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Color color)
     b = transform_.MultiplyPoint(b);
     c = transform_.MultiplyPoint(c);
     d = transform_.MultiplyPoint(d);
-    Vec3 n = transform_.MultiplyVector(normal).Normalized();
+    Vec3 n = TransformNormal(transform_, normal);
     if (Dot(Cross(b - a, c - a), n) > 0) std::swap(b, d);
     uint32_t ia = Push(a, n, FaceUv(a, n), color);
     uint32_t ib = Push(b, n, FaceUv(b, n), color);
@@ -186,12 +201,24 @@ void MeshBuilder::AddBlob(Vec3 c, Vec3 s, Color color) {
 void MeshBuilder::AddMesh(const Mesh& mesh, const Mat4& m, Color tint) {
     Mat4 t = transform_ * m;
     uint32_t base = static_cast<uint32_t>(vertices_.size());
+    Mat4 inv = t.Inverse();
     for (const auto& v : mesh.Vertices()) {
-        Vec3 n = t.MultiplyVector(v.normal).Normalized();
+        Vec3 n = v.normal;
+        n = Vec3{inv.At(0, 0) * n.x + inv.At(1, 0) * n.y + inv.At(2, 0) * n.z,
+                 inv.At(0, 1) * n.x + inv.At(1, 1) * n.y + inv.At(2, 1) * n.z,
+                 inv.At(0, 2) * n.x + inv.At(1, 2) * n.y + inv.At(2, 2) * n.z}
+                .Normalized();
         Color c = tint.a < 0 ? v.color : tint;
         vertices_.push_back({t.MultiplyPoint(v.position), n, v.uv, c});
     }
-    for (uint32_t i : mesh.Indices()) indices_.push_back(base + i);
+    // A mirroring transform turns the winding round; swap two corners to keep faces outward.
+    bool mirrored = Determinant3(t) < 0;
+    const auto& src = mesh.Indices();
+    for (size_t i = 0; i + 2 < src.size(); i += 3) {
+        indices_.push_back(base + src[i]);
+        indices_.push_back(base + src[mirrored ? i + 2 : i + 1]);
+        indices_.push_back(base + src[mirrored ? i + 1 : i + 2]);
+    }
 }
 
 void MeshBuilder::Clear() {

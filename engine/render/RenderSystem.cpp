@@ -1,13 +1,12 @@
 #include "engine/render/RenderSystem.h"
 
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <chrono>
 
 #include "engine/app/Log.h"
 #include "engine/app/RunReport.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/UiDrawData.h"
@@ -227,13 +226,13 @@ bool RenderSystem::WriteScreenshot(const std::string& path) {
         Log::Errorf("Cannot write the screenshot '", path, "': the run has no window (headless renderer)");
         return false;
     }
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    if (!CaptureFrame(w, h, rgba) || w <= 0 || h <= 0) {
+    Image img;
+    if (!CaptureFrame(img.width, img.height, img.rgba) || img.width <= 0 || img.height <= 0) {
         Log::Errorf("Cannot write the screenshot '", path, "': the frame could not be read back");
         return false;
     }
-    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+    int w = img.width, h = img.height;
+    if (!WritePng(path, img)) {
         Log::Errorf("Cannot write the screenshot '", path, "': the file could not be written");
         return false;
     }
