@@ -2,13 +2,19 @@
 
 #include <filesystem>
 
+#include "content/ArtPreview.h"
 #include "content/Layers.h"
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
 #include "content/WorldPrefabs.h"
+#include "content/art/Look.h"
 #include "engine/app/Engine.h"
+#include "engine/app/Log.h"
+#include "engine/app/SdlPlatform.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderSystem.h"
+#include "game/track/TrackWorld.h"
 
 namespace content {
 namespace {
@@ -36,12 +42,37 @@ BootInfo& BootState() {
 
 const BootInfo& Boot() { return BootState(); }
 
+namespace {
+std::string g_screenshotPath;
+}
+
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     BootState() = boot;
-    // Headless: no window, no sound device. The windowed platform comes with the renderer.
-    (void)boot;
     // Rigid-body physics runs the same way headless and windowed.
     engine::InstallPhysics(engine);
+    g_screenshotPath = boot.screenshotPath;
+    ArtPreviewOptions preview = GetArtPreviewOptions();
+    preview.world = boot.previewWorld;
+    SetArtPreviewOptions(preview);
+    std::unique_ptr<engine::RenderBackend> backend;
+    if (!boot.headless) {
+        engine::SdlPlatform::Options o;
+        o.width = engine::Screen::Width();
+        o.height = engine::Screen::Height();
+        // A screenshot run wants its frames as fast as they come.
+        o.vsync = boot.screenshotPath.empty();
+        if (auto platform = engine::SdlPlatform::Create(o)) {
+            backend = engine::CreateGlRenderBackend();
+            if (backend) {
+                engine.SetPlatform(std::move(platform));
+                engine::Application::SetHeadless(false);
+            } else {
+                engine::Log::Error("The OpenGL renderer could not start: running headless");
+            }
+        }
+        if (!backend) engine::Application::SetHeadless(true);
+    }
+    engine.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
     return true;
 }
 
@@ -51,14 +82,21 @@ void RegisterContent() {
     RegisterTrackBlocks();
     RegisterWorldPrefabs();
     RegisterTrackReport();
+    // The worlds' skies, as the track generator installs them.
+    game::SetSkyMaterialResolver([](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
     RegisterScenes();
+    RegisterArtPreviewScene();
 }
 
 std::string FirstSceneName(const BootInfo& boot) {
-    (void)boot;
+    // A screenshot of a plain run shows the look of a world; with --demo or --bot it shows the game.
+    if (!boot.screenshotPath.empty() && !boot.demo && !boot.bot) return kArtPreviewSceneName;
     return kMainSceneName;
 }
 
-void AfterRun(engine::Engine& engine) { (void)engine; }
+void AfterRun(engine::Engine& engine) {
+    if (g_screenshotPath.empty()) return;
+    if (auto* r = engine.GetSubsystem<engine::RenderSystem>()) r->WriteScreenshot(g_screenshotPath);
+}
 
 }  // namespace content

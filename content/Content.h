@@ -14,6 +14,7 @@ struct BootInfo {
     bool demo = false;
     bool bot = false;
     std::string screenshotPath;
+    int previewWorld = 0;  // world of the art preview scene
 };
 
 // The boot settings of this run, as InstallPlatform received them (scene builders read them: the

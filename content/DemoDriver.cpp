@@ -1,6 +1,10 @@
 #include "content/DemoDriver.h"
 
+#include "content/Layers.h"
+#include "content/art/Look.h"
 #include "engine/app/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/time/Time.h"
@@ -40,7 +44,7 @@ void DemoDriver::Start() {
     }
 }
 
-void DemoDriver::Update() {
+engine::Vec3 DemoDriver::Direction() const {
     // Straight down the road, in the follower's driving direction (the road runs along +z).
     auto* follower = GetComponent<game::EndlessPlayer>();
     engine::Vec3 dir = engine::Vec3::Forward();
@@ -49,15 +53,32 @@ void DemoDriver::Update() {
         t.y = 0;
         if (t.SqrLength() > 1e-6f) dir = t.Normalized();
     }
-    engine::Vec3 p = transform()->Position();
-    p += dir * (speed * engine::Time::DeltaTime());
-    transform()->SetPosition(p);
+    return dir;
+}
+
+void DemoDriver::Update() {
+    if (GetComponent<engine::Rigidbody>()) return;  // the body moves in the physics steps
+    transform()->SetPosition(transform()->Position() + Direction() * (speed * engine::Time::DeltaTime()));
+}
+
+void DemoDriver::FixedUpdate() {
+    auto* body = GetComponent<engine::Rigidbody>();
+    if (!body) return;
+    body->MovePosition(body->Position() + Direction() * (speed * engine::Time::FixedDeltaTime()));
 }
 
 void BuildDemoDrive() {
     engine::GameObject* car = engine::GameObject::Create("DemoCar");
     car->SetTag("Player");
     car->transform()->SetPosition({0, 0, 1});
+    car->SetLayer(kPlayerLayer);
+    auto* body = car->AddComponent<engine::Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    auto* box = car->AddComponent<engine::BoxCollider>();
+    box->SetCenter({0, 0.75f, 0});
+    box->SetSize({2, 1.5f, 4.4f});
+    art::BuildCarVisual(*car, engine::Color::Hex(0xd23c2c), 1);
     car->AddComponent<game::EndlessPlayer>();
     car->AddComponent<DemoDriver>();
 }

@@ -1,8 +1,10 @@
 #include "content/Scenes.h"
 
+#include "content/ArtPreview.h"
 #include "content/Content.h"
 #include "content/DemoDriver.h"
 #include "content/WorldPrefabs.h"
+#include "content/art/Look.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
 #include "game/track/GameCore.h"
@@ -12,7 +14,7 @@ namespace content {
 
 void RegisterScenes() {
     // The main scene: the level root (target of the level-wide broadcasts) and, under it, the game's
-    // core object, which makes world 0 at once.
+    // core object, which makes world 0 at once; the main camera.
     engine::SceneManager::Register(kMainSceneName, [](engine::Scene&) {
         auto* root = engine::GameObject::Create("LevelRoot");
         root->AddComponent<game::LevelRoot>();
@@ -23,6 +25,8 @@ void RegisterScenes() {
         core->transform()->SetParent(root->transform(), false);
         auto* gameCore = core->AddComponent<game::GameCore>();
         gameCore->gameWorldTemplate = engine::PrefabRegistry::Get(kGameWorldPrefabName);
+        art::ApplyWorldLighting(0);
+        CreateMainCamera();
     });
 }
 

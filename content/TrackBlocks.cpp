@@ -8,11 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/art/Art.h"
+#include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "game/track/EndlessBlockLink.h"
 #include "game/track/EndlessObject.h"
+#include "game/track/GameSetup.h"
 #include "game/track/LevelObject.h"
 #include "game/track/Mark.h"
 
@@ -74,6 +77,14 @@ E Enum(const json& j, const char* key, E def, const char* const (&names)[N]) {
     std::string all;
     for (size_t i = 0; i < N; ++i) all += (i ? ", " : "") + std::string(names[i]);
     throw Problem{std::string("'") + key + "' is '" + v + "', expected one of " + all};
+}
+
+// The road of a world is painted with that world's lanes.
+int LaneCountOfWorld(int worldIndex) {
+    game::GameSetup* setup = game::GameSetup::Instance();
+    if (setup && worldIndex >= 0 && worldIndex < static_cast<int>(setup->worldInfo.size()))
+        return setup->worldInfo[static_cast<size_t>(worldIndex)].laneCount;
+    return 5;
 }
 
 uint32_t Hash(const std::string& s, uint32_t salt) {
@@ -256,9 +267,16 @@ void BuildBlock(engine::GameObject& root, const BlockDef& def) {
             if (auto p = engine::PrefabRegistry::Get(n)) link->blackList.push_back(p);
         block->links.emplace_back(link);
     }
+    const art::WorldStyle& style = art::StyleForWorld(def.worldIndex);
+    art::RoadPiece road;
+    road.length = def.length;
+    road.width = def.width;
+    road.lanes = LaneCountOfWorld(def.worldIndex);
+    art::BuildRoadVisual(root, road, style);
     for (size_t i = 0; i < def.scenery.size(); ++i) {
         const SceneryDef& s = def.scenery[i];
         GameObject* so = child("Scenery" + std::to_string(i) + "_" + s.kind, s.position);
+        art::BuildScenery(*so, s.kind, engine::Vec3::Zero(), s.size, s.seed, style);
         so->AddComponent<game::EndlessObject>()->layersMask = s.layersMask;
     }
 }
@@ -307,7 +325,11 @@ int RegisterTrackBlocks(const std::string& directory) {
     return static_cast<int>(all.size());
 }
 
-int RegisterTrackBlocks() { return RegisterTrackBlocks(std::string(LANESHIFT_CONTENT_DIR) + "/blocks"); }
+int RegisterTrackBlocks() {
+    std::string base = engine::Application::ResourcesPath();
+    if (base.empty()) base = LANESHIFT_CONTENT_DIR;
+    return RegisterTrackBlocks(base + "/blocks");
+}
 
 const std::vector<BlockDef>& RegisteredBlocks() { return Registered(); }
 

@@ -1,25 +1,31 @@
 #include "game/track/LevelBounds.h"
 
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 
 namespace game {
 
-// Renderers and colliders come with the render and physics layers of the engine.
 bool RendererWorldBounds(const engine::GameObject& go, engine::Bounds& out) {
-    (void)go;
-    (void)out;
-    return false;
+    auto* r = go.GetComponent<engine::MeshRenderer>();
+    if (!r) return false;
+    out = r->WorldBounds();
+    return true;
 }
 
 bool ColliderWorldBounds(const engine::GameObject& go, engine::Bounds& out) {
-    (void)go;
-    (void)out;
-    return false;
+    auto* c = go.GetComponent<engine::Collider>();
+    if (!c) return false;
+    out = c->Bounds();
+    return true;
 }
 
 void SetRenderersAndCollidersEnabled(engine::GameObject& go, bool enabled) {
-    (void)go;
-    (void)enabled;
+    // Inactive children too: their renderers must already be right when they are shown again.
+    for (engine::MeshRenderer* r : go.GetComponentsInChildren<engine::MeshRenderer>(true)) r->SetEnabled(enabled);
+    for (engine::Collider* c : go.GetComponentsInChildren<engine::Collider>(true)) c->SetEnabled(enabled);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/track/TrackWorld.h"
 
+#include "engine/render/RenderSettings.h"
 #include "engine/time/Time.h"
 #include "game/core/TimeManager.h"
 #include "game/track/GameCore.h"
@@ -25,8 +26,25 @@ double MasterTotalTime() {
     return engine::Time::ElapsedTime();
 }
 
+namespace {
+SkyMaterialResolver& Resolver() {
+    static SkyMaterialResolver r;
+    return r;
+}
+}  // namespace
+
+void SetSkyMaterialResolver(SkyMaterialResolver resolver) { Resolver() = std::move(resolver); }
+
 void InstallWorldSky() {
-    // The sky material and the environment lighting belong to the renderer's environment.
+    if (!Resolver()) return;
+    GameCore* core = GameCore::ExistingInstance();
+    int world = core ? core->CurrentWorld() : 0;
+    GameSetup* setup = GameSetup::Instance();
+    if (!setup || world < 0 || world >= setup->WorldCount()) return;
+    if (engine::MaterialPtr sky = Resolver()(setup->worldInfo[static_cast<size_t>(world)].skyboxMat, world)) {
+        engine::RenderSettings::SetSkybox(std::move(sky));
+        engine::RenderSettings::UpdateEnvironment();
+    }
 }
 
 }  // namespace game
