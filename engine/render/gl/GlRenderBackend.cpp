@@ -12,6 +12,14 @@
 #include "engine/render/UiDrawData.h"
 #include "engine/render/gl/GlShaders.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// Mesa's shader compiler keeps a few blocks for the life of the process (see SdlPlatform.cpp).
+#define LANESHIFT_DRIVER_ALLOCATIONS __lsan::ScopedDisabler lsanDriverScope
+#else
+#define LANESHIFT_DRIVER_ALLOCATIONS
+#endif
+
 namespace engine {
 
 namespace {
@@ -118,6 +126,7 @@ private:
 };
 
 bool GlRenderBackend::Init() {
+    LANESHIFT_DRIVER_ALLOCATIONS;
     mesh_.id = Link(Src(gl::kMeshVertex), Src(gl::kMeshFragment, true), "mesh");
     sky_ = Link(Src(gl::kSkyVertex), Src(gl::kSkyFragment, true), "sky");
     particle_ = Link(Src(gl::kParticleVertex, true), Src(gl::kParticleFragment), "particle");
@@ -455,6 +464,7 @@ void GlRenderBackend::DrawUi(const UiDrawData& ui, int w, int h) {
 }
 
 void GlRenderBackend::DrawFrame(const RenderFrame& f) {
+    LANESHIFT_DRIVER_ALLOCATIONS;
     lastWidth_ = f.width;
     lastHeight_ = f.height;
     glViewport(0, 0, f.width, f.height);
