@@ -52,17 +52,23 @@ RectFrame FrameOf(Transform* t) {
     return FrameOf(t->Parent());
 }
 
-RectFrame RectTransform::ChildFrame(const RectFrame& parent) {
-    // Somebody moved the Transform: follow it.
-    Transform* t = transform();
-    Vec3 lp = t->LocalPosition();
+void RectTransform::Sync() const {
+    if (!gameObject()) return;
+    Vec3 lp = transform()->LocalPosition();
     if (!synced_) {
         writtenLocal_ = lp;
         synced_ = true;
     } else if (!(lp == writtenLocal_)) {
+        // Somebody moved the Transform: follow it.
         anchoredPosition_ += Vec2{lp.x - writtenLocal_.x, lp.y - writtenLocal_.y};
         writtenLocal_ = lp;
     }
+}
+
+RectFrame RectTransform::ChildFrame(const RectFrame& parent) {
+    Sync();
+    Transform* t = transform();
+    Vec3 lp = t->LocalPosition();
     const Rect& pr = parent.rect;
     Vec2 amin{pr.x + pr.width * anchorMin_.x, pr.y + pr.height * anchorMin_.y};
     Vec2 amax{pr.x + pr.width * anchorMax_.x, pr.y + pr.height * anchorMax_.y};
@@ -83,9 +89,11 @@ RectFrame RectTransform::ChildFrame(const RectFrame& parent) {
 }
 
 Vec2 RectTransform::OffsetMin() const {
+    Sync();
     return {anchoredPosition_.x - sizeDelta_.x * pivot_.x, anchoredPosition_.y - sizeDelta_.y * pivot_.y};
 }
 Vec2 RectTransform::OffsetMax() const {
+    Sync();
     return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x), anchoredPosition_.y + sizeDelta_.y * (1 - pivot_.y)};
 }
 void RectTransform::SetOffsetMin(Vec2 v) {
@@ -100,6 +108,7 @@ void RectTransform::SetOffsetMax(Vec2 v) {
 }
 
 void RectTransform::Place(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+    Sync();
     anchorMin_ = anchorMax_ = anchor;
     pivot_ = pivot;
     anchoredPosition_ = position;

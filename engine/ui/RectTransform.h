@@ -29,7 +29,10 @@ public:
     Vec2 AnchorMin() const { return anchorMin_; }
     Vec2 AnchorMax() const { return anchorMax_; }
     Vec2 Pivot() const { return pivot_; }
-    Vec2 AnchoredPosition() const { return anchoredPosition_; }
+    Vec2 AnchoredPosition() const {
+        Sync();
+        return anchoredPosition_;
+    }
     Vec2 SizeDelta() const { return sizeDelta_; }
     void SetAnchorMin(Vec2 v) { anchorMin_ = v; }
     void SetAnchorMax(Vec2 v) { anchorMax_ = v; }
@@ -38,7 +41,10 @@ public:
         anchorMax_ = max;
     }
     void SetPivot(Vec2 v) { pivot_ = v; }
-    void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
+    void SetAnchoredPosition(Vec2 v) {
+        Sync();
+        anchoredPosition_ = v;
+    }
     void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
 
     // Corners relative to the anchor corners (lower-left and upper-right).
@@ -76,12 +82,15 @@ public:
     RectFrame ChildFrame(const RectFrame& parent);
 
 private:
+    // Takes over a move that was made through the Transform.
+    void Sync() const;
+
     Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f};
     Vec2 pivot_{0.5f, 0.5f};
-    Vec2 anchoredPosition_;
+    mutable Vec2 anchoredPosition_;
     Vec2 sizeDelta_{100, 100};
-    Vec3 writtenLocal_;
-    bool synced_ = false;
+    mutable Vec3 writtenLocal_;
+    mutable bool synced_ = false;
 };
 
 // The frame of whatever `t` is drawn inside: a root canvas fills the screen, a widget has its own

@@ -85,6 +85,8 @@ Toggle* CreateToggle(GameObject* parent, std::string_view name, std::string_view
     RectTransform* root = CreateUiObject(name, parent);
     root->SetSizeDelta({220, 36});
     GameObject* go = root->gameObject();
+    // The whole row (box and label) takes the tap.
+    go->AddComponent<Image>()->SetColor(Color::Clear());
     Image* box = CreateImage(go, "Background", Color{0.9f, 0.9f, 0.9f, 1});
     box->GetRectTransform()->Place({0, 0.5f}, {0, 0.5f}, {0, 0}, {32, 32});
     Image* check = CreateImage(box->gameObject(), "Checkmark", Color{0.1f, 0.6f, 0.2f, 1});
