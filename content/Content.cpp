@@ -12,8 +12,10 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/app/SdlPlatform.h"
+#include "engine/input/InputSubsystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSubsystem.h"
 #include "game/track/TrackWorld.h"
 
 namespace content {
@@ -48,6 +50,9 @@ std::string g_screenshotPath;
 
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     BootState() = boot;
+    // Input first: the UI routes this frame's pointers right after they are latched.
+    engine.AddSubsystem(std::make_unique<engine::InputSubsystem>());
+    engine.AddSubsystem(std::make_unique<engine::ui::UiSubsystem>());
     // Rigid-body physics runs the same way headless and windowed.
     engine::InstallPhysics(engine);
     g_screenshotPath = boot.screenshotPath;
