@@ -254,7 +254,9 @@ int EndlessTrack::GetRandomBlockId(int openBranchIndex, int nextLinkIndex) {
             if (slots_.size() == setSize) break;
         }
         if (slots_.empty()) continue;
-        if (strictness > 0) {
+        // A draw made while an ambient's end or start block is due is not placed: no need to tell.
+        bool placed = !ambientJustChanged && !(spawnFirstAmbientBlock && firstblock);
+        if (strictness > 0 && placed) {
             if (stats.drawFallbacks++ < 5)
                 engine::Log::Warningf("EndlessTrack: no block of ambient #", worldBlockID, " fits difficulty ", d,
                                       relax ? " in relax" : "", link ? " and the previous exit's rules" : "",

@@ -1,5 +1,7 @@
 #include "game/track/TrackController.h"
 
+#include <algorithm>
+
 #include "engine/app/Random.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/EndlessTrack.h"
@@ -78,11 +80,15 @@ void TrackController::NextStage() {
     const StageConfiguration& s = t->stageConfiguration[static_cast<size_t>(currentConfigurationIndex)];
     currentAmbientIndex = engine::Random::Range(0, static_cast<int>(s.ambientIdList.size()));
     currentConfiguration = s;
-    if (s.minSingleAmbientDurationInMeters == -1 || s.maxSingleAmbientDurationInMeters == -1)
+    if (s.minSingleAmbientDurationInMeters == -1 || s.maxSingleAmbientDurationInMeters == -1) {
         nextSingleAmbientLength = -1;
-    else
-        nextSingleAmbientLength +=
-            engine::Random::Range(s.minSingleAmbientDurationInMeters, s.maxSingleAmbientDurationInMeters);
+    } else {
+        // The first switch of the stage counts from where the stage begins: a threshold left behind by
+        // an earlier stage would otherwise make the road switch ambients every frame until it caught up.
+        float base = std::max(nextSingleAmbientLength, RunDistance());
+        nextSingleAmbientLength =
+            base + engine::Random::Range(s.minSingleAmbientDurationInMeters, s.maxSingleAmbientDurationInMeters);
+    }
     float d = engine::Random::Range(s.minDurationInMeters, s.maxDurationInMeters);
     currentAmbientLength = d > 0 ? currentAmbientLength + d : -1;
     ++stageChanges;
