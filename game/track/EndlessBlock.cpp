@@ -94,6 +94,25 @@ bool EndlessBlock::HasNormalLayerFor(int d) const {
     return std::any_of(layers.begin(), layers.end(), [d](const Layer& l) { return !l.IsRelax() && l.Fits(d); });
 }
 
+float EndlessBlock::PathLength() const {
+    Korvex::TrackBranch probe;
+    std::vector<std::shared_ptr<Korvex::TrackBranch>> forks;
+    const_cast<EndlessBlock*>(this)->FillBranch(firstToken.get(), probe, forks);
+    float longest = 0;
+    for (const auto& f : forks) longest = std::max(longest, f->Length());
+    float length = probe.Length() + longest;
+    // The probe strung the marks: they belong to no branch again.
+    probe.Clear();
+    for (Mark* m = firstToken.get(); m;) {
+        m->LinkToTrack(nullptr, -1);
+        m = m->nextLinks.empty() ? nullptr : m->nextLinks[0].get();
+    }
+    for (const auto& f : forks)
+        for (const auto& bt : f->branchTokens)
+            if (Mark* m = bt.token.get()) m->LinkToTrack(nullptr, -1);
+    return length;
+}
+
 int EndlessBlock::FirstRelaxLayer() const {
     for (size_t i = 0; i < layers.size(); ++i)
         if (layers[i].IsRelax()) return static_cast<int>(i);

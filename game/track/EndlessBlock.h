@@ -64,6 +64,8 @@ public:
     // Some layer that is not a relax layer fits d (what a normal draw asks of a block).
     bool HasNormalLayerFor(int d) const;
     int FirstRelaxLayer() const;
+    // Length of the road through the block, from its first mark to its exit (the longest path).
+    float PathLength() const;
 
     void OnMove() { toDelete = false; }
 };

@@ -1,6 +1,7 @@
 #include "game/track/EndlessTrack.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
@@ -126,6 +127,8 @@ void EndlessTrack::BuildTables() {
     }
     blocks.assign(blockPrefabs.size(), nullptr);
     blocksCache.assign(blockPrefabs.size(), {});
+    std::vector<int> entries(blockPrefabs.size(), 0), counts(blockPrefabs.size(), 0);
+    std::vector<float> lengths(blockPrefabs.size(), 0.0f);
     int prevCount = 0;
     for (size_t i = 0; i < blockPrefabs.size(); ++i) {
         int id = static_cast<int>(i);
@@ -135,14 +138,43 @@ void EndlessTrack::BuildTables() {
         blocksCache[i].emplace_back(first);
         blocks[i] = eb;
         int freq = static_cast<int>(eb->frequency);
-        int entries = (freq >= 0 && freq <= 4) ? 2 * freq + 1 : 1;
-        for (int k = 0; k < entries; ++k) blockIdsLRU.push_back(id);
+        entries[i] = (freq >= 0 && freq <= 4) ? 2 * freq + 1 : 1;
+        for (int k = 0; k < entries[i]; ++k) blockIdsLRU.push_back(id);
         int cs = static_cast<int>(eb->cacheSize);
-        int count = (cs >= 0 && cs <= 2) ? cs + 1 : prevCount;
-        prevCount = count;
-        for (int k = 1; k < count; ++k)
-            if (engine::GameObject* c = CreateInstanceForCache(blockPrefabs[i], blocksData[i], id))
-                blocksCache[i].emplace_back(c);
+        counts[i] = (cs >= 0 && cs <= 2) ? cs + 1 : prevCount;
+        prevCount = counts[i];
+        lengths[i] = eb->PathLength();
+    }
+    // Warm the caches for the worst the draw can ask: a template cannot be on the road more often
+    // than it has entries in the draw list, nor more often than blocks fit between the deletion
+    // distance behind the car and the look-ahead before it. So no copy is made during a run.
+    for (const MinMaxIndexes& mm : ambientsBlockListIndexes) {
+        float shortest = 1e30f, longest = 0;
+        for (int i = mm.minIndex; i <= mm.maxIndex; ++i)
+            if (blocks[static_cast<size_t>(i)] && lengths[static_cast<size_t>(i)] > 0) {
+                shortest = std::min(shortest, lengths[static_cast<size_t>(i)]);
+                longest = std::max(longest, lengths[static_cast<size_t>(i)]);
+            }
+        if (longest <= 0) continue;
+        int window = static_cast<int>(std::ceil((minDistance + distForDeletion + longest) / shortest)) + 1;
+        // A chosen entry goes to the back of the draw list and comes within reach of the draw again
+        // after the other entries have had their turn (fewer in relax, where some blocks sit out).
+        int listed = 0;
+        for (int i = mm.minIndex; i <= mm.maxIndex; ++i)
+            if (blocks[static_cast<size_t>(i)] && !blocks[static_cast<size_t>(i)]->excludeFromRelax)
+                listed += entries[static_cast<size_t>(i)];
+        int perTurn = std::max(1, listed - std::max(1, randomSetSize) + 1);
+        int turns = (window + perTurn - 1) / perTurn;
+        for (int i = mm.minIndex; i <= mm.maxIndex; ++i) {
+            size_t u = static_cast<size_t>(i);
+            if (!blocks[u]) continue;
+            int want = std::max(counts[u], std::min(window, entries[u] * turns));
+            while (static_cast<int>(blocksCache[u].size()) < want) {
+                engine::GameObject* c = CreateInstanceForCache(blockPrefabs[u], blocksData[u], i);
+                if (!c) break;
+                blocksCache[u].emplace_back(c);
+            }
+        }
     }
     Shuffle();
     for (size_t a = 0; a < worldBlockList.size(); ++a) {

@@ -198,21 +198,33 @@ TEST_F(EndlessTrackTest, AnAmbientChangeClosesWithTheEndBlockAndOpensWithTheStar
     EXPECT_EQ(track->stats.ambientChanges, 4);
 }
 
-TEST_F(EndlessTrackTest, CopiesAreReusedAndTheCacheOnlyGrowsWhenAllAreOnTheRoad) {
+TEST_F(EndlessTrackTest, TheCachesAreWarmedForTheRoadAndCopiesAreReused) {
+    // Two blocks taking turns, 250 m ahead and 10 m behind: up to five of each on the road at once.
     MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}, {"B", 50}})}, [](game::EndlessTrack& t) { t.minDistance = 250; });
-    EXPECT_EQ(track->WarmCopies(), 2);
+    int64_t warm = track->WarmCopies();
+    EXPECT_EQ(track->blocksCache[0].size(), track->blocksCache[1].size());
+    EXPECT_GE(warm, 8);
     StartRun();
-    Drive(300);
-    int64_t warmed = track->stats.blockCopies;
-    EXPECT_GT(warmed, 2) << "six or seven blocks are on the road at once";
     Drive(3000);
-    EXPECT_EQ(track->stats.blockCopies, warmed) << "no copy is made once the caches have warmed up";
+    EXPECT_EQ(track->stats.blockCopies, warm) << "no copy is made once the caches are warm";
     EXPECT_GT(track->stats.blocksPopped, 50);
     // A new run starts from an emptied road, with the same copies.
     StartRun();
-    EXPECT_EQ(track->stats.blockCopies, warmed);
+    EXPECT_EQ(track->stats.blockCopies, warm);
     EXPECT_EQ(player->SessionMeters(), 0);
     EXPECT_EQ(track->FirstBranch()->trackBranch->startLength, 0);
+}
+
+TEST_F(EndlessTrackTest, WhenEveryCopyIsOnTheRoadANewOneIsMadeAndKept) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}})}, [](game::EndlessTrack& t) { t.minDistance = 100; });
+    size_t warm = track->blocksCache[0].size();
+    EXPECT_EQ(warm, 5u) << "(100 m ahead + 10 m behind + one block) / 50 m, plus one";
+    track->minDistance = 400;  // the look-ahead grows after the caches were made
+    StartRun();
+    Frames(12);
+    EXPECT_GE(track->RoadEnd(), 400);
+    EXPECT_GT(track->blocksCache[0].size(), warm);
+    EXPECT_EQ(static_cast<int64_t>(track->blocksCache[0].size()), track->stats.blockCopies);
 }
 
 TEST_F(EndlessTrackTest, WhenNoBlockFitsTheRoadStillGoesOn) {
