@@ -50,7 +50,7 @@ public:
     bool Remove(T* item) {
         if (!engine::Alive(item)) return false;
         ListNodeG<T>& n = Node(item);
-        if (head == item) {
+        if (head.get() == item) {
             if (size == 1 || !n.next) {
                 head = nullptr;
                 tail = nullptr;
@@ -58,7 +58,7 @@ public:
                 head = n.next;
                 Node(head.get()).previous = nullptr;
             }
-        } else if (tail == item) {
+        } else if (tail.get() == item) {
             tail = n.previous;
             if (tail) Node(tail.get()).next = nullptr;
         } else {

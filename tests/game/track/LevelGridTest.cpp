@@ -107,7 +107,9 @@ TEST_F(LevelGridTest, QueriesFilterByBoxCategoryAndMask) {
     EXPECT_EQ(root->RootCell()->GetNumObjectsWithMask(3), 2);
     // A category nobody has is skipped at the root: the quarter of t2 counts no cars.
     for (const auto& ch : root->RootCell()->Children())
-        if (ch->Bounds().Contains(t2->Bounds())) EXPECT_EQ(ch->GetNumObjectsOfCategory("cars"), 0);
+        if (ch->Bounds().Contains(t2->Bounds())) {
+            EXPECT_EQ(ch->GetNumObjectsOfCategory("cars"), 0);
+        }
 }
 
 TEST_F(LevelGridTest, PointQueryFindsTheFlatBoxOfAMark) {

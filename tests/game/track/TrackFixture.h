@@ -21,6 +21,8 @@ namespace trackfixture {
 using game::EndlessBlock;
 
 struct TestBlock {
+    TestBlock(std::string n, float len = 50, int markCount = 2, EndlessBlock::Frequency f = EndlessBlock::Frequency::Lowest)
+        : name(std::move(n)), length(len), marks(markCount), frequency(f) {}
     std::string name;
     float length = 50;
     int marks = 2;
