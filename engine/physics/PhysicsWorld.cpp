@@ -161,7 +161,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     struct Mover {
         BodyEntry* be;
-        btVector3 disp, mn, mx;
+        btVector3 disp, mn, mx;  // step displacement and the box swept by it
+        btVector3 half;          // half size of the box before the step
     };
     std::vector<Mover> movers;
 
@@ -347,7 +348,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         }
         be.minHalf = 0.5f;
         bool first = true;
-        for (ColliderEntry* c : be.solids) {
+        for (ColliderEntry* c : be.solids.empty() ? be.triggers : be.solids) {
             be.minHalf = first ? c->minHalf : std::min(be.minHalf, c->minHalf);
             first = false;
         }
@@ -466,7 +467,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                 if (ct->Version() == c->version) return;
                 if (!NearlyEqual(Abs(ct->LossyScale()), c->scale)) rebuild = true;
                 btTransform local = pose.inverse() * ColliderPose(c->col);
-                if (!SameTransform(local, c->local)) rebuild = true;
+                if (!SameTransform(local, c->local)) {
+                    rebuild = true;
+                    attachDirty = true;  // it may have moved to another parent
+                }
                 c->version = ct->Version();
             };
             for (ColliderEntry* c : be.solids) checkChild(c);
@@ -486,6 +490,12 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                 continue;
             }
             if (t->Version() == ce.version) continue;
+            if (FindBodyFor(ce.col)) {
+                // Moved under a body: it becomes part of it at the next flush.
+                attachDirty = true;
+                ce.version = t->Version();
+                continue;
+            }
             if (!NearlyEqual(Abs(t->LossyScale()), ce.scale)) {
                 PlaceOwn(ce);
                 continue;
@@ -571,7 +581,16 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                amn.z() <= bmx.z() && amx.z() >= bmn.z();
     }
 
-    // How many sub-steps keep the first contact of every pair that may meet in this step shallow.
+    // How many sub-steps keep the first contact of every solid pair that may meet in this step
+    // shallow (at most kMaxFirstPenetration of the smaller half-size), and keep every trigger pair
+    // from being stepped over.
+    static float TriggerStride(const btVector3& dir, const btVector3& halfA, const btVector3& halfB) {
+        // The boxes overlap along `dir` over twice the sum of their half sizes in that direction.
+        btVector3 h = halfA + halfB;
+        float across = std::fabs(dir.x()) * h.x() + std::fabs(dir.y()) * h.y() + std::fabs(dir.z()) * h.z();
+        return 1.8f * across;
+    }
+
     int PlanSubSteps(float dt) {
         movers.clear();
         for (auto& bp : bodies) {
@@ -608,52 +627,68 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             btVector3 smn = mn, smx = mx;
             smn.setMin(mn + disp);
             smx.setMax(mx + disp);
-            movers.push_back({&be, disp, smn, smx});
+            movers.push_back({&be, disp, smn, smx, (mx - mn) * 0.5f});
         }
         int n = 1;
-        auto need = [&](float rel, float pen) {
-            if (rel <= pen) return;
-            int k = static_cast<int>(std::ceil(rel / pen));
+        auto need = [&](float travel, float stride) {
+            if (travel <= stride) return;
+            int k = static_cast<int>(std::ceil(travel / std::max(stride, 1e-4f)));
             n = std::max(n, std::min(k, kMaxSubSteps));
         };
+        // Sweep along z (the road): only movers whose swept boxes overlap in z are compared.
+        std::sort(movers.begin(), movers.end(), [](const Mover& x, const Mover& y) {
+            return x.mn.z() < y.mn.z() ||
+                   (x.mn.z() == y.mn.z() && x.be->rb->GetInstanceID() < y.be->rb->GetInstanceID());
+        });
         for (size_t i = 0; i < movers.size(); ++i) {
             const Mover& a = movers[i];
-            for (size_t j = i + 1; j < movers.size(); ++j) {
+            for (size_t j = i + 1; j < movers.size() && movers[j].mn.z() <= a.mx.z(); ++j) {
                 const Mover& c = movers[j];
-                float pen = kMaxFirstPenetration * std::min(a.be->minHalf, c.be->minHalf);
                 btVector3 rel = a.disp - c.disp;
-                if (rel.length2() <= pen * pen) continue;
+                float rel2 = rel.length2();
+                if (rel2 < 1e-8f) continue;
+                bool triggerPair = a.be->noSolid || c.be->noSolid;
+                float stride = kMaxFirstPenetration * std::min(a.be->minHalf, c.be->minHalf);
+                if (!triggerPair && rel2 <= stride * stride) continue;
                 if (!Overlap(a.mn, a.mx, c.mn, c.mx)) continue;
                 if (!LayersCollide(a.be->layer, c.be->layer)) continue;
-                need(rel.length(), pen);
+                float travel = std::sqrt(rel2);
+                if (triggerPair) stride = TriggerStride(rel / travel, a.half, c.half);
+                need(travel, stride);
             }
         }
         struct StaticProbe : btBroadphaseAabbCallback {
-            float disp = 0, minHalf = 0;
-            int layer = 0;
-            float* worst = nullptr;
+            const Mover* m = nullptr;
+            btVector3 dir;
+            float travel = 0;
+            float worst = 0;  // travel / stride of the tightest static in reach
             bool process(const btBroadphaseProxy* proxy) override {
                 auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
                 if (!tag || tag->kind != ObjTag::kCollider) return true;
                 auto* ce = static_cast<const ColliderEntry*>(tag);
-                if (ce->body || !LayersCollide(layer, ce->layer)) return true;
-                float pen = kMaxFirstPenetration * std::min(minHalf, ce->minHalf);
-                *worst = std::max(*worst, disp / pen);
+                if (ce->body || !LayersCollide(m->be->layer, ce->layer)) return true;
+                float stride;
+                if (ce->trigger || m->be->noSolid) {
+                    btVector3 mn, mx;
+                    Aabb(o, mn, mx);
+                    stride = TriggerStride(dir, m->half, (mx - mn) * 0.5f);
+                } else {
+                    stride = kMaxFirstPenetration * std::min(m->be->minHalf, ce->minHalf);
+                }
+                worst = std::max(worst, travel / std::max(stride, 1e-4f));
                 return true;
             }
         };
         for (const Mover& m : movers) {
             float d = m.disp.length();
-            if (d <= kMaxFirstPenetration * m.be->minHalf * 0.5f) continue;
-            float worst = 0;
+            if (d < 1e-4f) continue;
             StaticProbe probe;
-            probe.disp = d;
-            probe.minHalf = m.be->minHalf;
-            probe.layer = m.be->layer;
-            probe.worst = &worst;
+            probe.m = &m;
+            probe.travel = d;
+            probe.dir = m.disp / d;
             broadphase.aabbTest(m.mn, m.mx, probe);
-            if (worst > 1) n = std::max(n, std::min(static_cast<int>(std::ceil(worst)), kMaxSubSteps));
+            if (probe.worst > 1) n = std::max(n, std::min(static_cast<int>(std::ceil(probe.worst)), kMaxSubSteps));
         }
         return n;
     }
@@ -895,8 +930,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     void Deliver() {
         // One record per pair: the first sub-step's contact for a new pair, the last one's otherwise.
-        std::stable_sort(gathered.begin(), gathered.end(),
-                         [](const PairRec& x, const PairRec& y) { return x.key < y.key; });
+        // (key, sub-step) is unique: a plain sort is deterministic and needs no buffer.
+        std::sort(gathered.begin(), gathered.end(), [](const PairRec& x, const PairRec& y) {
+            return x.key < y.key || (x.key == y.key && x.sub < y.sub);
+        });
         oldPairs.clear();
         oldPairs.swap(pairs);
         size_t oi = 0;

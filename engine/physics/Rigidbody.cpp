@@ -1,8 +1,10 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "engine/app/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
@@ -17,7 +19,11 @@ void Rigidbody::MarkDirty(unsigned bits) {
 
 void Rigidbody::SetMass(float mass) {
     // A body needs some mass; non-positive and NaN values become the smallest usable one.
-    if (!(mass > 1e-7f)) mass = 1e-7f;
+    if (!(mass > 1e-7f)) {
+        Log::Warningf("Rigidbody on '", gameObject() ? gameObject()->Name() : std::string("?"),
+                      "': mass must be positive (got ", mass, "); using 1e-07");
+        mass = 1e-7f;
+    }
     mass_ = mass;
     MarkDirty(kDirtyMass);
 }

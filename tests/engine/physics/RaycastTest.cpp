@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include "PhysicsFixture.h"
@@ -17,6 +18,7 @@ struct RayCase {
     bool globalHitsTriggers;
     const char* expect;  // name of the object hit first, or "" for none
 };
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
 
 class RayMaskTest : public PhysicsTest, public ::testing::WithParamInterface<RayCase> {
 protected:

@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "PhysicsFixture.h"
@@ -69,6 +70,7 @@ struct EndCase {
     const char* name;
     std::function<void(engine::GameObject* pickup)> end;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerEndTest : public PhysicsTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -81,8 +83,8 @@ TEST_P(TriggerEndTest, EndingTheTriggerDeliversOneExitToTheOtherSide) {
     GetParam().end(pickup);
     Frames(1);
     EXPECT_EQ(Log(car)->triggerExit, 1);
-    ASSERT_EQ(Log(car)->triggerExitOthers.size(), 1u);
-    EXPECT_EQ(Log(car)->triggerExitOthers[0]->gameObject(), pickup);
+    ASSERT_EQ(Log(car)->triggerExitNames.size(), 1u);
+    EXPECT_EQ(Log(car)->triggerExitNames[0], "pickup");
     Frames(5);
     EXPECT_EQ(Log(car)->triggerExit, 1) << "exactly once";
     EXPECT_EQ(Log(car)->triggerEnter, 1) << "no new contact with a collider that is gone";
