@@ -17,7 +17,10 @@ void RegisterScenes() {
     // core object, which makes world 0 at once; the main camera.
     engine::SceneManager::Register(kMainSceneName, [](engine::Scene&) {
         auto* root = engine::GameObject::Create("LevelRoot");
-        root->AddComponent<game::LevelRoot>();
+        auto* level = root->AddComponent<game::LevelRoot>();
+        // The grid covers the road's first kilometres; whatever lies beyond sits in its root cell.
+        level->worldBoundsMin = {-256, -64, -256};
+        level->worldBoundsMax = {256, 64, 4096};
         // The demo car exists before the world, whose track generator looks up the car tagged "Player".
         if (Boot().demo) BuildDemoDrive();
 
