@@ -39,7 +39,7 @@ TEST_F(TrackBlocksTest, EveryAmbientOfEveryWorldHasItsBlocksOnARoadWideEnoughFor
         for (const auto& amb : w.trackInfo.trackDataList) {
             SCOPED_TRACE(game::TrackIDName(amb.trackStartID));
             ASSERT_TRUE(amb.startBlock && amb.endBlock);
-            EXPECT_GE(amb.blocks.size(), 3u);
+            EXPECT_GE(amb.blocks.size(), 4u) << "a start, an end and at least four blocks";
             for (const engine::PrefabPtr& p : amb.blocks) {
                 ASSERT_TRUE(p) << "an empty block slot";
                 engine::GameObject* go = engine::Instantiate(*p);
