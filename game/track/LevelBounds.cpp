@@ -24,8 +24,15 @@ bool ColliderWorldBounds(const engine::GameObject& go, engine::Bounds& out) {
 
 void SetRenderersAndCollidersEnabled(engine::GameObject& go, bool enabled) {
     // Inactive children too: their renderers must already be right when they are shown again.
-    for (engine::MeshRenderer* r : go.GetComponentsInChildren<engine::MeshRenderer>(true)) r->SetEnabled(enabled);
-    for (engine::Collider* c : go.GetComponentsInChildren<engine::Collider>(true)) c->SetEnabled(enabled);
+    // The lists are kept between calls: laying a block allocates nothing here once they have grown.
+    static std::vector<engine::MeshRenderer*> renderers;
+    static std::vector<engine::Collider*> colliders;
+    renderers.clear();
+    colliders.clear();
+    go.GetComponentsInChildren(renderers, true);
+    go.GetComponentsInChildren(colliders, true);
+    for (engine::MeshRenderer* r : renderers) r->SetEnabled(enabled);
+    for (engine::Collider* c : colliders) c->SetEnabled(enabled);
 }
 
 }  // namespace game
