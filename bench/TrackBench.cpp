@@ -30,7 +30,8 @@ void BM_LevelGridQuery(benchmark::State& state) {
     for (int i = 0; i < 2000; ++i) {
         auto* go = engine::GameObject::Create("obj");
         go->transform()->SetParent(rootObject->transform(), false);
-        go->transform()->SetPosition({engine::Random::Range(-490.0f, 490.0f), 0, engine::Random::Range(-490.0f, 490.0f)});
+        go->transform()->SetPosition(
+            {engine::Random::Range(-490.0f, 490.0f), 0, engine::Random::Range(-490.0f, 490.0f)});
         auto* lo = go->AddComponent<game::LevelObject>();
         lo->category = cats[i % 4];
         lo->layersMask = 1 << (i % 4);
@@ -81,7 +82,8 @@ void BM_DemoDrive(benchmark::State& state) {
         frames += 3600;
     }
     state.counters["sim_s_per_wall_s"] = simulated / wall;
-    if (engine::AllocCounter::Installed()) state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+    if (engine::AllocCounter::Installed())
+        state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
     auto* track = engine::FindObjectOfType<game::EndlessTrack>();
     if (track) state.counters["block_copies"] = static_cast<double>(track->stats.blockCopies);
     engine::Log::SetConsoleEnabled(true);

@@ -17,7 +17,9 @@ namespace content {
 namespace {
 constexpr auto kOptional = engine::SendMessageOptions::DontRequireReceiver;
 
-game::EndlessTrack* FindTrack() { return engine::FindObjectOfType<game::EndlessTrack>(); }
+game::EndlessTrack* FindTrack() {
+    return engine::FindObjectOfType<game::EndlessTrack>();
+}
 }  // namespace
 
 void DemoDriver::Start() {

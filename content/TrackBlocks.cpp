@@ -104,7 +104,8 @@ BlockDef ParseBlock(const json& b, int worldIndex, float width, const std::strin
     d.length = Num(b, "length", 50);
     if (d.length <= 0) throw Problem{"'length' must be above 0"};
     float marks = Num(b, "marks", std::max(1.0f, std::floor(d.length / 25.0f)));
-    if (marks < 1 || marks != std::floor(marks)) throw Problem{"'marks' must be a whole number of at least 1"};
+    if (marks < 1 || marks != std::floor(marks))
+        throw Problem{"'marks' must be a whole number of at least 1"};
     d.marks = static_cast<int>(marks);
     static const char* const freq[] = {"Lowest", "Low", "Medium", "High", "Highest"};
     static const char* const cache[] = {"Small", "Medium", "Big"};
@@ -130,7 +131,8 @@ BlockDef ParseBlock(const json& b, int worldIndex, float width, const std::strin
     }
     if (!b.contains("exits") || !b["exits"].is_array() || b["exits"].empty())
         throw Problem{"a block needs at least one exit in 'exits'"};
-    if (b["exits"].size() > 1) throw Problem{"blocks of this kind have one exit (forks are not authored in data)"};
+    if (b["exits"].size() > 1)
+        throw Problem{"blocks of this kind have one exit (forks are not authored in data)"};
     for (const auto& e : b["exits"]) {
         if (!e.is_object()) throw Problem{"an exit must be an object"};
         d.exits.push_back({Names(e, "whiteList"), Names(e, "blackList")});
@@ -139,7 +141,8 @@ BlockDef ParseBlock(const json& b, int worldIndex, float width, const std::strin
         std::vector<std::string> names = Names(item, "layers");
         int mask = 0;
         for (const auto& n : names) {
-            auto it = std::find_if(d.layers.begin(), d.layers.end(), [&](const auto& l) { return l.name == n; });
+            auto it =
+                std::find_if(d.layers.begin(), d.layers.end(), [&](const auto& l) { return l.name == n; });
             if (it == d.layers.end()) throw Problem{"scenery names the unknown layer '" + n + "'"};
             mask |= 1 << static_cast<int>(it - d.layers.begin());
         }
@@ -164,15 +167,19 @@ BlockDef ParseBlock(const json& b, int worldIndex, float width, const std::strin
                 if (sides != "both" && sides != "left" && sides != "right")
                     throw Problem{"'sides' is '" + sides + "', expected both, left or right"};
                 if (offset < d.width * 0.5f + size.x * 0.5f)
-                    throw Problem{"a row of '" + kind + "' at offset " + std::to_string(offset) + " stands on the road"};
+                    throw Problem{"a row of '" + kind + "' at offset " + std::to_string(offset) +
+                                  " stands on the road"};
                 for (float z = start; z < d.length; z += every) {
-                    if (sides != "right") d.scenery.push_back({kind, {-offset, 0, z}, size, mask, Hash(d.name, n++)});
-                    if (sides != "left") d.scenery.push_back({kind, {offset, 0, z}, size, mask, Hash(d.name, n++)});
+                    if (sides != "right")
+                        d.scenery.push_back({kind, {-offset, 0, z}, size, mask, Hash(d.name, n++)});
+                    if (sides != "left")
+                        d.scenery.push_back({kind, {offset, 0, z}, size, mask, Hash(d.name, n++)});
                 }
             } else {
                 engine::Vec3 p{Num(item, "x", 0), 0, Num(item, "z", 0)};
                 if (std::fabs(p.x) < d.width * 0.5f + size.x * 0.5f)
-                    throw Problem{"scenery '" + kind + "' at x " + std::to_string(p.x) + " stands on the road"};
+                    throw Problem{"scenery '" + kind + "' at x " + std::to_string(p.x) +
+                                  " stands on the road"};
                 d.scenery.push_back({kind, p, size, mask, Hash(d.name, n++)});
             }
         }
@@ -194,7 +201,8 @@ std::vector<BlockDef> ParseBlockFile(std::string_view text, const std::string& f
     try {
         if (!doc.is_object()) throw Problem{"the file must hold an object"};
         int worldIndex = static_cast<int>(Num(doc, "worldIndex", 0));
-        if (!doc.contains("ambients") || !doc["ambients"].is_array()) throw Problem{"'ambients' must be a list"};
+        if (!doc.contains("ambients") || !doc["ambients"].is_array())
+            throw Problem{"'ambients' must be a list"};
         for (const auto& a : doc["ambients"]) {
             if (!a.is_object() || !a.contains("blocks") || !a["blocks"].is_array())
                 throw Problem{"every ambient needs a 'blocks' list"};
@@ -282,8 +290,8 @@ void BuildBlock(engine::GameObject& root, const BlockDef& def) {
 }
 
 void RegisterBlockPrefab(const BlockDef& def) {
-    engine::PrefabRegistry::Add(
-        std::make_shared<engine::Prefab>(def.name, [def](engine::GameObject& root) { BuildBlock(root, def); }));
+    engine::PrefabRegistry::Add(std::make_shared<engine::Prefab>(
+        def.name, [def](engine::GameObject& root) { BuildBlock(root, def); }));
 }
 
 int RegisterTrackBlocks(const std::string& directory) {
@@ -306,8 +314,8 @@ int RegisterTrackBlocks(const std::string& directory) {
         for (BlockDef& d : ParseBlockFile(ss.str(), f.filename().string())) {
             auto [it, fresh] = seen.emplace(d.name, d.file);
             if (!fresh) {
-                engine::Log::Errorf("Track blocks file '", d.file, "': block '", d.name, "' is already defined in '",
-                                    it->second, "'; the second one is left out");
+                engine::Log::Errorf("Track blocks file '", d.file, "': block '", d.name,
+                                    "' is already defined in '", it->second, "'; the second one is left out");
                 continue;
             }
             all.push_back(std::move(d));
@@ -331,6 +339,8 @@ int RegisterTrackBlocks() {
     return RegisterTrackBlocks(base + "/blocks");
 }
 
-const std::vector<BlockDef>& RegisteredBlocks() { return Registered(); }
+const std::vector<BlockDef>& RegisteredBlocks() {
+    return Registered();
+}
 
 }  // namespace content

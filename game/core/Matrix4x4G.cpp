@@ -48,9 +48,13 @@ static Matrix4x4G RowProduct(const Matrix4x4G& a, const Matrix4x4G& b) {
     return r;
 }
 
-Matrix4x4G operator*(const Matrix4x4G& m1, const Matrix4x4G& m0) { return RowProduct(m0, m1); }
+Matrix4x4G operator*(const Matrix4x4G& m1, const Matrix4x4G& m0) {
+    return RowProduct(m0, m1);
+}
 
-void Matrix4x4G::Prepend(const Matrix4x4G& m) { *this = RowProduct(*this, m); }
+void Matrix4x4G::Prepend(const Matrix4x4G& m) {
+    *this = RowProduct(*this, m);
+}
 
 float Matrix4x4G::Determinant() const {
     const float* a = Data();

@@ -58,20 +58,26 @@ struct Vector3G {
     static float Angle(Vector3G a, Vector3G b);
 
     static constexpr bool LessAll(Vector3G a, Vector3G b) { return a.x < b.x && a.y < b.y && a.z < b.z; }
-    static constexpr bool LessEqualAll(Vector3G a, Vector3G b) { return a.x <= b.x && a.y <= b.y && a.z <= b.z; }
+    static constexpr bool LessEqualAll(Vector3G a, Vector3G b) {
+        return a.x <= b.x && a.y <= b.y && a.z <= b.z;
+    }
     static constexpr bool GreaterAll(Vector3G a, Vector3G b) { return a.x > b.x && a.y > b.y && a.z > b.z; }
     static constexpr bool GreaterEqualAll(Vector3G a, Vector3G b) {
         return a.x >= b.x && a.y >= b.y && a.z >= b.z;
     }
     static constexpr bool LessAny(Vector3G a, Vector3G b) { return a.x < b.x || a.y < b.y || a.z < b.z; }
-    static constexpr bool LessEqualAny(Vector3G a, Vector3G b) { return a.x <= b.x || a.y <= b.y || a.z <= b.z; }
+    static constexpr bool LessEqualAny(Vector3G a, Vector3G b) {
+        return a.x <= b.x || a.y <= b.y || a.z <= b.z;
+    }
     static constexpr bool GreaterAny(Vector3G a, Vector3G b) { return a.x > b.x || a.y > b.y || a.z > b.z; }
     static constexpr bool GreaterEqualAny(Vector3G a, Vector3G b) {
         return a.x >= b.x || a.y >= b.y || a.z >= b.z;
     }
 };
 
-constexpr Vector3G operator*(float s, Vector3G v) { return v * s; }
+constexpr Vector3G operator*(float s, Vector3G v) {
+    return v * s;
+}
 
 inline constexpr Vector3G Vector3G::zero{0, 0, 0};
 inline constexpr Vector3G Vector3G::one{1, 1, 1};

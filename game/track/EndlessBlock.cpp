@@ -9,7 +9,9 @@
 
 namespace game {
 
-LS_DEFINE_MESSAGES(EndlessBlock, engine::Behaviour) { t.On("OnMove", &EndlessBlock::OnMove); }
+LS_DEFINE_MESSAGES(EndlessBlock, engine::Behaviour) {
+    t.On("OnMove", &EndlessBlock::OnMove);
+}
 
 void EndlessBlock::Awake() {
     // One end position per exit (at least one, so that a block always has an end on the track).
@@ -42,8 +44,9 @@ void EndlessBlock::FillBranch(Mark* startToken, Korvex::TrackBranch& branch,
     Mark* m = startToken;
     for (int steps = 0; m; ++steps) {
         if (steps >= kMaxMarksPerPath) {
-            engine::Log::Errorf("Block '", gameObject()->Name(), "': its marks link into a loop; the path stops after ",
-                                kMaxMarksPerPath, " marks");
+            engine::Log::Errorf("Block '", gameObject()->Name(),
+                                "': its marks link into a loop; the path stops after ", kMaxMarksPerPath,
+                                " marks");
             return;
         }
         branch.AddToken(m);
@@ -83,7 +86,8 @@ float EndlessBlock::GetMaxEndTrackPosition() const {
 }
 
 bool EndlessBlock::IsDifficultyInRange(int layer, int d) const {
-    return layer >= 0 && static_cast<size_t>(layer) < layers.size() && layers[static_cast<size_t>(layer)].Fits(d);
+    return layer >= 0 && static_cast<size_t>(layer) < layers.size() &&
+           layers[static_cast<size_t>(layer)].Fits(d);
 }
 
 bool EndlessBlock::IsDifficultyInRange(int d) const {
@@ -91,7 +95,8 @@ bool EndlessBlock::IsDifficultyInRange(int d) const {
 }
 
 bool EndlessBlock::HasNormalLayerFor(int d) const {
-    return std::any_of(layers.begin(), layers.end(), [d](const Layer& l) { return !l.IsRelax() && l.Fits(d); });
+    return std::any_of(layers.begin(), layers.end(),
+                       [d](const Layer& l) { return !l.IsRelax() && l.Fits(d); });
 }
 
 float EndlessBlock::PathLength() const {

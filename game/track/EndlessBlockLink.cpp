@@ -2,6 +2,8 @@
 
 namespace game {
 
-LS_DEFINE_MESSAGES(EndlessBlockLink, engine::Behaviour) { t.On("OnPopFromTrack", &EndlessBlockLink::OnPopFromTrack); }
+LS_DEFINE_MESSAGES(EndlessBlockLink, engine::Behaviour) {
+    t.On("OnPopFromTrack", &EndlessBlockLink::OnPopFromTrack);
+}
 
 }  // namespace game

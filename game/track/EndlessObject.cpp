@@ -6,7 +6,9 @@
 
 namespace game {
 
-LS_DEFINE_MESSAGES(EndlessObject, engine::Behaviour) { t.On("OnMove", &EndlessObject::OnMove); }
+LS_DEFINE_MESSAGES(EndlessObject, engine::Behaviour) {
+    t.On("OnMove", &EndlessObject::OnMove);
+}
 
 void EndlessObject::OnMove() {
     gameObject()->SendMessage("ObjectOnMoveBefore", {}, engine::SendMessageOptions::DontRequireReceiver);

@@ -13,7 +13,9 @@ namespace game {
 namespace {
 constexpr auto kOptional = engine::SendMessageOptions::DontRequireReceiver;
 
-engine::GameObject* MainCameraObject() { return engine::GameObject::FindWithTag("MainCamera"); }
+engine::GameObject* MainCameraObject() {
+    return engine::GameObject::FindWithTag("MainCamera");
+}
 }  // namespace
 
 void EndlessPlayer::SendToCarAndCamera(const char* message) {
@@ -60,7 +62,9 @@ int EndlessPlayer::GetDifficultyValue() const {
     return v >= 100 ? 100 : static_cast<int>(v);
 }
 
-bool EndlessPlayer::SelectBranch(EndlessBlock*, int) const { return true; }
+bool EndlessPlayer::SelectBranch(EndlessBlock*, int) const {
+    return true;
+}
 
 void EndlessPlayer::LateUpdate() {
     if (!activeBranch || !activeBranch->trackBranch) return;
@@ -105,12 +109,14 @@ void EndlessPlayer::LateUpdate() {
                 chosen = link->branch.lock();
                 if (chosen) break;
             }
-        if (!chosen || !chosen->trackBranch || chosen->trackBranch->Count() == 0) break;  // the road ends here
+        if (!chosen || !chosen->trackBranch || chosen->trackBranch->Count() == 0)
+            break;  // the road ends here
         activeBranch = chosen;
         tb = chosen->trackBranch.get();
         lastTokenIndex = 0;
         token = (*tb)[0];
-        engine::Log::Infof("Choosed link #", k - 1, ", Token ", token ? token->gameObject()->Name() : std::string("none"));
+        engine::Log::Infof("Choosed link #", k - 1, ", Token ",
+                           token ? token->gameObject()->Name() : std::string("none"));
         if (!token) break;
         ++branchChanges;
         token->WorldToToken(p, l, t);

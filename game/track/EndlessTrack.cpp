@@ -32,7 +32,9 @@ const char* TrackIDName(int t) {
     return t >= 0 && t < 12 ? names[t] : "UNKNOWN";
 }
 
-EndlessBlock* BlockOf(engine::GameObject* go) { return engine::Alive(go) ? go->GetComponent<EndlessBlock>() : nullptr; }
+EndlessBlock* BlockOf(engine::GameObject* go) {
+    return engine::Alive(go) ? go->GetComponent<EndlessBlock>() : nullptr;
+}
 }  // namespace
 
 LS_DEFINE_MESSAGES(EndlessTrack, Singleton<EndlessTrack>) {
@@ -60,8 +62,9 @@ void EndlessTrack::SetupAmbientIndex() {
     worldBlockID = AmbientIndexOf(static_cast<TrackID>(worldBlockID));
     if (worldBlockID < 0 || worldBlockID >= static_cast<int>(worldBlockList.size())) {
         if (!worldBlockList.empty())
-            engine::Log::Warningf("EndlessTrack: ambient #", worldBlockID, " has no block set in this world (it has ",
-                                  worldBlockList.size(), "); the first ambient is used");
+            engine::Log::Warningf("EndlessTrack: ambient #", worldBlockID,
+                                  " has no block set in this world (it has ", worldBlockList.size(),
+                                  "); the first ambient is used");
         worldBlockID = 0;
     }
 }
@@ -95,7 +98,8 @@ void EndlessTrack::Awake() {
     SetupAmbientIndex();
     if (!GetComponent<TrackController>()) gameObject()->AddComponent<TrackController>();
     if (!controller)
-        if (engine::GameObject* p = engine::GameObject::FindWithTag("Player")) controller = p->GetComponent<EndlessPlayer>();
+        if (engine::GameObject* p = engine::GameObject::FindWithTag("Player"))
+            controller = p->GetComponent<EndlessPlayer>();
     // The draw list's shuffle follows the run's seed, so that a seeded headless run repeats.
     rng().seed(static_cast<std::mt19937::result_type>(engine::Random::Generator()()));
     BuildTables();
@@ -115,7 +119,8 @@ void EndlessTrack::BuildTables() {
         lastAmbientBlocksData.push_back({td.trackStartID, 0});
         for (const auto& p : td.blocks) {
             if (!p) {
-                engine::Log::Warningf("EndlessTrack: ambient ", TrackIDName(static_cast<int>(td.trackStartID)),
+                engine::Log::Warningf("EndlessTrack: ambient ",
+                                      TrackIDName(static_cast<int>(td.trackStartID)),
                                       " has an empty block slot; it is skipped");
                 continue;
             }
@@ -181,7 +186,8 @@ void EndlessTrack::BuildTables() {
         if (const auto& e = worldBlockList[a].endBlock)
             lastAmbientBlocksCache[a] = CreateInstanceForCache(e, lastAmbientBlocksData[a], TemplateIdOf(e));
         if (const auto& s = worldBlockList[a].startBlock)
-            firstAmbientBlocksCache[a] = CreateInstanceForCache(s, firstAmbientBlocksData[a], TemplateIdOf(s));
+            firstAmbientBlocksCache[a] =
+                CreateInstanceForCache(s, firstAmbientBlocksData[a], TemplateIdOf(s));
     }
     warmCopies_ = stats.blockCopies;
     slots_.reserve(static_cast<size_t>(std::max(1, randomSetSize)));
@@ -189,7 +195,8 @@ void EndlessTrack::BuildTables() {
 
 int EndlessTrack::TemplateIdOf(const engine::PrefabPtr& prefab) const {
     for (size_t i = 0; i < blockPrefabs.size(); ++i)
-        if (blockPrefabs[i] == prefab || (prefab && blockPrefabs[i]->Name() == prefab->Name())) return static_cast<int>(i);
+        if (blockPrefabs[i] == prefab || (prefab && blockPrefabs[i]->Name() == prefab->Name()))
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -205,13 +212,15 @@ void EndlessTrack::ResolveLinkIds(engine::GameObject& copy) {
     }
 }
 
-engine::GameObject* EndlessTrack::CreateInstanceForCache(const engine::PrefabPtr& prefab, const BlockData& data, int id) {
+engine::GameObject* EndlessTrack::CreateInstanceForCache(const engine::PrefabPtr& prefab,
+                                                         const BlockData& data, int id) {
     (void)data;  // no renderer of this game uses baked light maps, so there is no index to offset
     if (!prefab || !prefab->Valid()) return nullptr;
     engine::GameObject* go = engine::Instantiate(*prefab);
     EndlessBlock* eb = go->GetComponent<EndlessBlock>();
     if (!eb) {
-        engine::Log::Errorf("EndlessTrack: block prefab '", prefab->Name(), "' has no EndlessBlock; it is not used");
+        engine::Log::Errorf("EndlessTrack: block prefab '", prefab->Name(),
+                            "' has no EndlessBlock; it is not used");
         engine::Object::Destroy(go);
         return nullptr;
     }
@@ -229,7 +238,8 @@ void EndlessTrack::Shuffle() {
     keyed.reserve(blockIdsLRU.size());
     std::uniform_int_distribution<int> byte(0, 255);
     for (int id : blockIdsLRU) keyed.emplace_back(static_cast<uint8_t>(byte(rng())), id);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     blockIdsLRU.clear();
     for (const auto& k : keyed) blockIdsLRU.push_back(k.second);
 }
@@ -241,13 +251,18 @@ const EndlessTrack::MinMaxIndexes& EndlessTrack::CurrentRange() const {
 }
 
 engine::PrefabPtr EndlessTrack::AmbientStartPrefab(int a) const {
-    return a >= 0 && a < static_cast<int>(worldBlockList.size()) ? worldBlockList[static_cast<size_t>(a)].startBlock : nullptr;
+    return a >= 0 && a < static_cast<int>(worldBlockList.size())
+               ? worldBlockList[static_cast<size_t>(a)].startBlock
+               : nullptr;
 }
 engine::PrefabPtr EndlessTrack::AmbientEndPrefab(int a) const {
-    return a >= 0 && a < static_cast<int>(worldBlockList.size()) ? worldBlockList[static_cast<size_t>(a)].endBlock : nullptr;
+    return a >= 0 && a < static_cast<int>(worldBlockList.size())
+               ? worldBlockList[static_cast<size_t>(a)].endBlock
+               : nullptr;
 }
 
-bool EndlessTrack::IsCandidate(int id, bool relax, int d, const EndlessBlockLink* link, int strictness) const {
+bool EndlessTrack::IsCandidate(int id, bool relax, int d, const EndlessBlockLink* link,
+                               int strictness) const {
     const EndlessBlock* eb = blocks[static_cast<size_t>(id)].get();
     if (!eb) return false;
     if (strictness < 3) {
@@ -263,8 +278,10 @@ bool EndlessTrack::IsCandidate(int id, bool relax, int d, const EndlessBlockLink
     }
     if (strictness < 2 && link) {
         if (!link->whiteList.empty())
-            return std::find(link->whiteListIds.begin(), link->whiteListIds.end(), id) != link->whiteListIds.end();
-        return std::find(link->blackListIds.begin(), link->blackListIds.end(), id) == link->blackListIds.end();
+            return std::find(link->whiteListIds.begin(), link->whiteListIds.end(), id) !=
+                   link->whiteListIds.end();
+        return std::find(link->blackListIds.begin(), link->blackListIds.end(), id) ==
+               link->blackListIds.end();
     }
     return true;
 }
@@ -274,7 +291,8 @@ int EndlessTrack::GetRandomBlockId(int openBranchIndex, int nextLinkIndex) {
     bool relax = relaxRailsLength > 0;
     const EndlessBlockLink* link = nullptr;
     if (openBranchIndex >= 0 && openBranchIndex < static_cast<int>(openBranches.size()))
-        if (EndlessBlock* last = openBranches[static_cast<size_t>(openBranchIndex)].lastBlock) link = last->Exit(nextLinkIndex);
+        if (EndlessBlock* last = openBranches[static_cast<size_t>(openBranchIndex)].lastBlock)
+            link = last->Exit(nextLinkIndex);
     size_t setSize = static_cast<size_t>(std::max(1, randomSetSize));
     // The road never stops: when nothing passes every filter, the filters are eased one by one
     // (difficulty and relax, then the exit's rules, then the ambient).
@@ -290,8 +308,9 @@ int EndlessTrack::GetRandomBlockId(int openBranchIndex, int nextLinkIndex) {
         bool placed = !ambientJustChanged && !(spawnFirstAmbientBlock && firstblock);
         if (strictness > 0 && placed) {
             if (stats.drawFallbacks++ < 5)
-                engine::Log::Warningf("EndlessTrack: no block of ambient #", worldBlockID, " fits difficulty ", d,
-                                      relax ? " in relax" : "", link ? " and the previous exit's rules" : "",
+                engine::Log::Warningf("EndlessTrack: no block of ambient #", worldBlockID,
+                                      " fits difficulty ", d, relax ? " in relax" : "",
+                                      link ? " and the previous exit's rules" : "",
                                       "; the draw eases its filters");
         }
         break;
@@ -350,7 +369,9 @@ engine::GameObject* EndlessTrack::GetAmbientLastBlock() {
         EndlessBlock* eb = BlockOf(copy);
         if (!eb) return nullptr;
         if (eb->used) {
-            engine::Log::Infof("Loaded Last Block ", TrackIDName(static_cast<int>(lastAmbientBlocksData[static_cast<size_t>(a)].ambient)));
+            engine::Log::Infof(
+                "Loaded Last Block ",
+                TrackIDName(static_cast<int>(lastAmbientBlocksData[static_cast<size_t>(a)].ambient)));
             return nullptr;
         }
         eb->used = true;
@@ -401,7 +422,8 @@ engine::GameObject* EndlessTrack::GetFreeBlock(int id, bool updateFirstAmbientBl
             return r.get();
         }
     }
-    engine::GameObject* copy = CreateInstanceForCache(blockPrefabs[static_cast<size_t>(id)], blocksData[static_cast<size_t>(id)], id);
+    engine::GameObject* copy = CreateInstanceForCache(blockPrefabs[static_cast<size_t>(id)],
+                                                      blocksData[static_cast<size_t>(id)], id);
     if (!copy) return nullptr;
     copy->transform()->SetPositionAndRotation(engine::Vec3::Zero(), engine::Quat::Identity());
     Activate(copy);
@@ -424,7 +446,8 @@ void EndlessTrack::PushBlock(int openBranchIndex, int nextLinkIndex) {
     if (bb->Empty()) {
         engine::GameObject* go = GetAmbientFirstBlock(id, true);
         if (!go) {
-            if (!warnedNoBlocks_) engine::Log::Error("EndlessTrack: no block to lay; the world has no usable block set");
+            if (!warnedNoBlocks_)
+                engine::Log::Error("EndlessTrack: no block to lay; the world has no usable block set");
             warnedNoBlocks_ = true;
             return;
         }
@@ -448,7 +471,8 @@ void EndlessTrack::PushBlock(int openBranchIndex, int nextLinkIndex) {
     }
     engine::GameObject* go = GetFreeBlock(id, true);
     if (!go) {
-        if (!warnedNoBlocks_) engine::Log::Error("EndlessTrack: no block to lay; the world has no usable block set");
+        if (!warnedNoBlocks_)
+            engine::Log::Error("EndlessTrack: no block to lay; the world has no usable block set");
         warnedNoBlocks_ = true;
         return;
     }
@@ -480,7 +504,8 @@ void EndlessTrack::PushBlock(int openBranchIndex, int nextLinkIndex) {
                 }
             }
             if (j == n) {
-                engine::Log::Errorf("EndlessTrack: block '", go->Name(), "' forks into a path that no exit names as its first mark");
+                engine::Log::Errorf("EndlessTrack: block '", go->Name(),
+                                    "' forks into a path that no exit names as its first mark");
                 continue;
             }
             auto child = std::make_shared<BlocksBranch>();
@@ -496,9 +521,11 @@ void EndlessTrack::PushBlock(int openBranchIndex, int nextLinkIndex) {
     }
 }
 
-std::vector<std::shared_ptr<Korvex::TrackBranch>> EndlessTrack::PlaceBlock(OpenBranch& ob, Korvex::TrackBranch& activeBranch,
+std::vector<std::shared_ptr<Korvex::TrackBranch>> EndlessTrack::PlaceBlock(OpenBranch& ob,
+                                                                           Korvex::TrackBranch& activeBranch,
                                                                            engine::GameObject* prevBlock,
-                                                                           engine::GameObject* newBlock, int nextLinkIndex) {
+                                                                           engine::GameObject* newBlock,
+                                                                           int nextLinkIndex) {
     (void)ob;
     EndlessBlock* nb = BlockOf(newBlock);
     if (!nb) return {};
@@ -510,7 +537,8 @@ std::vector<std::shared_ptr<Korvex::TrackBranch>> EndlessTrack::PlaceBlock(OpenB
     if (exit && !nb->links.empty() && nb->links[0]) {
         engine::Transform* entry = nb->links[0]->transform();
         // The entry's frame within the block (the block now sits at the origin, unrotated).
-        Matrix4x4G m = Matrix4x4G::TRS(Vector3G(entry->Position()), QuaternionG(entry->Rotation()), Vector3G::one);
+        Matrix4x4G m =
+            Matrix4x4G::TRS(Vector3G(entry->Position()), QuaternionG(entry->Rotation()), Vector3G::one);
         Matrix4x4G e = Matrix4x4G::FromEngine(exit->transform()->LocalToWorldMatrix());
         if (m.InvertFast()) {
             m.Prepend(e);
@@ -611,8 +639,10 @@ float EndlessTrack::RoadEnd() const {
 void EndlessTrack::OnStartGame() {
     if (gameStarted) OnGameover();
     if (!controller)
-        if (engine::GameObject* p = engine::GameObject::FindWithTag("Player")) controller = p->GetComponent<EndlessPlayer>();
-    if (TrackController* tc = GetComponent<TrackController>()) worldBlockID = static_cast<int>(tc->CurrentAmbient());
+        if (engine::GameObject* p = engine::GameObject::FindWithTag("Player"))
+            controller = p->GetComponent<EndlessPlayer>();
+    if (TrackController* tc = GetComponent<TrackController>())
+        worldBlockID = static_cast<int>(tc->CurrentAmbient());
     SetupAmbientIndex();
     gameStarted = true;
     branches.clear();
@@ -657,7 +687,8 @@ void EndlessTrack::Update() {
     for (int i = static_cast<int>(openBranches.size()) - 1; i >= 0; --i) {
         if (i >= static_cast<int>(openBranches.size())) continue;
         const OpenBranch& ob = openBranches[static_cast<size_t>(i)];
-        if (ob.lastBlock && pos > ob.lastBlock->GetMaxEndTrackPosition() - minDistance) PushBlock(i, ob.lastBlockLinkIndex);
+        if (ob.lastBlock && pos > ob.lastBlock->GetMaxEndTrackPosition() - minDistance)
+            PushBlock(i, ob.lastBlockLinkIndex);
     }
     double now = MasterTotalTime();
     float session = controller ? controller->sessionMeters : 0.0f;

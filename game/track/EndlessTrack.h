@@ -85,11 +85,15 @@ public:
     std::shared_ptr<BlocksBranch> FirstBranch() const { return branches.empty() ? nullptr : branches[0]; }
 
     void PushBlock(int openBranchIndex, int nextLinkIndex);
-    virtual std::vector<std::shared_ptr<Korvex::TrackBranch>> PlaceBlock(OpenBranch& ob, Korvex::TrackBranch& activeBranch,
+    virtual std::vector<std::shared_ptr<Korvex::TrackBranch>> PlaceBlock(OpenBranch& ob,
+                                                                         Korvex::TrackBranch& activeBranch,
                                                                          engine::GameObject* prevBlock,
-                                                                         engine::GameObject* newBlock, int nextLinkIndex);
-    std::vector<std::shared_ptr<Korvex::TrackBranch>> PlaceBlock(OpenBranch& ob, Korvex::TrackBranch& activeBranch,
-                                                                 engine::GameObject* prevBlock, engine::GameObject* newBlock) {
+                                                                         engine::GameObject* newBlock,
+                                                                         int nextLinkIndex);
+    std::vector<std::shared_ptr<Korvex::TrackBranch>> PlaceBlock(OpenBranch& ob,
+                                                                 Korvex::TrackBranch& activeBranch,
+                                                                 engine::GameObject* prevBlock,
+                                                                 engine::GameObject* newBlock) {
         return PlaceBlock(ob, activeBranch, prevBlock, newBlock, 0);
     }
     virtual int GetRandomBlockId(int openBranchIndex, int nextLinkIndex);
@@ -122,7 +126,8 @@ public:
 private:
     void CopyWorldSettings();
     void BuildTables();
-    engine::GameObject* CreateInstanceForCache(const engine::PrefabPtr& prefab, const BlockData& data, int id);
+    engine::GameObject* CreateInstanceForCache(const engine::PrefabPtr& prefab, const BlockData& data,
+                                               int id);
     void ResolveLinkIds(engine::GameObject& copy);
     int TemplateIdOf(const engine::PrefabPtr& prefab) const;
     void Shuffle();

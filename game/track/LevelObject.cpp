@@ -8,7 +8,9 @@ namespace game {
 
 using Korvex::BoundsG;
 
-LevelObject::~LevelObject() { Unregister(); }
+LevelObject::~LevelObject() {
+    Unregister();
+}
 
 void LevelObject::TakeMatrices() {
     _transform = transform();
@@ -57,6 +59,8 @@ void LevelObject::Unregister() {
     cell = nullptr;
 }
 
-void LevelObject::OnDestroy() { Unregister(); }
+void LevelObject::OnDestroy() {
+    Unregister();
+}
 
 }  // namespace game

@@ -47,7 +47,9 @@ LevelCell* LevelCell::FindContainmentCell(const BoundsG& b) {
     return c;
 }
 
-LevelCell* LevelCell::FindObjectContainmentCell(const LevelObject* obj) { return FindContainmentCell(obj->Bounds()); }
+LevelCell* LevelCell::FindObjectContainmentCell(const LevelObject* obj) {
+    return FindContainmentCell(obj->Bounds());
+}
 
 int LevelCell::GetNumObjectsOfCategory(std::string_view category) const {
     auto it = numObjectsByCat.find(category);
@@ -91,8 +93,8 @@ void LevelCell::NotifyObjectLayersMask(int oldMask, int newMask) {
     UpdateNumObjectsWithMask(newMask, 1);
 }
 
-void LevelCell::RecurseQuery(const BoundsG& box, std::string_view category, int mask, MathG::ClipStatus status,
-                             std::vector<LevelObject*>& out) const {
+void LevelCell::RecurseQuery(const BoundsG& box, std::string_view category, int mask,
+                             MathG::ClipStatus status, std::vector<LevelObject*>& out) const {
     if (!category.empty() && GetNumObjectsOfCategory(category) == 0) return;
     if (mask != -1 && GetNumObjectsWithMask(mask) == 0) return;
     bool childrenToo = true;
@@ -143,7 +145,8 @@ void LevelCell::Subdivide(int levels) {
     const float zs[3] = {mn.z, c.z, mx.z};
     for (int iz = 0; iz < 2; ++iz)
         for (int ix = 0; ix < 2; ++ix) {
-            auto ch = std::make_unique<LevelCell>(BoundsG({xs[ix], mn.y, zs[iz]}, {xs[ix + 1], mx.y, zs[iz + 1]}));
+            auto ch =
+                std::make_unique<LevelCell>(BoundsG({xs[ix], mn.y, zs[iz]}, {xs[ix + 1], mx.y, zs[iz + 1]}));
             ch->parent = this;
             ch->Subdivide(levels - 1);
             children.push_back(std::move(ch));
@@ -171,7 +174,8 @@ void LevelRoot::Initialize() {
     for (LevelObject* o : objs) o->Initialize();
 }
 
-void LevelRoot::Query(const BoundsG& box, std::string_view category, int mask, std::vector<LevelObject*>& out) const {
+void LevelRoot::Query(const BoundsG& box, std::string_view category, int mask,
+                      std::vector<LevelObject*>& out) const {
     out.clear();
     if (!rootCell) return;
     rootCell->RecurseQuery(box, category, mask, MathG::ClipStatus::Overlapping, out);

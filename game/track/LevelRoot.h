@@ -83,11 +83,14 @@ public:
         return Query(box, category, -1);
     }
     std::vector<LevelObject*> Query(const Korvex::BoundsG& box) const { return Query(box, {}, -1); }
-    std::vector<LevelObject*> Query(const Korvex::BoundsG& box, int mask) const { return Query(box, {}, mask); }
+    std::vector<LevelObject*> Query(const Korvex::BoundsG& box, int mask) const {
+        return Query(box, {}, mask);
+    }
     std::vector<LevelObject*> Query(std::string_view category) const;
     std::vector<LevelObject*> Query(int mask) const;
     // The same, filling `out` (cleared first) without allocating once it has grown.
-    void Query(const Korvex::BoundsG& box, std::string_view category, int mask, std::vector<LevelObject*>& out) const;
+    void Query(const Korvex::BoundsG& box, std::string_view category, int mask,
+               std::vector<LevelObject*>& out) const;
 
     // The live level root whose grid exists, or none (never creates one).
     static LevelRoot* Grid() { return grid_.get(); }

@@ -123,12 +123,17 @@ BoundsG Mark::ComputeBounds() const {
 void Mark::UpdateMatrices() {
     matWorld = Korvex::Matrix4x4G::FromEngine(transform()->LocalToWorldMatrix());
     matInvWorld = matWorld;
-    if (!matInvWorld.InvertFast()) matInvWorld = Korvex::Matrix4x4G::FromEngine(transform()->WorldToLocalMatrix());
+    if (!matInvWorld.InvertFast())
+        matInvWorld = Korvex::Matrix4x4G::FromEngine(transform()->WorldToLocalMatrix());
 }
 
-void Mark::Awake() { UpdateMatrices(); }
+void Mark::Awake() {
+    UpdateMatrices();
+}
 
-void Mark::OnMove() { UpdateMatrices(); }
+void Mark::OnMove() {
+    UpdateMatrices();
+}
 
 void Mark::OnInit() {
     if (LevelObject* lo = GetComponent<LevelObject>()) lo->SetBounds(ComputeBounds());

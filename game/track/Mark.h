@@ -44,7 +44,8 @@ public:
     // World centre of a Curve's circle.
     Korvex::Vector3G Center() const;
 
-    void TokenToWorld(float longitudinal, float trasversal, Korvex::Vector3G& pos, Korvex::Vector3G& tang) const;
+    void TokenToWorld(float longitudinal, float trasversal, Korvex::Vector3G& pos,
+                      Korvex::Vector3G& tang) const;
     void WorldToToken(Korvex::Vector3G worldPos, float& longitudinal, float& trasversal) const;
     void LinkToTrack(Korvex::TrackBranch* branch, int index) {
         trackBranch = branch;

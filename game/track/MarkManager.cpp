@@ -19,8 +19,8 @@ void MarkManager::Awake() {
 }
 
 std::vector<MarkManager::TokenHit> MarkManager::GetTokens(Vector3G worldPos, Mark* startToken,
-                                                          Korvex::TrackBranch* trackBranch, bool exitAtFirstHit,
-                                                          int branchMask) {
+                                                          Korvex::TrackBranch* trackBranch,
+                                                          bool exitAtFirstHit, int branchMask) {
     std::vector<TokenHit> hits;
     Mark* start = engine::Alive(startToken);
     if (!start && trackBranch) start = trackBranch->First();
@@ -73,7 +73,8 @@ std::vector<MarkManager::TokenHit> MarkManager::GetTokens(Vector3G worldPos, Mar
     return hits;
 }
 
-bool MarkManager::GetToken(Vector3G worldPos, Mark* startToken, Korvex::TrackBranch* trackBranch, TokenHit& hit) {
+bool MarkManager::GetToken(Vector3G worldPos, Mark* startToken, Korvex::TrackBranch* trackBranch,
+                           TokenHit& hit) {
     std::vector<TokenHit> hits = GetTokens(worldPos, startToken, trackBranch, true, -1);
     if (hits.empty()) {
         hit = TokenHit{};

@@ -30,17 +30,22 @@ public:
 
     const std::vector<engine::Ref<Mark>>& Tokens() const { return tokens; }
 
-    std::vector<TokenHit> GetTokens(Korvex::Vector3G worldPos, Mark* startToken, Korvex::TrackBranch* trackBranch,
-                                    bool exitAtFirstHit, int branchMask);
-    std::vector<TokenHit> GetTokens(Korvex::Vector3G worldPos) { return GetTokens(worldPos, nullptr, nullptr, false, -1); }
+    std::vector<TokenHit> GetTokens(Korvex::Vector3G worldPos, Mark* startToken,
+                                    Korvex::TrackBranch* trackBranch, bool exitAtFirstHit, int branchMask);
+    std::vector<TokenHit> GetTokens(Korvex::Vector3G worldPos) {
+        return GetTokens(worldPos, nullptr, nullptr, false, -1);
+    }
     std::vector<TokenHit> GetTokens(Korvex::Vector3G worldPos, Mark* startToken) {
         return GetTokens(worldPos, startToken, nullptr, false, -1);
     }
-    bool GetToken(Korvex::Vector3G worldPos, TokenHit& hit) { return GetToken(worldPos, nullptr, nullptr, hit); }
+    bool GetToken(Korvex::Vector3G worldPos, TokenHit& hit) {
+        return GetToken(worldPos, nullptr, nullptr, hit);
+    }
     bool GetToken(Korvex::Vector3G worldPos, Mark* startToken, TokenHit& hit) {
         return GetToken(worldPos, startToken, nullptr, hit);
     }
-    bool GetToken(Korvex::Vector3G worldPos, Mark* startToken, Korvex::TrackBranch* trackBranch, TokenHit& hit);
+    bool GetToken(Korvex::Vector3G worldPos, Mark* startToken, Korvex::TrackBranch* trackBranch,
+                  TokenHit& hit);
 
     void Awake() override;
 

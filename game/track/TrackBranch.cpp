@@ -42,8 +42,8 @@ game::Mark* TrackBranch::EvaluateAt(float offset, float trasversal, Vector3G& po
 
 float TrackBranch::GetTrackPosition(const game::Mark* token, float longitudinal) const {
     if (!token || token->trackBranchIndex < 0 || token->trackBranchIndex >= Count()) return startLength;
-    return startLength +
-           lenScale * (branchTokens[static_cast<size_t>(token->trackBranchIndex)].startLength + token->Length() * longitudinal);
+    return startLength + lenScale * (branchTokens[static_cast<size_t>(token->trackBranchIndex)].startLength +
+                                     token->Length() * longitudinal);
 }
 
 }  // namespace Korvex

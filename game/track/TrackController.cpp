@@ -35,7 +35,9 @@ TrackID TrackController::CurrentAmbient() const {
     return TrackID::WORLD1_A;
 }
 
-void TrackController::FindPlayer() { playerKinematics = engine::GameObject::FindWithTag("Player"); }
+void TrackController::FindPlayer() {
+    playerKinematics = engine::GameObject::FindWithTag("Player");
+}
 
 float TrackController::RunDistance() const {
     // The run's distance as the track follower measures it on the player car.
@@ -52,8 +54,8 @@ void TrackController::Awake() {
         currentConfiguration = *s;
         currentAmbientLength = engine::Random::Range(s->minDurationInMeters, s->maxDurationInMeters);
         if (s->minSingleAmbientDurationInMeters != -1 && s->maxSingleAmbientDurationInMeters != -1)
-            nextSingleAmbientLength =
-                engine::Random::Range(s->minSingleAmbientDurationInMeters, s->maxSingleAmbientDurationInMeters);
+            nextSingleAmbientLength = engine::Random::Range(s->minSingleAmbientDurationInMeters,
+                                                            s->maxSingleAmbientDurationInMeters);
     }
     // The world's race music goes to the sound manager here, once the sound manager exists: it takes
     // the current world's inGameMusic as its race music.
@@ -86,8 +88,8 @@ void TrackController::NextStage() {
         // The first switch of the stage counts from where the stage begins: a threshold left behind by
         // an earlier stage would otherwise make the road switch ambients every frame until it caught up.
         float base = std::max(nextSingleAmbientLength, RunDistance());
-        nextSingleAmbientLength =
-            base + engine::Random::Range(s.minSingleAmbientDurationInMeters, s.maxSingleAmbientDurationInMeters);
+        nextSingleAmbientLength = base + engine::Random::Range(s.minSingleAmbientDurationInMeters,
+                                                               s.maxSingleAmbientDurationInMeters);
     }
     float d = engine::Random::Range(s.minDurationInMeters, s.maxDurationInMeters);
     currentAmbientLength = d > 0 ? currentAmbientLength + d : -1;
@@ -99,7 +101,8 @@ void TrackController::NextStage() {
 void TrackController::SwitchWithinStage() {
     const StageConfiguration& s = currentConfiguration;
     currentAmbientIndex = engine::Random::Range(0, static_cast<int>(s.ambientIdList.size()));
-    nextSingleAmbientLength += engine::Random::Range(s.minSingleAmbientDurationInMeters, s.maxSingleAmbientDurationInMeters);
+    nextSingleAmbientLength +=
+        engine::Random::Range(s.minSingleAmbientDurationInMeters, s.maxSingleAmbientDurationInMeters);
     ++ambientSwitches;
     gameObject()->SendMessage("ChangeAmbient", static_cast<int>(CurrentAmbient()),
                               engine::SendMessageOptions::DontRequireReceiver);

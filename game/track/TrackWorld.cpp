@@ -33,7 +33,9 @@ SkyMaterialResolver& Resolver() {
 }
 }  // namespace
 
-void SetSkyMaterialResolver(SkyMaterialResolver resolver) { Resolver() = std::move(resolver); }
+void SetSkyMaterialResolver(SkyMaterialResolver resolver) {
+    Resolver() = std::move(resolver);
+}
 
 void InstallWorldSky() {
     if (!Resolver()) return;

@@ -72,8 +72,10 @@ TEST_F(TrackBlocksTest, ABadBlockFileIsReportedByFileBlockAndProblem) {
         size_t good;
     } cases[] = {
         {"{ \"ambients\": [ { \"blocks\": [ {\"name\": \"X\" ", "'bad.json'", 0},
-        {R"({"ambients": [{"blocks": [{"name": "X", "length": -5, "exits": [{}]}]}]})", "block 'X': 'length' must be above 0", 0},
-        {R"({"ambients": [{"blocks": [{"name": "X", "exits": []}]}]})", "block 'X': a block needs at least one exit", 0},
+        {R"({"ambients": [{"blocks": [{"name": "X", "length": -5, "exits": [{}]}]}]})",
+         "block 'X': 'length' must be above 0", 0},
+        {R"({"ambients": [{"blocks": [{"name": "X", "exits": []}]}]})",
+         "block 'X': a block needs at least one exit", 0},
         {R"({"ambients": [{"blocks": [{"name": "X", "frequency": "Often", "exits": [{}]}]}]})",
          "'frequency' is 'Often', expected one of Lowest, Low, Medium, High, Highest", 0},
         {R"({"ambients": [{"blocks": [{"name": "X", "exits": [{}], "layers": [{"name": "A"}],

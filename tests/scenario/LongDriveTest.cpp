@@ -52,7 +52,8 @@ TEST(LongDrive, TheRoadIsAlwaysLaidAheadAndTheCachesStopGrowing) {
     }
     EXPECT_GE(player->TrackPos(), 20000);
     EXPECT_NEAR(frames / 60.0 * 75.0, player->TrackPos(), 40.0) << "75 m/s";
-    EXPECT_EQ(track->stats.blockCopies, copiesAt5km) << "no block copy is made after the caches have warmed up";
+    EXPECT_EQ(track->stats.blockCopies, copiesAt5km)
+        << "no block copy is made after the caches have warmed up";
     EXPECT_GE(track->stats.ambientChanges, 4);
     EXPECT_GE(track->stats.relaxPhases, 8);
     EXPECT_GT(track->stats.blocksPopped, 250);
@@ -60,8 +61,8 @@ TEST(LongDrive, TheRoadIsAlwaysLaidAheadAndTheCachesStopGrowing) {
     EXPECT_EQ(engine::Log::ErrorCount(), 0);
     nlohmann::json report = game.Report();
     ASSERT_TRUE(report.contains("track"));
-    for (const char* key : {"blocks_pushed", "blocks_popped", "block_copies", "track_position", "ambient_changes",
-                            "relax_phases"})
+    for (const char* key : {"blocks_pushed", "blocks_popped", "block_copies", "track_position",
+                            "ambient_changes", "relax_phases"})
         EXPECT_TRUE(report["track"].contains(key)) << key;
     EXPECT_NEAR(report["track"]["track_position"].get<double>(), player->TrackPos(), 1e-3);
 }

@@ -21,7 +21,8 @@ namespace trackfixture {
 using game::EndlessBlock;
 
 struct TestBlock {
-    TestBlock(std::string n, float len = 50, int markCount = 2, EndlessBlock::Frequency f = EndlessBlock::Frequency::Lowest)
+    TestBlock(std::string n, float len = 50, int markCount = 2,
+              EndlessBlock::Frequency f = EndlessBlock::Frequency::Lowest)
         : name(std::move(n)), length(len), marks(markCount), frequency(f) {}
     std::string name;
     float length = 50;
@@ -82,23 +83,28 @@ inline engine::PrefabPtr MakeBlock(const TestBlock& spec) {
             float step = spec.length / static_cast<float>(spec.marks);
             game::Mark* prev = nullptr;
             for (int k = 0; k < spec.marks; ++k) {
-                game::Mark* m = AddMark(root, "Mark" + std::to_string(k), {0, 0, step * static_cast<float>(k)}, step);
-                if (prev) Link(prev, m);
-                else b->firstToken = m;
+                game::Mark* m =
+                    AddMark(root, "Mark" + std::to_string(k), {0, 0, step * static_cast<float>(k)}, step);
+                if (prev)
+                    Link(prev, m);
+                else
+                    b->firstToken = m;
                 prev = m;
             }
             exitAt({0, 0, spec.length}, nullptr);
         }
         // One layered object per layer.
         for (size_t i = 0; i < spec.layers.size(); ++i)
-            Child(root, "Deco" + std::to_string(i), {12, 0, 5})->AddComponent<game::EndlessObject>()->layersMask = 1 << i;
+            Child(root, "Deco" + std::to_string(i), {12, 0, 5})
+                ->AddComponent<game::EndlessObject>()
+                ->layersMask = 1 << i;
     });
     engine::PrefabRegistry::Add(prefab);
     return prefab;
 }
 
-inline game::EndlessTrackData Ambient(game::TrackID id, std::vector<TestBlock> blocks, const TestBlock* start = nullptr,
-                                      const TestBlock* end = nullptr) {
+inline game::EndlessTrackData Ambient(game::TrackID id, std::vector<TestBlock> blocks,
+                                      const TestBlock* start = nullptr, const TestBlock* end = nullptr) {
     game::EndlessTrackData d;
     d.trackStartID = id;
     for (const auto& b : blocks) d.blocks.push_back(MakeBlock(b));
@@ -130,7 +136,8 @@ protected:
         track->noRelaxAfterMeters = 1e9f;
         track->randomSetSize = 1;
         StageConfiguration one;
-        one.ambientIdList = {track->worldBlockList.empty() ? game::TrackID::WORLD1_A : track->worldBlockList[0].trackStartID};
+        one.ambientIdList = {track->worldBlockList.empty() ? game::TrackID::WORLD1_A
+                                                           : track->worldBlockList[0].trackStartID};
         one.minDurationInMeters = one.maxDurationInMeters = 1e9f;
         track->stageConfiguration = {one};
         if (settings) settings(*track);
@@ -161,7 +168,8 @@ protected:
     // Names of the blocks on a branch, first to last.
     static std::vector<std::string> Names(const std::shared_ptr<game::EndlessTrack::BlocksBranch>& b) {
         std::vector<std::string> out;
-        for (auto* n = b ? b->head.get() : nullptr; n; n = n->next.get()) out.push_back(NameOf(n->block.get()));
+        for (auto* n = b ? b->head.get() : nullptr; n; n = n->next.get())
+            out.push_back(NameOf(n->block.get()));
         return out;
     }
 
