@@ -22,7 +22,9 @@ void RegisterScenes() {
         level->worldBoundsMin = {-256, -64, -256};
         level->worldBoundsMax = {256, 64, 4096};
         // The demo car exists before the world, whose track generator looks up the car tagged "Player".
-        if (Boot().demo) BuildDemoDrive();
+        // Until the race is playable, the windowed game shows the demo drive as well.
+        const BootInfo& boot = Boot();
+        if (boot.demo || (!boot.headless && !boot.bot)) BuildDemoDrive();
 
         auto* core = engine::GameObject::Create("GameCore");
         core->transform()->SetParent(root->transform(), false);

@@ -5,7 +5,10 @@
 
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
+#include "engine/render/RenderSettings.h"
+#include "game/track/GameSetup.h"
 #include "game/track/TrackBranch.h"
+#include "game/track/TrackWorld.h"
 #include "tests/game/track/TrackFixture.h"
 
 namespace {
@@ -280,6 +283,26 @@ TEST_F(EndlessTrackTest, AForkSplitsTheRoadAndThePathNotTakenIsCleared) {
     EXPECT_EQ(track->branches.size(), 1u);
     EXPECT_EQ(track->FirstBranch(), taken);
     EXPECT_GT(track->RoadEnd(), player->TrackPos() + 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EndlessTrackTest, TheWorldsSkyIsInstalledWhenTheGeneratorIsMade) {
+    auto sky = std::make_shared<engine::Material>();
+    sky->shader = engine::Material::Shader::Sky;
+    std::string askedFor;
+    game::SetSkyMaterialResolver([&](const std::string& name, int) {
+        askedFor = name;
+        return sky;
+    });
+    int updates = engine::RenderSettings::EnvironmentUpdates();
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A"}})});
+    EXPECT_EQ(engine::RenderSettings::Skybox(), sky);
+    EXPECT_EQ(engine::RenderSettings::EnvironmentUpdates(), updates + 1);
+    EXPECT_EQ(askedFor, game::GameSetup::Instance()->worldInfo[0].skyboxMat);
+    game::SetSkyMaterialResolver(nullptr);
 }
 
 }  // namespace
