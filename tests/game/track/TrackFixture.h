@@ -55,34 +55,34 @@ inline game::Mark* AddMark(engine::GameObject& root, const std::string& name, en
     return m;
 }
 
-inline engine::PrefabPtr MakeBlock(const TestBlock& spec) {
-    auto prefab = std::make_shared<engine::Prefab>(spec.name, [spec](engine::GameObject& root) {
+inline engine::PrefabPtr MakeBlock(const TestBlock& block) {
+    auto prefab = std::make_shared<engine::Prefab>(block.name, [block](engine::GameObject& root) {
         auto* b = root.AddComponent<EndlessBlock>();
-        b->frequency = spec.frequency;
-        b->cacheSize = spec.cacheSize;
-        b->excludeFromRelax = spec.excludeFromRelax;
-        b->layers = spec.layers;
+        b->frequency = block.frequency;
+        b->cacheSize = block.cacheSize;
+        b->excludeFromRelax = block.excludeFromRelax;
+        b->layers = block.layers;
         b->links.emplace_back(Child(root, "Entry", {})->AddComponent<game::EndlessBlockLink>());
         auto exitAt = [&](engine::Vec3 p, game::Mark* first) {
             auto* link = Child(root, "Exit", p)->AddComponent<game::EndlessBlockLink>();
-            for (const auto& n : spec.whiteList) link->whiteList.push_back(engine::PrefabRegistry::Get(n));
-            for (const auto& n : spec.blackList) link->blackList.push_back(engine::PrefabRegistry::Get(n));
+            for (const auto& n : block.whiteList) link->whiteList.push_back(engine::PrefabRegistry::Get(n));
+            for (const auto& n : block.blackList) link->blackList.push_back(engine::PrefabRegistry::Get(n));
             link->firstBranchToken = first;
             b->links.emplace_back(link);
         };
-        if (spec.fork) {
+        if (block.fork) {
             game::Mark* stem = AddMark(root, "Stem", {0, 0, 0}, 20);
-            game::Mark* left = AddMark(root, "Left", {-10, 0, 20}, spec.length - 20);
-            game::Mark* right = AddMark(root, "Right", {10, 0, 20}, spec.length - 20);
+            game::Mark* left = AddMark(root, "Left", {-10, 0, 20}, block.length - 20);
+            game::Mark* right = AddMark(root, "Right", {10, 0, 20}, block.length - 20);
             Link(stem, left);
             Link(stem, right);
             b->firstToken = stem;
-            exitAt({-10, 0, spec.length}, left);
-            exitAt({10, 0, spec.length}, right);
+            exitAt({-10, 0, block.length}, left);
+            exitAt({10, 0, block.length}, right);
         } else {
-            float step = spec.length / static_cast<float>(spec.marks);
+            float step = block.length / static_cast<float>(block.marks);
             game::Mark* prev = nullptr;
-            for (int k = 0; k < spec.marks; ++k) {
+            for (int k = 0; k < block.marks; ++k) {
                 game::Mark* m =
                     AddMark(root, "Mark" + std::to_string(k), {0, 0, step * static_cast<float>(k)}, step);
                 if (prev)
@@ -91,10 +91,10 @@ inline engine::PrefabPtr MakeBlock(const TestBlock& spec) {
                     b->firstToken = m;
                 prev = m;
             }
-            exitAt({0, 0, spec.length}, nullptr);
+            exitAt({0, 0, block.length}, nullptr);
         }
         // One layered object per layer.
-        for (size_t i = 0; i < spec.layers.size(); ++i)
+        for (size_t i = 0; i < block.layers.size(); ++i)
             Child(root, "Deco" + std::to_string(i), {12, 0, 5})
                 ->AddComponent<game::EndlessObject>()
                 ->layersMask = 1 << i;
