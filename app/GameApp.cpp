@@ -38,6 +38,7 @@ bool GameApp::Boot() {
     boot.demo = options_.demo;
     boot.bot = options_.bot;
     boot.screenshotPath = options_.screenshotPath;
+    boot.previewWorld = options_.previewWorld;
     if (!content::InstallPlatform(*engine_, boot)) return false;
     content::RegisterContent();
     engine::SceneManager::LoadScene(content::FirstSceneName(boot));

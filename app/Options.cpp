@@ -29,6 +29,7 @@ std::string Usage() {
            "  --report FILE|-       write a JSON summary of the run (- for standard output)\n"
            "  --screenshot FILE     write a PNG of the frame after the run's seconds and exit\n"
            "  --size WxH            window size (default 1280x720)\n"
+           "  --preview-world N     with --screenshot alone: the world whose look is shown (0-5)\n"
            "  --help                this text\n";
 }
 
@@ -77,6 +78,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
                 o.width < 64 || o.height < 64)
                 return fail("--size needs WIDTHxHEIGHT, each at least 64");
+        } else if (a == "--preview-world") {
+            if (!value(v) || !ParseInt(v, o.previewWorld) || o.previewWorld < 0 || o.previewWorld > 5)
+                return fail("--preview-world needs a world index from 0 to 5");
         } else {
             return fail("unknown option '" + a + "'");
         }

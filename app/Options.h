@@ -18,6 +18,7 @@ struct Options {
     std::string reportPath;  // "-" for stdout
     std::string screenshotPath;
     int width = 1280, height = 720;
+    int previewWorld = 0;  // world shown by a plain --screenshot run
 };
 
 struct ParseResult {

@@ -2,13 +2,23 @@
 
 #include <filesystem>
 
+#include "content/ArtPreview.h"
 #include "content/Layers.h"
 #include "content/Scenes.h"
+#include "content/TrackBlocks.h"
+#include "content/TrackReport.h"
 #include "content/WorldPrefabs.h"
+#include "content/art/Look.h"
 #include "content/audio/Sounds.h"
 #include "engine/app/Engine.h"
+#include "engine/app/Log.h"
+#include "engine/app/SdlPlatform.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSubsystem.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSubsystem.h"
+#include "game/track/TrackWorld.h"
 
 namespace content {
 namespace {
@@ -27,10 +37,49 @@ std::string FindResources() {
 
 }  // namespace
 
+namespace {
+BootInfo& BootState() {
+    static BootInfo b;
+    return b;
+}
+}  // namespace
+
+const BootInfo& Boot() { return BootState(); }
+
+namespace {
+std::string g_screenshotPath;
+}
+
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
-    // Headless: no window, no sound device. The windowed platform comes with the renderer.
+    BootState() = boot;
+    // Input first: the UI routes this frame's pointers right after they are latched.
+    engine.AddSubsystem(std::make_unique<engine::InputSubsystem>());
+    engine.AddSubsystem(std::make_unique<engine::ui::UiSubsystem>());
     // Rigid-body physics runs the same way headless and windowed.
     engine::InstallPhysics(engine);
+    g_screenshotPath = boot.screenshotPath;
+    ArtPreviewOptions preview = GetArtPreviewOptions();
+    preview.world = boot.previewWorld;
+    SetArtPreviewOptions(preview);
+    std::unique_ptr<engine::RenderBackend> backend;
+    if (!boot.headless) {
+        engine::SdlPlatform::Options o;
+        o.width = engine::Screen::Width();
+        o.height = engine::Screen::Height();
+        // A screenshot run wants its frames as fast as they come.
+        o.vsync = boot.screenshotPath.empty();
+        if (auto platform = engine::SdlPlatform::Create(o)) {
+            backend = engine::CreateGlRenderBackend();
+            if (backend) {
+                engine.SetPlatform(std::move(platform));
+                engine::Application::SetHeadless(false);
+            } else {
+                engine::Log::Error("The OpenGL renderer could not start: running headless");
+            }
+        }
+        if (!backend) engine::Application::SetHeadless(true);
+    }
+    engine.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
     // Sound: the device when windowed (silently the null backend when there is none), null headless.
     engine::AudioSystem::Install(engine, boot.headless);
     return true;
@@ -41,17 +90,24 @@ void RegisterContent() {
     RegisterLayers();
     // Sound effects now, the music on a worker (the menu theme is waited for when the scene is built).
     RegisterSounds();
+    RegisterTrackBlocks();
     RegisterWorldPrefabs();
+    RegisterTrackReport();
+    // The worlds' skies, as the track generator installs them.
+    game::SetSkyMaterialResolver([](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
     RegisterScenes();
+    RegisterArtPreviewScene();
 }
 
 std::string FirstSceneName(const BootInfo& boot) {
-    (void)boot;
+    // A screenshot of a plain run shows the look of a world; with --demo or --bot it shows the game.
+    if (!boot.screenshotPath.empty() && !boot.demo && !boot.bot) return kArtPreviewSceneName;
     return kMainSceneName;
 }
 
 void AfterRun(engine::Engine& engine) {
-    (void)engine;
+    if (g_screenshotPath.empty()) return;
+    if (auto* r = engine.GetSubsystem<engine::RenderSystem>()) r->WriteScreenshot(g_screenshotPath);
 }
 
 }  // namespace content

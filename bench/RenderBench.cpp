@@ -1,0 +1,84 @@
+// The renderer on the art preview drive (a car at 75 m/s along the endless road of a world):
+// the cost of building a frame's draw lists (culling, batching, particles) on the null backend, and
+// whole GL frames at 1280x720 on whatever GL the machine has (Mesa llvmpipe on the build machines).
+// Counters: frames per second, draw calls and triangles per frame, heap allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "content/ArtPreview.h"
+#include "engine/app/AllocCounter.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Log.h"
+#include "engine/app/SdlPlatform.h"
+#include "engine/render/RenderSystem.h"
+
+namespace {
+
+void Report(benchmark::State& state, engine::RenderSystem* r, uint64_t allocs, int64_t frames, double seconds) {
+    const auto& s = r->LastFrameStats();
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["visible"] = s.visibleRenderers;
+    state.counters["culled"] = s.culledRenderers;
+    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["fps"] = seconds > 0 ? static_cast<double>(frames) / seconds : 0;
+}
+
+void RunDrive(benchmark::State& state, engine::Engine& e, engine::RenderSystem* r) {
+    content::ArtPreviewOptions o;
+    o.world = static_cast<int>(state.range(0));
+    content::BuildArtPreview(o);
+    for (int i = 0; i < 120; ++i) e.Frame();  // settle: buffers grown, every mesh uploaded
+    uint64_t a0 = engine::AllocCounter::Count();
+    int64_t frames = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        e.Frame();
+        ++frames;
+    }
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Report(state, r, engine::AllocCounter::Count() - a0, frames, secs);
+}
+
+// One whole headless frame of the drive (game objects, particles, culling and batching).
+void BM_DriveFrameNullBackend(benchmark::State& state) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    engine::Engine e;
+    auto* r = e.AddSubsystem(std::make_unique<engine::RenderSystem>());
+    RunDrive(state, e, r);
+}
+BENCHMARK(BM_DriveFrameNullBackend)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// Whole frames on OpenGL at 1280x720, presented (no vsync).
+void BM_DriveFrameOpenGL(benchmark::State& state) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::EngineConfig cfg;
+    engine::Engine e(cfg);
+    engine::Screen::SetSize(1280, 720);
+    engine::SdlPlatform::Options o;
+    o.vsync = false;
+    auto platform = engine::SdlPlatform::Create(o);
+    if (!platform) {
+        state.SkipWithError("no GL context (no display and no EGL offscreen driver)");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    auto backend = engine::CreateGlRenderBackend();
+    if (!backend) {
+        state.SkipWithError("the GL renderer did not start");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    e.SetPlatform(std::move(platform));
+    auto* r = e.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
+    RunDrive(state, e, r);
+}
+BENCHMARK(BM_DriveFrameOpenGL)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "content/ArtPreview.h"
+
+#include <string>
+
+#include "content/DemoCamera.h"
+#include "content/art/Art.h"
+#include "content/art/Look.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+ArtPreviewOptions g_options;
+
+uint32_t Hash(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+float R01(uint32_t& s) {
+    s = Hash(s + 0x9e3779b9u);
+    return static_cast<float>(s >> 8) * (1.0f / 16777216.0f);
+}
+float Range(uint32_t& s, float a, float b) { return a + (b - a) * R01(s); }
+
+constexpr float kLaneWidth = 3.5f;
+}  // namespace
+
+void SetArtPreviewOptions(const ArtPreviewOptions& o) { g_options = o; }
+const ArtPreviewOptions& GetArtPreviewOptions() { return g_options; }
+
+void RegisterArtPreviewScene() {
+    if (engine::SceneManager::BuildIndexOf(kArtPreviewSceneName) >= 0) return;
+    engine::SceneManager::Register(kArtPreviewSceneName, [](engine::Scene&) { BuildArtPreview(g_options); });
+}
+
+GameObject* CreateMainCamera() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    auto* c = cam->AddComponent<engine::Camera>();
+    c->SetFieldOfView(58);
+    c->SetNearClipPlane(0.5f);
+    c->SetFarClipPlane(600);
+    cam->AddComponent<DemoCamera>();
+    cam->transform()->SetPosition({0, 7.5f, -13});
+    cam->transform()->LookAt(Vec3(0, 1, 16));
+    return cam;
+}
+
+void DressPreviewBlock(GameObject& block, int world, int lanes, float length, uint32_t seed) {
+    const art::WorldStyle& style = art::StyleForWorld(world);
+    art::RoadPiece piece;
+    piece.length = length;
+    piece.lanes = lanes;
+    piece.width = kLaneWidth * static_cast<float>(lanes);
+    art::BuildRoadVisual(block, piece, style);
+    float edge = piece.width * 0.5f + 3.0f;
+    uint32_t s = Hash(seed * 7919u + static_cast<uint32_t>(world));
+    auto put = [&](const char* kind, float x, float z, Vec3 size) {
+        art::BuildScenery(block, kind, {x, 0, z}, size, Hash(s++), style);
+    };
+    for (int side = -1; side <= 1; side += 2) {
+        float sx = static_cast<float>(side);
+        switch (world) {
+            case 0:
+            case 4:
+                for (float z = 6; z < length; z += Range(s, 13, 18)) {
+                    float w = Range(s, 9, 15), d = Range(s, 9, 14), h = Range(s, 12, world == 4 ? 54 : 44);
+                    put("building", sx * (edge + 8 + w * 0.5f + Range(s, 0, 6)), z, {w, h, d});
+                }
+                for (float z = 0; z < length; z += 25) put("lamp", sx * (edge - 1.2f), z + 12.5f, {1, 8, 1});
+                if ((seed + static_cast<uint32_t>(side + 1)) % 3 == 0) put("sign", sx * (edge + 2.5f), 30, {5, 6, 0.3f});
+                for (int i = 0; i < 3; ++i) put("bush", sx * Range(s, edge + 1.5f, edge + 5), Range(s, 0, length), {2, 1.1f, 2});
+                break;
+            case 1:
+                for (int i = 0; i < 6; ++i) put("cactus", sx * Range(s, edge + 2, edge + 40), Range(s, 0, length), {1, Range(s, 3, 5), 1});
+                for (int i = 0; i < 4; ++i) put("rock", sx * Range(s, edge + 3, edge + 50), Range(s, 0, length), {2, Range(s, 1, 3), 2});
+                if (R01(s) < 0.6f) put("mesa", sx * Range(s, edge + 45, edge + 110), Range(s, 0, length), {10, Range(s, 14, 30), 10});
+                if ((seed + static_cast<uint32_t>(side + 1)) % 4 == 0) put("sign", sx * (edge + 2.5f), 20, {5, 6, 0.3f});
+                break;
+            case 2:
+                for (int i = 0; i < 14; ++i) {
+                    bool pine = R01(s) < 0.55f;
+                    put(pine ? "pine" : "tree", sx * Range(s, edge + 2, edge + 55), Range(s, 0, length),
+                        {3, Range(s, 6, 11), 3});
+                }
+                for (int i = 0; i < 4; ++i) put("bush", sx * Range(s, edge + 1, edge + 8), Range(s, 0, length), {2, 1.1f, 2});
+                break;
+            case 3:
+                if (side < 0) {
+                    put("water", -(edge + 9 + 150), length * 0.5f, {300, 0, length});
+                    for (float z = 5; z < length; z += Range(s, 9, 15)) put("palm", -(edge + Range(s, 1, 4)), z, {1, Range(s, 6.5f, 9), 1});
+                } else {
+                    for (float z = 8; z < length; z += Range(s, 16, 22)) {
+                        float w = Range(s, 8, 11);
+                        put("house", edge + 10 + Range(s, 0, 6), z, {w, Range(s, 6, 12), Range(s, 8, 10)});
+                    }
+                    for (float z = 0; z < length; z += Range(s, 10, 16)) put("palm", edge + Range(s, 1, 5), z, {1, Range(s, 6.5f, 9), 1});
+                }
+                for (float z = 0; z < length; z += 25) put("lamp", sx * (edge - 1.2f), z + 12.5f, {1, 8, 1});
+                break;
+            default:
+                for (int i = 0; i < 4; ++i) put("rock", sx * Range(s, edge + 3, edge + 40), Range(s, 0, length), {2, Range(s, 1, 3), 2});
+                for (int i = 0; i < 4; ++i) put("bush", sx * Range(s, edge + 1, edge + 20), Range(s, 0, length), {2, 1.1f, 2});
+                break;
+        }
+    }
+}
+
+GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
+    art::ApplyWorldLighting(o.world);
+    GameObject* root = GameObject::Create("ArtPreview");
+    for (int i = 0; i < o.blocks; ++i) {
+        GameObject* block = GameObject::Create("Block" + std::to_string(i));
+        block->transform()->SetParent(root->transform(), false);
+        block->transform()->SetLocalPosition({0, 0, (static_cast<float>(i) - 1.0f) * o.blockLength});
+        DressPreviewBlock(*block, o.world, o.lanes, o.blockLength, o.seed + static_cast<uint32_t>(i));
+    }
+
+    float laneCentre0 = -kLaneWidth * 0.5f * static_cast<float>(o.lanes - 1);
+    GameObject* player = GameObject::Create("PlayerCar");
+    player->SetTag("Player");
+    player->transform()->SetPosition({laneCentre0 + kLaneWidth * static_cast<float>(o.lanes / 2), 0, 0});
+    art::BuildCarVisual(*player, Color::Hex(0xd8261c), 0);
+    for (float x : {-0.45f, 0.45f}) {
+        engine::ParticleSystem* flame = art::BuildEffect(*player, art::EffectLook::NitroFlame, {x, 0.45f, -2.3f});
+        flame->transform()->SetLocalRotation(engine::Quat::Euler(0, 180, 0));
+        flame->Play();
+    }
+
+    // Traffic riding along with the player, and a police car with its lights on.
+    static const uint32_t paints[] = {0x2a6fd6, 0xf0c020, 0xe8e8e8, 0x30a050, 0x202428, 0xe07a20, 0x8040b0};
+    uint32_t s = Hash(o.seed + 99u);
+    for (int i = 0; i < 7; ++i) {
+        GameObject* car = GameObject::Create("Traffic" + std::to_string(i));
+        car->transform()->SetParent(player->transform(), false);
+        int lane = static_cast<int>(R01(s) * static_cast<float>(o.lanes)) % o.lanes;
+        float x = laneCentre0 + kLaneWidth * static_cast<float>(lane) - player->transform()->Position().x;
+        car->transform()->SetLocalPosition({x, 0, 14.0f + static_cast<float>(i) * 13.0f + Range(s, 0, 6)});
+        art::BuildCarVisual(*car, Color::Hex(paints[i % 7]), static_cast<uint32_t>(i));
+    }
+    GameObject* police = GameObject::Create("Police");
+    police->transform()->SetParent(player->transform(), false);
+    police->transform()->SetLocalPosition({-kLaneWidth, 0, 9});
+    art::BuildCarVisual(*police, Color::Hex(0xf4f4f4), 1);
+    art::BuildEffect(*police, art::EffectLook::PoliceLightRed, {0, 1.65f, -0.3f})->Play();
+
+    auto* drive = root->AddComponent<PreviewDrive>();
+    drive->speed = o.playerSpeed;
+    drive->blockLength = o.blockLength;
+    CreateMainCamera();
+    return player;
+}
+
+void PreviewDrive::Update() {
+    GameObject* player = GameObject::FindWithTag("Player");
+    if (!player) return;
+    engine::Transform* pt = player->transform();
+    pt->SetPosition(pt->Position() + Vec3(0, 0, speed * engine::Time::DeltaTime()));
+    float z = pt->Position().z;
+    engine::Transform* root = transform();
+    int n = root->ChildCount();
+    for (int i = 0; i < n; ++i) {
+        engine::Transform* block = root->GetChild(i);
+        // A block wholly more than one block behind the car goes to the front of the road.
+        if (block->LocalPosition().z + blockLength < z - blockLength)
+            block->SetLocalPosition(block->LocalPosition() + Vec3(0, 0, blockLength * static_cast<float>(n)));
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,58 @@
+#pragma once
+// The windowed platform: an SDL2 window with an OpenGL context. The window is resizable (Screen's
+// size follows the drawable size), F11 toggles fullscreen, vsync plus a cap at
+// Application::TargetFrameRate; focus loss and minimising reach the game as application focus and
+// pause (focus loss pauses too unless Application::RunInBackground is set); closing the window quits
+// the engine. Every event also goes to the input module.
+#include <memory>
+#include <string>
+
+#include "engine/app/Engine.h"
+
+namespace engine {
+
+class SdlPlatform final : public Platform {
+public:
+    struct Options {
+        std::string title = "Laneshift";
+        int width = 1280, height = 720;
+        bool vsync = true;
+        bool fullscreen = false;
+    };
+    // Opens the window and its GL context; logs one clear error and returns null when no display
+    // (or no OpenGL 3.3 context) can be had.
+    static std::unique_ptr<SdlPlatform> Create(const Options& options);
+    ~SdlPlatform() override;
+
+    void PumpEvents() override;
+    void Present() override;
+    bool IsHeadless() const override { return false; }
+
+    void SetFullscreen(bool on);
+    // Resizes the window (Screen follows once the window reports its new size).
+    void SetWindowSize(int width, int height);
+    // Puts a window event into SDL's queue as the desktop would (for tests and tools); it is handled
+    // by the next PumpEvents exactly like a real one.
+    enum class WindowEvent { FocusLost, FocusGained, Minimized, Restored, Close, Quit, ToggleFullscreenKey };
+    void PushWindowEvent(WindowEvent e);
+    bool Minimized() const { return minimized_; }
+    // The engine the events are delivered to (the current one by default).
+    void SetEngine(Engine* e) { engine_ = e; }
+    // Name of SDL's video driver ("x11", "wayland", "offscreen", ...).
+    std::string VideoDriver() const;
+
+private:
+    SdlPlatform() = default;
+    void UpdateScreenSize();
+    Engine* Target() const { return engine_ ? engine_ : Engine::Current(); }
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Engine* engine_ = nullptr;
+    bool minimized_ = false;
+    bool focused_ = true;
+    bool pausedByFocus_ = false;
+    void SetPaused(bool minimized, bool focusLost);
+};
+
+}  // namespace engine

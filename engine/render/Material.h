@@ -1,0 +1,57 @@
+#pragma once
+// Materials: a shading model, a base colour, an optional procedural texture and emission. Renderers
+// that share a mesh and a material (the same object) are drawn together in one instanced draw.
+#include <memory>
+#include <string>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+struct Material {
+    enum class Shader {
+        Lit,     // sun + ambient, fogged
+        Unlit,   // colour as is (lamps, glowing signs), fogged
+        Shadow,  // soft dark blob fading to the edges (use on a flat quad under a car)
+        Sky,     // vertical gradient; installed with RenderSettings::SetSkybox
+    };
+    enum class ProceduralTexture {
+        None,
+        Checker,  // squares of `textureScale` metres in base and texture colour
+        Stripes,  // stripes across u
+        Windows,  // a grid of windows; some lit (texture colour, glowing), some dark
+        Noise,    // soft value noise between base and texture colour (ground, sand, grass)
+    };
+    enum class BlendMode { Opaque, Alpha, Additive };
+
+    std::string name = "Material";
+    Shader shader = Shader::Lit;
+    Color color = Color::White();     // multiplied with vertex colours and the renderer's tint
+    Color emission = Color::Black();  // added after lighting
+    ProceduralTexture texture = ProceduralTexture::None;
+    Color textureColor = Color::White();
+    Vec2 textureScale{1, 1};  // metres per texture cell
+    BlendMode blend = BlendMode::Opaque;
+    bool fogged = true;
+    // Sky gradient (Shader::Sky): zenith, horizon and below-horizon colours; `horizonSharpness` > 1
+    // keeps the horizon colour in a thinner band.
+    Color skyTop = Color::Hex(0x3a78c8);
+    Color skyHorizon = Color::Hex(0xcfe3f2);
+    Color skyGround = Color::Hex(0x7a8a70);
+    float horizonSharpness = 2.0f;
+    Vec3 sunDirectionHint{0, 0, 0};  // where the sun disc shows; zero: no disc
+
+    bool Transparent() const { return blend != BlendMode::Opaque || shader == Shader::Shadow; }
+};
+
+using MaterialPtr = std::shared_ptr<Material>;
+
+inline MaterialPtr MakeMaterial(std::string name, Color color, Material::Shader shader = Material::Shader::Lit) {
+    auto m = std::make_shared<Material>();
+    m->name = std::move(name);
+    m->color = color;
+    m->shader = shader;
+    return m;
+}
+
+}  // namespace engine

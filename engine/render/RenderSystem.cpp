@@ -1,0 +1,243 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/app/Log.h"
+#include "engine/app/RunReport.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/UiDrawData.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+class NullRenderBackend final : public RenderBackend {
+public:
+    const char* Name() const override { return "null"; }
+    bool IsNull() const override { return true; }
+    void DrawFrame(const RenderFrame&) override {}
+};
+
+const Camera* PickCamera() {
+    if (Camera* c = Camera::main()) return c;
+    const Camera* best = nullptr;
+    for (const Camera* c : Camera::AllCameras())
+        if (!best || c->Depth() > best->Depth()) best = c;
+    return best;
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateNullRenderBackend() { return std::make_unique<NullRenderBackend>(); }
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
+    : backend_(backend ? std::move(backend) : CreateNullRenderBackend()) {
+    RenderSettings::EnsureResetHook();
+    RunReport::AddSection("render", [this] {
+        nlohmann::json j;
+        j["backend"] = backend_->Name();
+        j["frames"] = frames_;
+        j["draw_calls_per_frame"] = frames_ > 0 ? static_cast<double>(drawCallsTotal_) / static_cast<double>(frames_) : 0.0;
+        j["max_draw_calls_per_frame"] = maxDrawCalls_;
+        j["triangles_per_frame"] = frames_ > 0 ? static_cast<double>(trianglesTotal_) / static_cast<double>(frames_) : 0.0;
+        j["last_frame"] = {{"draw_calls", stats_.drawCalls},         {"triangles", stats_.triangles},
+                           {"visible_renderers", stats_.visibleRenderers}, {"culled_renderers", stats_.culledRenderers},
+                           {"batches", stats_.batches},               {"particles", stats_.particles},
+                           {"ui_commands", stats_.uiCommands}};
+        j["render_wall_ms_per_frame"] = frames_ > 0 ? renderWallSeconds_ * 1000.0 / static_cast<double>(frames_) : 0.0;
+        return j;
+    });
+}
+
+RenderSystem::~RenderSystem() { RunReport::RemoveSection("render"); }
+
+void RenderSystem::Shutdown() {}
+
+RenderSystem* RenderSystem::Current() {
+    Engine* e = Engine::Current();
+    return e ? e->GetSubsystem<RenderSystem>() : nullptr;
+}
+
+void RenderSystem::CollectRenderers(const Camera* cam) {
+    items_.clear();
+    stats_.visibleRenderers = stats_.culledRenderers = 0;
+    if (!cam) return;
+    Frustum frustum = Frustum::FromMatrix(frame_.viewProjection);
+    int mask = cam->CullingMask();
+    for (const MeshRenderer* r : MeshRenderer::AllRenderers()) {
+        const Mesh* mesh = r->GetMesh().get();
+        const Material* mat = r->GetMaterial().get();
+        if (!mesh || !mat || mesh->Indices().empty()) continue;
+        if (!(mask & (1 << r->gameObject()->Layer()))) continue;
+        if (!frustum.Intersects(r->WorldBounds())) {
+            ++stats_.culledRenderers;
+            continue;
+        }
+        ++stats_.visibleRenderers;
+        items_.push_back({mesh, mat, r});
+    }
+    // Opaque first, then by material and mesh so that equal pairs sit together.
+    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+        bool ta = a.material->Transparent(), tb = b.material->Transparent();
+        if (ta != tb) return tb;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.renderer->GetInstanceID() < b.renderer->GetInstanceID();
+    });
+    for (size_t i = 0; i < items_.size();) {
+        size_t j = i;
+        DrawBatch batch;
+        batch.mesh = items_[i].mesh;
+        batch.material = items_[i].material;
+        batch.firstInstance = static_cast<uint32_t>(frame_.instances.size());
+        while (j < items_.size() && items_[j].mesh == batch.mesh && items_[j].material == batch.material) {
+            InstanceData inst;
+            const Mat4& m = items_[j].renderer->transform()->LocalToWorldMatrix();
+            std::copy(std::begin(m.m), std::end(m.m), inst.model);
+            inst.tint = items_[j].renderer->Tint();
+            frame_.instances.push_back(inst);
+            ++j;
+        }
+        batch.instanceCount = static_cast<uint32_t>(j - i);
+        (batch.material->Transparent() ? frame_.transparent : frame_.opaque).push_back(batch);
+        i = j;
+    }
+}
+
+void RenderSystem::CollectParticles() {
+    systems_.clear();
+    for (const ParticleSystem* ps : ParticleSystem::AllSystems())
+        if (ps->ParticleCount() > 0) systems_.push_back(ps);
+    std::sort(systems_.begin(), systems_.end(), [](const void* a, const void* b) {
+        auto* pa = static_cast<const ParticleSystem*>(a);
+        auto* pb = static_cast<const ParticleSystem*>(b);
+        if (pa->renderer().sortingOrder != pb->renderer().sortingOrder)
+            return pa->renderer().sortingOrder < pb->renderer().sortingOrder;
+        return pa->GetInstanceID() < pb->GetInstanceID();
+    });
+    stats_.particles = 0;
+    for (const void* s : systems_) {
+        auto* ps = static_cast<const ParticleSystem*>(s);
+        ParticleBatch b;
+        b.blend = ps->renderer().blend;
+        b.first = static_cast<uint32_t>(frame_.particles.size());
+        for (const auto& p : ps->Particles())
+            frame_.particles.push_back({ps->WorldPosition(p), ps->CurrentSize(p), ps->CurrentColor(p)});
+        b.count = static_cast<uint32_t>(frame_.particles.size()) - b.first;
+        stats_.particles += static_cast<int>(b.count);
+        frame_.particleBatches.push_back(b);
+    }
+}
+
+const RenderFrame& RenderSystem::BuildFrame() {
+    frame_.opaque.clear();
+    frame_.transparent.clear();
+    frame_.instances.clear();
+    frame_.particleBatches.clear();
+    frame_.particles.clear();
+    frame_.ui = nullptr;
+    frame_.width = Screen::Width();
+    frame_.height = Screen::Height();
+
+    const Camera* cam = PickCamera();
+    frame_.hasCamera = cam != nullptr;
+    frame_.sky = nullptr;
+    if (cam) {
+        frame_.view = cam->WorldToCameraMatrix();
+        frame_.projection = cam->ProjectionMatrix();
+        frame_.viewProjection = frame_.projection * frame_.view;
+        const Transform* t = cam->transform();
+        frame_.cameraPosition = t->Position();
+        frame_.cameraRight = t->Right();
+        frame_.cameraUp = t->Up();
+        frame_.clearColor = cam->BackgroundColor();
+        const MaterialPtr& sky = RenderSettings::Skybox();
+        if (cam->ClearFlags() == Camera::CameraClearFlags::Skybox && sky) frame_.sky = sky.get();
+    } else {
+        frame_.clearColor = Color::Black();
+    }
+    frame_.sunDirection = RenderSettings::SunDirection();
+    frame_.sunColor = RenderSettings::SunColor() * RenderSettings::SunIntensity();
+    frame_.ambient = RenderSettings::AmbientLight();
+    frame_.fog = RenderSettings::Fog();
+    frame_.fogMode = RenderSettings::GetFogMode();
+    frame_.fogColor = RenderSettings::FogColor();
+    frame_.fogDensity = RenderSettings::FogDensity();
+    frame_.fogStart = RenderSettings::FogStartDistance();
+    frame_.fogEnd = RenderSettings::FogEndDistance();
+
+    CollectRenderers(cam);
+    if (cam) CollectParticles();
+    else stats_.particles = 0;
+
+    if (UiDrawSource* ui = GetUiDrawSource(); ui && (!backend_->IsNull() || buildUiHeadless_))
+        frame_.ui = &ui->BuildUiDrawData(frame_.width, frame_.height);
+    ComputeStats();
+    return frame_;
+}
+
+void RenderSystem::ComputeStats() {
+    stats_.batches = static_cast<int>(frame_.opaque.size() + frame_.transparent.size());
+    int calls = stats_.batches + static_cast<int>(frame_.particleBatches.size()) + (frame_.sky ? 1 : 0);
+    int64_t tris = 0;
+    for (const auto* list : {&frame_.opaque, &frame_.transparent})
+        for (const DrawBatch& b : *list) tris += static_cast<int64_t>(b.mesh->TriangleCount()) * b.instanceCount;
+    tris += static_cast<int64_t>(frame_.particles.size()) * 2;
+    if (frame_.sky) tris += 1;
+    stats_.uiCommands = 0;
+    if (frame_.ui) {
+        for (const UiDrawCommand& c : frame_.ui->commands)
+            if (c.indexCount > 0) ++stats_.uiCommands;
+        tris += static_cast<int64_t>(frame_.ui->indices.size() / 3);
+    }
+    calls += stats_.uiCommands;
+    stats_.drawCalls = calls;
+    stats_.triangles = static_cast<int>(tris);
+}
+
+void RenderSystem::Render() {
+    auto t0 = std::chrono::steady_clock::now();
+    auto& released = ReleasedMeshIds();
+    for (uint64_t id : released) backend_->ReleaseMesh(id);
+    released.clear();
+    BuildFrame();
+    backend_->DrawFrame(frame_);
+    ++frames_;
+    drawCallsTotal_ += stats_.drawCalls;
+    trianglesTotal_ += stats_.triangles;
+    maxDrawCalls_ = std::max(maxDrawCalls_, stats_.drawCalls);
+    renderWallSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+bool RenderSystem::CaptureFrame(int& width, int& height, std::vector<uint8_t>& rgba) {
+    if (backend_->IsNull()) return false;
+    BuildFrame();
+    backend_->DrawFrame(frame_);
+    return backend_->ReadPixels(width, height, rgba);
+}
+
+bool RenderSystem::WriteScreenshot(const std::string& path) {
+    if (backend_->IsNull()) {
+        Log::Errorf("Cannot write the screenshot '", path, "': the run has no window (headless renderer)");
+        return false;
+    }
+    Image img;
+    if (!CaptureFrame(img.width, img.height, img.rgba) || img.width <= 0 || img.height <= 0) {
+        Log::Errorf("Cannot write the screenshot '", path, "': the frame could not be read back");
+        return false;
+    }
+    int w = img.width, h = img.height;
+    if (!WritePng(path, img)) {
+        Log::Errorf("Cannot write the screenshot '", path, "': the file could not be written");
+        return false;
+    }
+    Log::Infof("Screenshot written to '", path, "' (", w, "x", h, ")");
+    return true;
+}
+
+}  // namespace engine

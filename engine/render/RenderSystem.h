@@ -1,0 +1,78 @@
+#pragma once
+// The renderer: once per frame it culls the enabled renderers against the main camera, batches the
+// visible ones that share a mesh and a material into instanced draws, gathers the particles of every
+// living system, asks the UI for its draw data, and hands all of it to the backend (OpenGL, or the
+// null backend for headless runs). The render path reuses its buffers: no heap allocation per frame
+// once the scene has settled.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Engine.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+
+class RenderSystem final : public Subsystem {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+        int visibleRenderers = 0;
+        int culledRenderers = 0;
+        int batches = 0;
+        int particles = 0;
+        int uiCommands = 0;
+    };
+
+    explicit RenderSystem(std::unique_ptr<RenderBackend> backend = nullptr);
+    ~RenderSystem() override;
+    const char* SubsystemName() const override { return "render"; }
+    void Render() override;
+    void Shutdown() override;
+
+    // The renderer of the running engine, if it has one.
+    static RenderSystem* Current();
+
+    bool IsNullBackend() const { return backend_->IsNull(); }
+    const char* BackendName() const { return backend_->Name(); }
+    // Builds this frame's draw lists without drawing (Render() does this and then draws).
+    const RenderFrame& BuildFrame();
+    const RenderFrame& LastFrame() const { return frame_; }
+    const Stats& LastFrameStats() const { return stats_; }
+    int64_t FramesRendered() const { return frames_; }
+    // Whether the UI is asked for draw data in headless runs too (off: headless skips UI drawing).
+    void SetBuildUiWhenHeadless(bool v) { buildUiHeadless_ = v; }
+
+    // Draws the current scene now and returns its pixels (RGBA, rows top to bottom).
+    bool CaptureFrame(int& width, int& height, std::vector<uint8_t>& rgba);
+    // Draws the current scene now and writes it as a PNG. Logs why when it cannot.
+    bool WriteScreenshot(const std::string& path);
+
+private:
+    struct DrawItem {
+        const Mesh* mesh;
+        const Material* material;
+        const MeshRenderer* renderer;
+    };
+    void CollectRenderers(const Camera* cam);
+    void CollectParticles();
+    void ComputeStats();
+
+    std::unique_ptr<RenderBackend> backend_;
+    RenderFrame frame_;
+    std::vector<DrawItem> items_;
+    std::vector<const void*> systems_;
+    Stats stats_;
+    int64_t frames_ = 0;
+    int64_t drawCallsTotal_ = 0, trianglesTotal_ = 0;
+    int maxDrawCalls_ = 0;
+    double renderWallSeconds_ = 0;
+    bool buildUiHeadless_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "engine/scene/GameObject.h"
+
+namespace engine::ui {
+
+bool CanvasGroup::AllowsInteraction(const GameObject* go) {
+    for (const Transform* t = go->transform(); t; t = t->Parent()) {
+        const auto* g = t->gameObject()->GetComponent<CanvasGroup>();
+        if (!g || !g->Enabled()) continue;
+        if (!g->interactable_) return false;
+        if (g->ignoreParentGroups_) return true;
+    }
+    return true;
+}
+
+}  // namespace engine::ui
