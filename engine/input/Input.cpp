@@ -376,11 +376,11 @@ void InputSubsystem::BeginFrame() {
     for (auto& s : scripts_) s->Feed(*this);
 
     // Events that had to wait come first, in their order, then the new ones.
-    std::deque<InputEvent> pending;
-    pending.swap(waiting_);
-    for (auto& e : queue_) pending.push_back(e);
+    pending_.clear();
+    pending_.swap(waiting_);
+    pending_.insert(pending_.end(), queue_.begin(), queue_.end());
     queue_.clear();
-    for (const InputEvent& e : pending) {
+    for (const InputEvent& e : pending_) {
         // Once an event of a key or pointer waits, every later event of it waits too (order is kept).
         bool blocked = false;
         for (const InputEvent& w : waiting_) {

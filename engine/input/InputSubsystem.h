@@ -5,7 +5,6 @@
 // event for the same key waits for the next frame, so quick taps are seen by every reader.
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -94,8 +93,9 @@ private:
     std::array<KeyState, 3> mouseButtons_{};
     std::vector<PointerState> pointers_;
     std::vector<int> edgedPointers_;
-    std::deque<InputEvent> queue_;
-    std::deque<InputEvent> waiting_;
+    std::vector<InputEvent> queue_;    // arrived since the last frame
+    std::vector<InputEvent> waiting_;  // held back for a later frame (one edge per frame)
+    std::vector<InputEvent> pending_;  // scratch of BeginFrame
     std::vector<std::unique_ptr<ScriptedInput>> scripts_;
     PointerState primary_;
     Vec2 mousePos_;

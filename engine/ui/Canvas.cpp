@@ -36,10 +36,13 @@ void Canvas::RootCanvases(std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* c : EnabledCanvases())
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // A handful of canvases: an insertion sort, which (unlike stable_sort) needs no buffer.
+    auto before = [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder_ != b->sortingOrder_) return a->sortingOrder_ < b->sortingOrder_;
         return a->GetInstanceID() < b->GetInstanceID();
-    });
+    };
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
 void Canvas::Awake() { gameObject()->GetOrAddComponent<RectTransform>(); }

@@ -67,7 +67,8 @@ bool LayoutAt(const Font& font, const std::vector<uint32_t>& cps, const TextSett
         int first, count;
         float width;
     };
-    std::vector<RawLine> raw;
+    static thread_local std::vector<RawLine> raw;  // reused: relaying a label allocates nothing
+    raw.clear();
     int lineStart = 0;
     float pen = 0;
     int lastSpace = -1;  // glyph index of the last space on this line
@@ -176,7 +177,7 @@ bool LayoutAt(const Font& font, const std::vector<uint32_t>& cps, const TextSett
 }  // namespace
 
 void LayoutText(const Font& font, std::string_view text, const TextSettings& s, TextLayout& out) {
-    std::vector<uint32_t> cps;
+    static thread_local std::vector<uint32_t> cps;
     DecodeUtf8(text, cps);
     if (!s.bestFit) {
         LayoutAt(font, cps, s, s.fontSize, out);
