@@ -5,6 +5,7 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
 
 namespace engine::ui {
 
@@ -48,8 +49,14 @@ RectFrame FrameOf(Transform* t) {
         return RectFrame{Rect{-0.5f * size.x, -0.5f * size.y, size.x, size.y},
                          Affine2::Translate(screen * 0.5f) * Affine2::Scale({k, k})};
     }
-    if (auto* rt = go->GetComponent<RectTransform>()) return rt->ChildFrame(FrameOf(t->Parent()));
-    return FrameOf(t->Parent());
+    RectFrame parent = FrameOf(t->Parent());
+    auto* rt = go->GetComponent<RectTransform>();
+    if (!rt) return parent;
+    // A layout group sizes itself first and places its children before they are laid out.
+    if (auto* lg = go->GetComponent<LayoutGroup>(); lg && lg->Enabled()) lg->Fit(parent.rect);
+    if (Transform* p = t->Parent())
+        if (auto* plg = p->gameObject()->GetComponent<LayoutGroup>(); plg && plg->Enabled()) plg->Arrange(parent.rect);
+    return rt->ChildFrame(parent);
 }
 
 void RectTransform::Sync() const {

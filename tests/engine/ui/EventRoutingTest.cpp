@@ -161,3 +161,47 @@ TEST_F(EventRoutingTest, HarnessReportsCoveredAndMissingWidgets) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine::ui;
+
+class ButtonLookTest : public testsupport::UiTest {};
+
+TEST_F(ButtonLookTest, TintFollowsPressedAndDisabledStates) {
+    engine::GameObject* panel = CreateUiObject("Panel", Root())->gameObject();
+    Button* b = MakeButton(panel, "Buy", {0, 0});
+    Image* img = b->GetComponent<Image>();
+    const ColorBlock& colors = b->Colors();
+    EXPECT_EQ(img->StateTint(), colors.normalColor);
+    input->PushPointerDown(0, {640, 360});
+    Frames(1);
+    EXPECT_EQ(img->StateTint(), colors.pressedColor);
+    input->PushPointerUp(0, {640, 360});
+    Frames(1);
+    EXPECT_EQ(img->StateTint(), colors.normalColor);
+    b->SetInteractable(false);
+    EXPECT_EQ(img->StateTint(), colors.disabledColor);
+    b->SetInteractable(true);
+    auto* group = panel->AddComponent<CanvasGroup>();
+    group->SetInteractable(false);
+    EXPECT_EQ(img->StateTint(), colors.disabledColor);
+    group->SetInteractable(true);
+    EXPECT_EQ(img->StateTint(), colors.normalColor);
+}
+
+TEST(SpriteTest, BadImagesAreReportedByName) {
+    engine::LogCapture log;
+    EXPECT_EQ(Sprite::Load("logo", "/nonexistent/logo.png"), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"/nonexistent/logo.png\""));
+    EXPECT_EQ(Sprite::Create("short", 4, 4, std::vector<uint8_t>(10)), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Sprite \"short\""));
+    auto dot = Sprite::Circle("dot", 16);
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(Sprite::Find("dot"), dot);
+    const auto& px = dot->Texture().pixels;
+    EXPECT_EQ(px[(8 * 16 + 8) * 4 + 3], 255);  // solid in the middle
+    EXPECT_EQ(px[3], 0);                       // clear in the corner
+}
+
+}  // namespace
