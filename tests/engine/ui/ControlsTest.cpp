@@ -113,3 +113,49 @@ TEST_F(ControlsTest, ScrollViewDragMovesTheContentAndClamps) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine::ui;
+using engine::Vec2;
+
+class ScrollMotionTest : public testsupport::UiTest {};
+
+TEST_F(ScrollMotionTest, MouseWheelScrollsTheListUnderTheMouseAndFlicksGlide) {
+    ScrollRect* view = CreateScrollView(Root(), "Worlds", false, true);
+    view->SetMovementType(ScrollRect::MovementType::Clamped);
+    RectTransform* content = view->Content();
+    content->SetSizeDelta({400, 900});
+    Frames(1);
+
+    // The mouse over the list, the wheel turned towards the user: the content moves up.
+    input->PushPointerMove(engine::kMousePointerId, {640, 360});
+    engine::InputEvent wheel;
+    wheel.type = engine::InputEvent::Type::Scroll;
+    wheel.position = {0, -3};
+    input->Push(wheel);
+    Frames(1);
+    EXPECT_NEAR(content->AnchoredPosition().y, 3 * view->ScrollSensitivity(), 0.01f);
+    // Not over the list: nothing moves.
+    input->PushPointerMove(engine::kMousePointerId, {50, 50});
+    input->Push(wheel);
+    Frames(1);
+    EXPECT_NEAR(content->AnchoredPosition().y, 3 * view->ScrollSensitivity(), 0.01f);
+
+    // A quick flick keeps the content moving after the finger lifts, slowing down, within bounds.
+    view->SetVerticalNormalizedPosition(1);
+    DragScreen({640, 300}, {640, 420}, 3);
+    const float atRelease = content->AnchoredPosition().y;
+    Frames(1);
+    const float v1 = content->AnchoredPosition().y - atRelease;
+    EXPECT_GT(v1, 0);
+    Frames(10);
+    const float before = content->AnchoredPosition().y;
+    Frames(1);
+    EXPECT_LT(content->AnchoredPosition().y - before, v1);
+    Frames(300);
+    EXPECT_LE(content->AnchoredPosition().y, 600.01f);
+    EXPECT_NEAR(view->Velocity().y, 0, 1e-3f);
+}
+
+}  // namespace
