@@ -26,7 +26,9 @@ bool Execute(GameObject* go, Fn&& fn) {
 }
 }  // namespace
 
-EventSystem::EventSystem() { current_ = this; }
+EventSystem::EventSystem() {
+    current_ = this;
+}
 EventSystem::~EventSystem() {
     if (current_ == this) current_ = nullptr;
 }

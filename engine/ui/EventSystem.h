@@ -32,7 +32,7 @@ struct PointerEventData {
     Ref<GameObject> hit;           // the object under the pointer this frame
     Ref<GameObject> pointerPress;  // the object that took the press
     Ref<GameObject> rawPointerPress;
-    Ref<GameObject> pointerDrag;   // the object that takes the drag
+    Ref<GameObject> pointerDrag;  // the object that takes the drag
     Ref<GameObject> pointerEnter;
     bool dragging = false;
     bool eligibleForClick = false;
@@ -137,7 +137,8 @@ private:
 namespace engine::ui {
 template <typename I>
 GameObject* EventSystem::FindHandler(GameObject* start) {
-    for (GameObject* go = start; go; go = go->transform()->Parent() ? go->transform()->Parent()->gameObject() : nullptr) {
+    for (GameObject* go = start; go;
+         go = go->transform()->Parent() ? go->transform()->Parent()->gameObject() : nullptr) {
         for (const auto& c : go->Components())
             if (!c->IsDestroyed() && c->Enabled() && dynamic_cast<I*>(c.get())) return go;
     }

@@ -59,8 +59,10 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) {
         mx += d;
         float minOffset = vmn - mn, maxOffset = vmx - mx;
         float o = 0;
-        if (minOffset < -0.001f) o = minOffset;
-        else if (maxOffset > 0.001f) o = maxOffset;
+        if (minOffset < -0.001f)
+            o = minOffset;
+        else if (maxOffset > 0.001f)
+            o = maxOffset;
         (axis == 0 ? offset.x : offset.y) = o;
     }
     return offset;
@@ -154,7 +156,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     SetContentPosition(pos);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     Vec2 d = e.scrollDelta;

@@ -3,9 +3,9 @@
 // the content is kept inside the viewport (Clamped), pulled back after the drag (Elastic) or left
 // free (Unrestricted), and keeps gliding after a flick (inertia). The viewport clips the content.
 // It runs on real time, so it works in a paused game.
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEvent.h"
-#include "engine/ui/EventSystem.h"
 
 namespace engine::ui {
 

@@ -21,7 +21,9 @@ void Selectable::Awake() {
     if (!targetGraphic_) targetGraphic_ = gameObject()->GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() { ApplyTint(); }
+void Selectable::OnEnable() {
+    ApplyTint();
+}
 
 void Selectable::OnDisable() {
     pressed_ = false;

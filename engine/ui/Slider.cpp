@@ -46,7 +46,9 @@ float Slider::NormalizedValue() const {
     return Clamp01((value_ - minValue_) / (maxValue_ - minValue_));
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(Lerp(minValue_, maxValue_, Clamp01(n))); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(Lerp(minValue_, maxValue_, Clamp01(n)));
+}
 
 void Slider::Set(float v, bool notify) {
     float nv = ClampValue(v);
@@ -84,7 +86,8 @@ Vec2 Slider::ScreenPointForValue(float v) {
     RectTransform* track = TrackRect();
     if (!track) return {};
     RectFrame f = track->Frame();
-    float n = std::fabs(maxValue_ - minValue_) < 1e-9f ? 0 : Clamp01((v - minValue_) / (maxValue_ - minValue_));
+    float n =
+        std::fabs(maxValue_ - minValue_) < 1e-9f ? 0 : Clamp01((v - minValue_) / (maxValue_ - minValue_));
     if (Reversed()) n = 1 - n;
     Vec2 local = f.rect.Center();
     if (Horizontal())

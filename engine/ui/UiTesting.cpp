@@ -86,12 +86,15 @@ bool Click(GameObject* go) {
     GameObject* hit = UiSubsystem::Current()->Events().RaycastTop(rt->ScreenCenter()).gameObject;
     bool reached = IsSelfOrBelow(hit, go);
     if (!reached)
-        Log::Warningf("UI test: \"", name, "\" is covered at its centre by ", hit ? "\"" + hit->Name() + "\"" : "nothing");
+        Log::Warningf("UI test: \"", name, "\" is covered at its centre by ",
+                      hit ? "\"" + hit->Name() + "\"" : "nothing");
     TapAt(rt->ScreenCenter());
     return reached;
 }
 
-bool Click(Component* widget) { return Click(widget ? widget->gameObject() : nullptr); }
+bool Click(Component* widget) {
+    return Click(widget ? widget->gameObject() : nullptr);
+}
 
 bool Click(std::string_view objectName) {
     GameObject* go = FindUiObject(objectName);

@@ -33,11 +33,21 @@ T* FindWidget(std::string_view objectName, bool includeInactive = false) {
     return nullptr;
 }
 GameObject* FindUiObject(std::string_view objectName, bool includeInactive = false);
-inline Button* FindButton(std::string_view n, bool inactive = false) { return FindWidget<Button>(n, inactive); }
-inline Text* FindText(std::string_view n, bool inactive = false) { return FindWidget<Text>(n, inactive); }
-inline Slider* FindSlider(std::string_view n, bool inactive = false) { return FindWidget<Slider>(n, inactive); }
-inline Toggle* FindToggle(std::string_view n, bool inactive = false) { return FindWidget<Toggle>(n, inactive); }
-inline Image* FindImage(std::string_view n, bool inactive = false) { return FindWidget<Image>(n, inactive); }
+inline Button* FindButton(std::string_view n, bool inactive = false) {
+    return FindWidget<Button>(n, inactive);
+}
+inline Text* FindText(std::string_view n, bool inactive = false) {
+    return FindWidget<Text>(n, inactive);
+}
+inline Slider* FindSlider(std::string_view n, bool inactive = false) {
+    return FindWidget<Slider>(n, inactive);
+}
+inline Toggle* FindToggle(std::string_view n, bool inactive = false) {
+    return FindWidget<Toggle>(n, inactive);
+}
+inline Image* FindImage(std::string_view n, bool inactive = false) {
+    return FindWidget<Image>(n, inactive);
+}
 inline ScrollRect* FindScrollRect(std::string_view n, bool inactive = false) {
     return FindWidget<ScrollRect>(n, inactive);
 }
