@@ -159,3 +159,41 @@ TEST_F(ScrollMotionTest, MouseWheelScrollsTheListUnderTheMouseAndFlicksGlide) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine::ui;
+using engine::Vec2;
+
+class ScrollbarTest : public testsupport::UiTest {};
+
+TEST_F(ScrollbarTest, BarAndListMoveTogether) {
+    ScrollRect* view = CreateScrollView(Root(), "Cars", false, true);
+    view->SetMovementType(ScrollRect::MovementType::Clamped);
+    view->SetInertia(false);
+    view->Content()->SetSizeDelta({400, 1200});  // a quarter in view
+    Scrollbar* bar = CreateScrollbar(Root(), "CarsBar");
+    bar->GetComponent<RectTransform>()->SetAnchoredPosition({230, 0});
+    view->SetVerticalScrollbar(bar);
+    Frames(1);
+    EXPECT_NEAR(bar->Size(), 0.25f, 1e-3f);
+    EXPECT_NEAR(bar->Value(), 1, 1e-3f);  // the list starts at the top
+
+    // Dragging the handle to the middle of its travel scrolls half way.
+    DragScreen(bar->ScreenPointForValue(1), bar->ScreenPointForValue(0.5f));
+    EXPECT_NEAR(bar->Value(), 0.5f, 1e-2f);
+    EXPECT_NEAR(view->VerticalNormalizedPosition(), bar->Value(), 1e-3f);
+    EXPECT_NEAR(view->Content()->AnchoredPosition().y, 450, 10);
+
+    // Dragging the list moves the bar.
+    DragScreen({640, 300}, {640, 500});
+    EXPECT_NEAR(view->VerticalNormalizedPosition(), bar->Value(), 1e-3f);
+    EXPECT_LT(bar->Value(), 0.5f);
+
+    // Stepped bars snap.
+    bar->SetNumberOfSteps(5);
+    bar->SetValue(0.3f);
+    EXPECT_FLOAT_EQ(bar->Value(), 0.25f);
+}
+
+}  // namespace
