@@ -50,6 +50,8 @@ std::string FirstSceneName(const BootInfo& boot) {
     return kMainSceneName;
 }
 
-void AfterRun(engine::Engine& engine) { (void)engine; }
+void AfterRun(engine::Engine& engine) {
+    (void)engine;
+}
 
 }  // namespace content
