@@ -126,3 +126,15 @@ void Slider::OnDrag(PointerEventData& e) {
 }
 
 }  // namespace engine::ui
+
+namespace engine::ui {
+
+bool Slider::Step(int direction) {
+    if (!IsInteractable() || direction == 0) return false;
+    float step = wholeNumbers_ ? 1.0f : std::fabs(maxValue_ - minValue_) * 0.1f;
+    if (Reversed()) direction = -direction;
+    SetValue(value_ + (maxValue_ >= minValue_ ? step : -step) * static_cast<float>(direction));
+    return true;
+}
+
+}  // namespace engine::ui

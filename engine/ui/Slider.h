@@ -40,6 +40,8 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
+    // Keys along the slider move it a tenth of its range (one when whole numbers).
+    bool Step(int direction) override;
 
 private:
     void Set(float v, bool notify);
