@@ -105,6 +105,29 @@ bool Click(std::string_view objectName) {
     return Click(go);
 }
 
+PointerHold Hold(GameObject* go, int pointerId) {
+    PointerHold h;
+    h.pointerId = pointerId;
+    auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+    if (!rt || !go->ActiveInHierarchy()) {
+        Log::Errorf("UI test: Hold on ",
+                    go ? "\"" + go->Name() + "\", which is hidden or not a widget" : "a missing object");
+        return h;
+    }
+    if (!Ready("Hold")) return h;
+    h.position = rt->ScreenCenter();
+    h.reached = IsSelfOrBelow(UiSubsystem::Current()->Events().RaycastTop(h.position).gameObject, go);
+    InputSubsystem::Current()->PushPointerDown(pointerId, h.position);
+    RunFrames(1);
+    return h;
+}
+
+void Release(const PointerHold& h) {
+    if (!Ready("Release")) return;
+    InputSubsystem::Current()->PushPointerUp(h.pointerId, h.position);
+    RunFrames(1);
+}
+
 void DragScreen(Vec2 from, Vec2 to, int steps) {
     if (!Ready("DragScreen")) return;
     InputSubsystem* in = InputSubsystem::Current();

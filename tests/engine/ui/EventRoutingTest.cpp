@@ -133,15 +133,14 @@ TEST_F(EventRoutingTest, TwoFingersPressTwoWidgetsAtOnce) {
     Button* nitro = MakeButton(Root(), "NitroBtn", {400, -200});
     nitro->OnClick().AddListener([&] { log += "nitro "; });
 
-    input->PushPointerDown(0, {100, 300});
-    Frames(1);
+    PointerHold hold = Hold(area->gameObject(), 0);
+    EXPECT_TRUE(hold.reached);
     EXPECT_EQ(trigger->PressCount(), 1);
     Click(nitro);
     EXPECT_EQ(trigger->PressCount(), 1);
-    input->PushPointerMove(0, {150, 320});  // sliding the finger does not end the press
+    input->PushPointerMove(0, hold.position + Vec2{50, 20});  // sliding the finger does not end the press
     Frames(1);
-    input->PushPointerUp(0, {150, 320});
-    Frames(1);
+    Release(hold);
     EXPECT_EQ(log, "down nitro up ");
     EXPECT_EQ(trigger->PressCount(), 0);
 }
