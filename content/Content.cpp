@@ -81,7 +81,7 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     }
     engine.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
     // Sound: the device when windowed (silently the null backend when there is none), null headless.
-    engine::AudioSystem::Install(engine, boot.headless);
+    engine::AudioSystem::Install(engine, engine::Application::IsHeadless());
     return true;
 }
 

@@ -5,7 +5,6 @@
 // event for the same key waits for the next frame, so quick taps are seen by every reader.
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -20,7 +19,15 @@ class ScriptedInput;
 enum class InputSource : uint8_t { Keyboard = 1, Gamepad = 2, Script = 4, Code = 8 };
 
 struct InputEvent {
-    enum class Type : uint8_t { Key, PointerDown, PointerMove, PointerUp, PointerCancel, MouseButton, Scroll };
+    enum class Type : uint8_t {
+        Key,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        PointerCancel,
+        MouseButton,
+        Scroll
+    };
     Type type = Type::Key;
     KeyCode key = KeyCode::None;
     InputSource source = InputSource::Code;
@@ -94,8 +101,9 @@ private:
     std::array<KeyState, 3> mouseButtons_{};
     std::vector<PointerState> pointers_;
     std::vector<int> edgedPointers_;
-    std::deque<InputEvent> queue_;
-    std::deque<InputEvent> waiting_;
+    std::vector<InputEvent> queue_;    // arrived since the last frame
+    std::vector<InputEvent> waiting_;  // held back for a later frame (one edge per frame)
+    std::vector<InputEvent> pending_;  // scratch of BeginFrame
     std::vector<std::unique_ptr<ScriptedInput>> scripts_;
     PointerState primary_;
     Vec2 mousePos_;

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
@@ -29,11 +30,14 @@ void WalkObject(GameObject* go, const WalkState& parent, Visit& visit, bool isRo
     if (isRoot) {
         s.frame = FrameOf(go->transform());
     } else if (auto* rt = go->GetComponent<RectTransform>()) {
+        if (auto* lg = go->GetComponent<LayoutGroup>(); lg && lg->Enabled()) lg->Fit(parent.frame.rect);
         s.frame = rt->ChildFrame(parent.frame);
     }
+    if (auto* lg = go->GetComponent<LayoutGroup>(); lg && lg->Enabled()) lg->Arrange(s.frame.rect);
     if (auto* g = go->GetComponent<CanvasGroup>(); g && g->Enabled()) {
         s.alpha = g->IgnoreParentGroups() ? g->Alpha() : s.alpha * g->Alpha();
-        s.blocksRaycasts = g->IgnoreParentGroups() ? g->BlocksRaycasts() : (s.blocksRaycasts && g->BlocksRaycasts());
+        s.blocksRaycasts =
+            g->IgnoreParentGroups() ? g->BlocksRaycasts() : (s.blocksRaycasts && g->BlocksRaycasts());
     }
     if (auto* m = go->GetComponent<RectMask>(); m && m->Enabled()) {
         Rect r = s.frame.rect;
