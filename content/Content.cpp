@@ -1,13 +1,33 @@
 #include "content/Content.h"
 
+#include <filesystem>
+
 #include "content/ArtPreview.h"
+#include "content/Layers.h"
 #include "content/Scenes.h"
+#include "content/WorldPrefabs.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/app/SdlPlatform.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
 
 namespace content {
+namespace {
+
+// The data files: next to the executable when installed, else the source tree's content folder.
+std::string FindResources() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string exeDir = engine::Application::ExecutableDirectory();
+    if (!exeDir.empty()) {
+        fs::path installed = fs::path(exeDir) / "content";
+        if (fs::exists(installed / "GameSetup.json", ec)) return installed.string();
+    }
+    return LANESHIFT_CONTENT_DIR;
+}
+
+}  // namespace
 
 namespace {
 std::string g_screenshotPath;
@@ -37,10 +57,15 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
         if (!backend) engine::Application::SetHeadless(true);
     }
     engine.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
+    // Rigid-body physics runs the same way headless and windowed.
+    engine::InstallPhysics(engine);
     return true;
 }
 
 void RegisterContent() {
+    if (engine::Application::ResourcesPath().empty()) engine::Application::SetResourcesPath(FindResources());
+    RegisterLayers();
+    RegisterWorldPrefabs();
     RegisterScenes();
     RegisterArtPreviewScene();
 }

@@ -488,4 +488,20 @@ const std::string& Application::PersistentDataPath() {
 
 void Application::SetPersistentDataPath(std::string path) { DataPath() = std::move(path); }
 
+namespace {
+std::string& ResourcesRoot() {
+    static std::string p;
+    return p;
+}
+}  // namespace
+
+const std::string& Application::ResourcesPath() { return ResourcesRoot(); }
+void Application::SetResourcesPath(std::string path) { ResourcesRoot() = std::move(path); }
+
+std::string Application::ExecutableDirectory() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
 }  // namespace engine

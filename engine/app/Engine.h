@@ -207,6 +207,12 @@ public:
     // Folder of the player's data (the profile store), created on first use.
     static const std::string& PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
+    // Folder of the game's authored data files (the configuration and its tables), read by name. Set by
+    // the content at start-up; empty means the current directory.
+    static const std::string& ResourcesPath();
+    static void SetResourcesPath(std::string path);
+    // Folder that holds the running executable (empty when it cannot be told).
+    static std::string ExecutableDirectory();
 
 private:
     static inline RuntimePlatform platform_ = RuntimePlatform::Desktop;

@@ -1,0 +1,66 @@
+#pragma once
+// The physics step (Bullet underneath, hidden here). Stepped once per fixed step of the engine; each
+// step may be split into sub-steps when fast bodies are about to meet, so that a fast car hits what
+// is in its way with a sensible first contact instead of passing through or deep into it. Contact
+// callbacks are delivered after the step, in a deterministic order.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/app/Engine.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+struct PhysicsStats {
+    int bodies = 0;
+    int colliders = 0;
+    int64_t steps = 0;
+    int64_t subSteps = 0;
+    int maxSubSteps = 0;  // most sub-steps any one step needed
+    int64_t collisionEnter = 0, collisionStay = 0, collisionExit = 0;
+    int64_t triggerEnter = 0, triggerExit = 0;
+    int64_t raycasts = 0;
+    double stepSeconds = 0;     // wall time spent in steps (simulation and delivery)
+    double maxStepSeconds = 0;  // the slowest step
+};
+
+class PhysicsWorld final : public Subsystem {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+    static PhysicsWorld* Current() { return current_; }
+
+    const char* SubsystemName() const override { return "physics"; }
+    void FixedStep(float dt) override;
+    void Shutdown() override;
+
+    const PhysicsStats& Stats() const;
+    // Sub-steps the last step used (1 when nothing fast was about to meet).
+    int LastSubSteps() const;
+    // Figures of the last world that ran (kept after it is gone, for the run report).
+    static PhysicsStats LastStats();
+
+    // Used by the components.
+    void AddBody(Rigidbody* rb);
+    void RemoveBody(Rigidbody* rb);
+    void BodyChanged(Rigidbody* rb);
+    void AddCollider(Collider* c);
+    void RemoveCollider(Collider* c);
+    void ColliderChanged(Collider* c);
+    Rigidbody* AttachedBody(const Collider* c) const;
+    void LayerMatrixChanged();
+    void SyncTransforms();
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool hitTriggers,
+                 RaycastHit* closest, std::vector<RaycastHit>* all);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    static inline PhysicsWorld* current_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+// Base of the components of which one instance serves the whole run (the time manager, the race
+// controller, the pools, ...). Instance() hands out the live one, finds it in the scene, or makes an
+// object "(singleton) <TypeName>" carrying a new one that survives scene loads. Once a component of the
+// type has been destroyed the type is not made again for the rest of the run: Instance() warns and
+// returns null. The class-wide state is reset when an engine shuts down, so that tests can run many
+// engines in one process.
+//
+//   class TimeManager : public Singleton<TimeManager> { ... };
+//   TimeManager::Instance()->MasterSource();
+//
+// A derived class that overrides OnDestroy must call Singleton<T>::OnDestroy().
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <typeinfo>
+
+#include "engine/app/Engine.h"
+#include "engine/app/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace game {
+
+// A readable, unqualified class name for T ("TimeManager", not "game::TimeManager").
+template <typename T>
+const std::string& TypeNameOf() {
+    static const std::string name = [] {
+        const char* raw = typeid(T).name();
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+        std::string full = (status == 0 && demangled) ? demangled : raw;
+        std::free(demangled);
+        // Drop namespaces, but not the ones inside template arguments.
+        size_t depth = 0, cut = 0;
+        for (size_t i = 0; i < full.size(); ++i) {
+            char c = full[i];
+            if (c == '<') ++depth;
+            if (c == '>' && depth > 0) --depth;
+            if (depth == 0 && c == ':' && i + 1 < full.size() && full[i + 1] == ':') cut = i + 2;
+        }
+        return full.substr(cut);
+    }();
+    return name;
+}
+
+template <typename T>
+class Singleton : public engine::Behaviour {
+public:
+    static T* Instance() {
+        EnsureResetHook();
+        if (applicationIsQuitting) {
+            engine::Log::Warningf("[Singleton] Instance '", TypeNameOf<T>(),
+                                  "' already destroyed on application quit. Won't create again - returning null.");
+            return nullptr;
+        }
+        std::lock_guard<std::recursive_mutex> guard(_lock);
+        if (!_instance) {
+            _instance = engine::FindObjectOfType<T>();
+            if (engine::FindObjectsOfType<T>().size() > 1) return _instance.get();
+        }
+        if (!_instance) {
+            if (!engine::Engine::Current()) return nullptr;
+            engine::GameObject* singleton = engine::GameObject::Create("(singleton) " + TypeNameOf<T>());
+            T* made = singleton->AddComponent<T>();
+            // Awake may already have looked the instance up (and found `made`).
+            if (!_instance) _instance = made;
+            engine::DontDestroyOnLoad(singleton);
+        }
+        return _instance.get();
+    }
+
+    // The live instance if there is one (handed out before, or found in the scene); never makes one and
+    // never warns. For code that only acts when the component exists.
+    static T* ExistingInstance() {
+        if (applicationIsQuitting) return nullptr;
+        if (!_instance) _instance = engine::FindObjectOfType<T>();
+        return _instance.get();
+    }
+
+    // True once a component of this type has been destroyed in this run.
+    static bool ApplicationIsQuitting() { return applicationIsQuitting; }
+
+    void OnDestroy() override {
+        EnsureResetHook();
+        applicationIsQuitting = true;
+        _instance.reset();
+    }
+
+protected:
+    static inline engine::Ref<T> _instance;
+    static inline std::recursive_mutex _lock;
+    static inline bool applicationIsQuitting = false;
+
+private:
+    static void EnsureResetHook() {
+        static bool hooked = false;
+        if (hooked) return;
+        hooked = true;
+        engine::Engine::AddResetHook([] {
+            _instance.reset();
+            applicationIsQuitting = false;
+        });
+    }
+};
+
+}  // namespace game

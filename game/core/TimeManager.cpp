@@ -1,0 +1,93 @@
+#include "game/core/TimeManager.h"
+
+#include <algorithm>
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Messages.h"
+#include "engine/scene/Scene.h"
+#include "game/track/LevelRoot.h"
+
+namespace game {
+namespace {
+
+// Advances the time sources before anything else in the frame reads them.
+class TimeSourceTicker final : public engine::Subsystem {
+public:
+    const char* SubsystemName() const override { return "TimeSources"; }
+    void BeginFrame() override {
+        TimeManager* tm = manager.get();
+        if (tm && tm->IsActiveAndEnabled()) tm->AdvanceSources();
+    }
+    engine::Ref<TimeManager> manager;
+};
+
+void BroadcastToLevel(const engine::MessageId& message) {
+    LevelRoot* root = LevelRoot::ExistingInstance();
+    if (!root) return;
+    engine::BroadcastMessage(root->Root(), message, {}, engine::SendMessageOptions::DontRequireReceiver);
+}
+
+}  // namespace
+
+void TimeManager::Awake() {
+    appIsPaused = false;
+    appIsFocused = true;
+    masterSource = std::make_shared<Korvex::TimeSource>();
+    sources.clear();
+    sources.push_back(masterSource);
+    if (!transform()->Parent()) engine::DontDestroyOnLoad(gameObject());
+    if (engine::Engine* e = engine::Engine::Current()) {
+        auto* ticker = e->GetSubsystem<TimeSourceTicker>();
+        if (!ticker) ticker = e->AddSubsystem(std::make_unique<TimeSourceTicker>());
+        ticker->manager = this;
+    }
+}
+
+void TimeManager::AddSource(std::shared_ptr<Korvex::TimeSource> source) {
+    if (source) sources.push_back(std::move(source));
+}
+
+void TimeManager::RemoveSource(const Korvex::TimeSource* source) {
+    auto it = std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.get() == source; });
+    if (it != sources.end()) sources.erase(it);
+}
+
+void TimeManager::AdvanceSources() {
+    // Index loop: a source's hooks may register another source.
+    for (size_t i = 0; i < sources.size(); ++i) sources[i]->Update();
+}
+
+void TimeManager::OnGamePaused() {
+    static const engine::MessageId kOnPause("OnPause");
+    BroadcastToLevel(kOnPause);
+}
+
+void TimeManager::OnGameResumed() {
+    static const engine::MessageId kOnResume("OnResume");
+    BroadcastToLevel(kOnResume);
+}
+
+void TimeManager::OnApplicationPause(bool paused) {
+    bool was = appIsPaused;
+    appIsPaused = paused;
+    if (!masterSource) return;
+    if (!was && paused)
+        masterSource->Pause();
+    else if (was && !paused)
+        masterSource->Resume();
+}
+
+void TimeManager::OnApplicationFocus(bool focused) {
+    if (engine::Application::RunInBackground() || !manageFocus ||
+        engine::Application::Platform() == engine::Application::RuntimePlatform::Android)
+        return;
+    bool was = appIsFocused;
+    appIsFocused = focused;
+    if (!masterSource) return;
+    if (was && !focused)
+        masterSource->Pause();
+    else if (!was && focused)
+        masterSource->Resume();
+}
+
+}  // namespace game

@@ -1,0 +1,94 @@
+#include "game/track/GameCore.h"
+
+#include <algorithm>
+
+#include "engine/app/Engine.h"
+#include "engine/app/Log.h"
+#include "game/track/LevelRoot.h"
+
+namespace game {
+namespace {
+const std::vector<float> kInitialLanes = {-0.74f, -0.37f, 0.0f, 0.37f, 0.74f};
+
+void EnsureLaneTableResetHook() {
+    static bool hooked = false;
+    if (hooked) return;
+    hooked = true;
+    engine::Engine::AddResetHook([] {
+        GameCore::lanes = kInitialLanes;
+        GameCore::GameCore_ins.reset();
+    });
+}
+}  // namespace
+
+void GameCore::SetCurrentWorld(int id) {
+    _currWorld = id;
+    lanes = CalculateLanesNonPlayer();
+}
+
+const GameSetup::WorldInfo& GameCore::CurrentWorldInfo() const {
+    GameSetup* setup = GameSetup::Instance();
+    const int count = setup->WorldCount();
+    if (_currWorld < 0 || _currWorld >= count) {
+        engine::Log::Errorf("GameCore: world ", _currWorld, " does not exist (", count, " worlds); world 0 is used");
+        return setup->worldInfo[0];
+    }
+    return setup->worldInfo[static_cast<size_t>(_currWorld)];
+}
+
+std::vector<float> GameCore::CalculateLanesNonPlayer() const {
+    const int n = CurrentWorldInfo().laneCount;
+    std::vector<float> result(static_cast<size_t>(std::max(n, 0)));
+    if (n == 1) return {0.0f};
+    for (int i = 0; i < n; ++i) result[static_cast<size_t>(i)] = i * (1.5f / (n - 1)) - 0.75f;
+    return result;
+}
+
+float GameCore::CurrScaleValue() const {
+    switch (CurrentWorldInfo().laneCount) {
+        case 3: return 1.5f;
+        case 4: return 1.25f;
+        case 5: return 1.125f;
+        default: return 1.1f;
+    }
+}
+
+engine::GameObject* GameCore::CreateWorld(int id) {
+    if (!gameWorldTemplate) {
+        engine::Log::Errorf("GameCore: no world template is set; world ", id, " cannot be made");
+        return nullptr;
+    }
+    engine::GameObject* world = engine::Instantiate(*gameWorldTemplate);
+    if (!world) return nullptr;
+    const std::string name = GAME_WORLD_PREFIX + std::to_string(id);
+    world->SetName(name);
+    previousWorldName = name;
+    return world;
+}
+
+void GameCore::Awake() {
+    EnsureLaneTableResetHook();
+    CreateWorld(0);
+    // Next, once the race controller exists: GamePlay::Instance()->LoadNewLevel(true), then the profile's
+    // PlayerDataPersistant::Instance()->Load().
+}
+
+void GameCore::Start() {
+    GameCore_ins = this;
+    engine::Application::SetTargetFrameRate(60);
+    engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
+    // Next, once the level's spatial grid exists: LevelRoot::Instance()->Initialize().
+}
+
+void GameCore::OnApplicationPause(bool paused) {
+    if (paused) {
+        engine::Screen::SetSleepTimeout(engine::Screen::SystemSetting);
+        // Next, with the profile: PlayerDataPersistant::Instance()->Save(), then SaveCars().
+    } else {
+        engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
+        // Next, with the profile: PlayerDataPersistant::Instance()->Load(); then a routine waits for the end
+        // of the frame and asks the sound manager, if there is one, to refresh the device-music check.
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,3 @@
+#include "game/track/LevelRoot.h"
+
+namespace game {}  // namespace game

@@ -1,0 +1,74 @@
+#include "game/core/Singleton.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/app/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/core/TimeManager.h"
+#include "support/EngineFixture.h"
+
+namespace game {
+// A one-per-run component for these tests only.
+class RunCounter : public Singleton<RunCounter> {
+public:
+    int awakes = 0;
+    void Awake() override { ++awakes; }
+};
+}  // namespace game
+
+namespace {
+
+using Singletons = testsupport::EngineTest;
+using game::RunCounter;
+
+TEST_F(Singletons, InstanceMakesOneSurvivingObjectNamedAfterTheType) {
+    RunCounter* a = RunCounter::Instance();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->gameObject()->Name(), "(singleton) RunCounter");
+    EXPECT_EQ(a->gameObject()->GetScene(), engine::SceneManager::PersistentScene());
+    EXPECT_EQ(a->awakes, 1);
+    EXPECT_EQ(RunCounter::Instance(), a);
+    EXPECT_EQ(engine::FindObjectsOfType<RunCounter>().size(), 1u);
+    EXPECT_EQ(game::TypeNameOf<game::TimeManager>(), "TimeManager");
+}
+
+TEST_F(Singletons, InstanceFindsAComponentAlreadyInTheScene) {
+    auto* go = engine::GameObject::Create("Authored");
+    RunCounter* placed = go->AddComponent<RunCounter>();
+    EXPECT_EQ(RunCounter::ExistingInstance(), placed);
+    EXPECT_EQ(RunCounter::Instance(), placed);
+    EXPECT_EQ(engine::GameObject::Find("(singleton) RunCounter"), nullptr);
+}
+
+TEST_F(Singletons, ExistingInstanceNeverMakesOne) {
+    EXPECT_EQ(RunCounter::ExistingInstance(), nullptr);
+    EXPECT_EQ(engine::FindObjectOfType<RunCounter>(), nullptr);
+}
+
+TEST_F(Singletons, AfterDestructionItWarnsAndIsNeverMadeAgainInThisRun) {
+    RunCounter* a = RunCounter::Instance();
+    engine::Object::Destroy(a->gameObject());
+    Frames(1);
+    engine::LogCapture log;
+    EXPECT_EQ(RunCounter::Instance(), nullptr);
+    EXPECT_EQ(RunCounter::Instance(), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "[Singleton] Instance 'RunCounter' already destroyed on application quit. Won't "
+                             "create again - returning null."));
+    EXPECT_EQ(engine::FindObjectOfType<RunCounter>(), nullptr);
+    EXPECT_TRUE(RunCounter::ApplicationIsQuitting());
+}
+
+TEST_F(Singletons, ClassWideStateStartsOverWithEachEngine) {
+    engine::Object::DestroyImmediate(RunCounter::Instance());
+    EXPECT_EQ(RunCounter::ExistingInstance(), nullptr);
+    engine.reset();
+    engine = std::make_unique<engine::Engine>();
+    EXPECT_FALSE(RunCounter::ApplicationIsQuitting());
+    RunCounter* fresh = RunCounter::Instance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->awakes, 1);
+}
+
+}  // namespace

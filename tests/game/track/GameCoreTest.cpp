@@ -1,0 +1,132 @@
+#include "game/track/GameCore.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/app/Engine.h"
+#include "engine/app/Log.h"
+#include "engine/scene/Prefab.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using game::GameCore;
+using game::GameSetup;
+
+// Worlds with 3, 4, 5 and 6 lanes; world 0 has three.
+std::unique_ptr<GameSetup> FourWorlds() {
+    auto g = std::make_unique<GameSetup>();
+    for (int lanes : {3, 4, 5, 6}) {
+        GameSetup::WorldInfo w;
+        w.laneCount = lanes;
+        g->worldInfo.push_back(w);
+    }
+    return g;
+}
+
+class GameCoreTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        GameSetup::SetInstance(FourWorlds());
+        world = std::make_shared<engine::Prefab>("TestWorld", [this](engine::GameObject&) { ++worldsBuilt; });
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        GameSetup::ResetInstance();
+    }
+    GameCore* MakeCore() {
+        auto* go = engine::GameObject::Create("GameCore");
+        engine::ConstructionScope scope;  // authored values first, then Awake
+        GameCore* core = go->AddComponent<GameCore>();
+        core->gameWorldTemplate = world;
+        return core;
+    }
+    engine::PrefabPtr world;
+    int worldsBuilt = 0;
+};
+
+TEST_F(GameCoreTest, CreationMakesWorldZeroAndTheFirstFrameSetsUpTheApplication) {
+    engine::Application::SetTargetFrameRate(-1);
+    engine::Screen::SetSleepTimeout(engine::Screen::SystemSetting);
+    GameCore* core = MakeCore();
+    EXPECT_EQ(worldsBuilt, 1);
+    engine::GameObject* w0 = engine::GameObject::Find("THISISWORLD0");
+    ASSERT_NE(w0, nullptr);
+    EXPECT_EQ(w0->transform()->Parent(), nullptr) << "the world is a top-level object";
+    EXPECT_EQ(core->previousWorldName, "THISISWORLD0");
+    EXPECT_EQ(GameCore::GameCore_ins.get(), nullptr);
+    Frames(1);
+    EXPECT_EQ(GameCore::GameCore_ins.get(), core);
+    EXPECT_EQ(engine::Application::TargetFrameRate(), 60);
+    EXPECT_EQ(engine::Screen::SleepTimeout(), engine::Screen::NeverSleep);
+
+    engine->SetApplicationPaused(true);
+    EXPECT_EQ(engine::Screen::SleepTimeout(), engine::Screen::SystemSetting);
+    engine->SetApplicationPaused(false);
+    EXPECT_EQ(engine::Screen::SleepTimeout(), engine::Screen::NeverSleep);
+}
+
+TEST_F(GameCoreTest, TheLaneTableFollowsTheChosenWorld) {
+    GameCore* core = MakeCore();
+    const std::vector<float> initial = {-0.74f, -0.37f, 0.0f, 0.37f, 0.74f};
+    EXPECT_EQ(GameCore::lanes, initial) << "until a world is chosen, whatever world 0 has";
+    EXPECT_FLOAT_EQ(core->CurrScaleValue(), 1.5f);
+
+    struct Case {
+        int world;
+        std::vector<float> lanes;
+        float scale;
+    };
+    const Case cases[] = {
+        {0, {-0.75f, 0.0f, 0.75f}, 1.5f},
+        {1, {-0.75f, -0.25f, 0.25f, 0.75f}, 1.25f},
+        {2, {-0.75f, -0.375f, 0.0f, 0.375f, 0.75f}, 1.125f},
+        {3, {-0.75f, -0.45f, -0.15f, 0.15f, 0.45f, 0.75f}, 1.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        core->SetCurrentWorld(c.world);
+        EXPECT_EQ(core->CurrentWorld(), c.world);
+        ASSERT_EQ(GameCore::lanes.size(), c.lanes.size());
+        for (size_t i = 0; i < c.lanes.size(); ++i) EXPECT_NEAR(GameCore::lanes[i], c.lanes[i], 1e-6);
+        EXPECT_FLOAT_EQ(core->CurrScaleValue(), c.scale);
+    }
+}
+
+TEST_F(GameCoreTest, WorldObjectsAreNamedAfterTheirIndex) {
+    GameCore* core = MakeCore();
+    core->SetCurrentWorld(2);
+    engine::GameObject* w2 = core->CreateWorld(2);
+    ASSERT_NE(w2, nullptr);
+    EXPECT_EQ(w2->Name(), "THISISWORLD2");
+    EXPECT_EQ(core->TrackObjectName(), "THISISWORLD2");
+    EXPECT_EQ(engine::GameObject::Find(core->TrackObjectName()), w2);
+    EXPECT_EQ(core->previousWorldName, "THISISWORLD2");
+
+    EXPECT_EQ(core->AskUserDir(), GameSetup::TrafficDirection::OneWay);
+    core->SetAskUserDir(GameSetup::TrafficDirection::TwoWay);
+    EXPECT_EQ(core->AskUserDir(), GameSetup::TrafficDirection::TwoWay);
+}
+
+TEST_F(GameCoreTest, MissingTemplateOrWorldIsReported) {
+    engine::LogCapture log;
+    auto* go = engine::GameObject::Create("GameCore");
+    GameCore* core = go->AddComponent<GameCore>();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no world template"));
+    EXPECT_EQ(core->CreateWorld(1), nullptr);
+    core->SetCurrentWorld(9);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "world 9 does not exist"));
+    EXPECT_EQ(GameCore::lanes.size(), 3u) << "falls back to world 0";
+}
+
+TEST_F(GameCoreTest, TheLaneTableStartsOverWithEachEngine) {
+    MakeCore()->SetCurrentWorld(0);
+    EXPECT_EQ(GameCore::lanes.size(), 3u);
+    engine.reset();
+    EXPECT_EQ(GameCore::lanes, (std::vector<float>{-0.74f, -0.37f, 0.0f, 0.37f, 0.74f}));
+}
+
+}  // namespace
