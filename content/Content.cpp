@@ -9,8 +9,10 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/app/SdlPlatform.h"
+#include "engine/input/InputSubsystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSubsystem.h"
 
 namespace content {
 namespace {
@@ -34,6 +36,9 @@ std::string g_screenshotPath;
 }
 
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
+    // Input first: the UI routes this frame's pointers right after they are latched.
+    engine.AddSubsystem(std::make_unique<engine::InputSubsystem>());
+    engine.AddSubsystem(std::make_unique<engine::ui::UiSubsystem>());
     g_screenshotPath = boot.screenshotPath;
     ArtPreviewOptions preview = GetArtPreviewOptions();
     preview.world = boot.previewWorld;
@@ -56,9 +61,10 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
         }
         if (!backend) engine::Application::SetHeadless(true);
     }
-    engine.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
     // Rigid-body physics runs the same way headless and windowed.
     engine::InstallPhysics(engine);
+    // The renderer draws after the frame's updates: the scene, then the UI's draw data.
+    engine.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
     return true;
 }
 

@@ -1,0 +1,146 @@
+#pragma once
+// Routes the pointers to the widgets: each pointer (the mouse, every finger) is hit-tested against the
+// canvases, topmost first, and its press, release, click and drag go to the nearest object at or above
+// the hit widget that handles them. Hidden and inactive widgets, widgets of an inactive panel and
+// widgets under a CanvasGroup that does not block raycasts are never hit. A widget that is hit but
+// handles nothing still takes the pointer (a panel hides what lies behind it).
+//
+// Clicks: a click goes to the object that took the press when the pointer is released over it. Once a
+// drag starts on an object other than the pressed one (a scroll view holding buttons), the press is
+// cancelled and no click follows.
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/UiGeometry.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace engine::ui {
+
+class Graphic;
+class Canvas;
+
+struct PointerEventData {
+    int pointerId = kMousePointerId;
+    Vec2 position;
+    Vec2 delta;
+    Vec2 pressPosition;
+    Vec2 scrollDelta;
+    Ref<GameObject> hit;           // the object under the pointer this frame
+    Ref<GameObject> pointerPress;  // the object that took the press
+    Ref<GameObject> rawPointerPress;
+    Ref<GameObject> pointerDrag;   // the object that takes the drag
+    Ref<GameObject> pointerEnter;
+    bool dragging = false;
+    bool eligibleForClick = false;
+    bool held = false;
+};
+
+class IPointerDownHandler {
+public:
+    virtual ~IPointerDownHandler() = default;
+    virtual void OnPointerDown(PointerEventData& e) = 0;
+};
+class IPointerUpHandler {
+public:
+    virtual ~IPointerUpHandler() = default;
+    virtual void OnPointerUp(PointerEventData& e) = 0;
+};
+class IPointerClickHandler {
+public:
+    virtual ~IPointerClickHandler() = default;
+    virtual void OnPointerClick(PointerEventData& e) = 0;
+};
+class IPointerEnterHandler {
+public:
+    virtual ~IPointerEnterHandler() = default;
+    virtual void OnPointerEnter(PointerEventData& e) = 0;
+};
+class IPointerExitHandler {
+public:
+    virtual ~IPointerExitHandler() = default;
+    virtual void OnPointerExit(PointerEventData& e) = 0;
+};
+class IBeginDragHandler {
+public:
+    virtual ~IBeginDragHandler() = default;
+    virtual void OnBeginDrag(PointerEventData& e) = 0;
+};
+class IDragHandler {
+public:
+    virtual ~IDragHandler() = default;
+    virtual void OnDrag(PointerEventData& e) = 0;
+};
+class IEndDragHandler {
+public:
+    virtual ~IEndDragHandler() = default;
+    virtual void OnEndDrag(PointerEventData& e) = 0;
+};
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
+};
+
+struct RaycastHit {
+    Graphic* graphic = nullptr;
+    GameObject* gameObject = nullptr;
+    Canvas* canvas = nullptr;
+};
+
+class EventSystem {
+public:
+    EventSystem();
+    ~EventSystem();
+    static EventSystem* Current() { return current_; }
+
+    // Screen pixels a pointer must travel before a drag starts.
+    float DragThreshold() const { return dragThreshold_; }
+    void SetDragThreshold(float px) { dragThreshold_ = px; }
+
+    // The topmost widget at a screen point (null when none).
+    RaycastHit RaycastTop(Vec2 screen);
+    // Every widget at a screen point, topmost first.
+    void RaycastAll(Vec2 screen, std::vector<RaycastHit>& out);
+    // Whether the pointer (mouse: kMousePointerId) is over a widget.
+    bool IsPointerOverGameObject(int pointerId = kMousePointerId);
+
+    // One frame of routing from the input's pointers.
+    void Process();
+
+    // The nearest object at or above `start` with a component of handler type I.
+    template <typename I>
+    static GameObject* FindHandler(GameObject* start);
+
+    int64_t ClicksRouted() const { return clicks_; }
+    int64_t PressesRouted() const { return presses_; }
+
+private:
+    PointerEventData& DataFor(int id);
+    void ProcessPointer(const PointerState& p);
+    void ProcessHover(PointerEventData& d, GameObject* hit);
+
+    static inline EventSystem* current_ = nullptr;
+    std::vector<PointerEventData> data_;
+    std::vector<RaycastHit> hits_;
+    float dragThreshold_ = 10;
+    int64_t clicks_ = 0, presses_ = 0;
+};
+
+}  // namespace engine::ui
+
+#include "engine/scene/GameObject.h"
+
+namespace engine::ui {
+template <typename I>
+GameObject* EventSystem::FindHandler(GameObject* start) {
+    for (GameObject* go = start; go; go = go->transform()->Parent() ? go->transform()->Parent()->gameObject() : nullptr) {
+        for (const auto& c : go->Components())
+            if (!c->IsDestroyed() && c->Enabled() && dynamic_cast<I*>(c.get())) return go;
+    }
+    return nullptr;
+}
+}  // namespace engine::ui

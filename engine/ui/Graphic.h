@@ -1,0 +1,40 @@
+#pragma once
+// Base of everything that draws: a colour, whether it can be hit by the pointer, and its triangles.
+// Buttons and other controls tint their target graphic through SetStateTint.
+#include "engine/scene/Component.h"
+#include "engine/ui/UiMeshBuilder.h"
+
+namespace engine::ui {
+
+class RectTransform;
+
+class Graphic : public Component {
+public:
+    Color GetColor() const { return color_; }
+    void SetColor(Color c) { color_ = c; }
+    float Alpha() const { return color_.a; }
+    void SetAlpha(float a) { color_.a = a; }
+    // Hit by the pointer (and so blocking what lies below). Colour alpha does not matter: an
+    // invisible graphic is a fine touch area.
+    bool RaycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+    // Multiplies the colour; set by controls for their normal / pressed / disabled looks.
+    Color StateTint() const { return tint_; }
+    void SetStateTint(Color c) { tint_ = c; }
+
+    RectTransform* GetRectTransform();
+
+    // Writes the triangles for the own rectangle `rect` (relative to the pivot).
+    virtual void PopulateMesh(UiMeshBuilder& mb, const Rect& rect) = 0;
+    // Whether a point inside the rectangle (own space) hits.
+    virtual bool HitTest(Vec2 local, const Rect& rect) const { return rect.Contains(local); }
+
+    void Awake() override;
+
+protected:
+    Color color_ = Color::White();
+    Color tint_ = Color::White();
+    bool raycastTarget_ = true;
+};
+
+}  // namespace engine::ui

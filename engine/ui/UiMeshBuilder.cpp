@@ -1,0 +1,61 @@
+#include "engine/ui/UiMeshBuilder.h"
+
+#include <atomic>
+
+namespace engine::ui {
+
+uint32_t NewUiTextureId() {
+    static std::atomic<uint32_t> next{1};
+    return next++;
+}
+
+void UiMeshBuilder::Begin(const Affine2& toScreen, Color multiply, const Rect& clip) {
+    map_ = toScreen;
+    multiply_ = multiply;
+    clip_ = clip;
+    texture_ = nullptr;
+}
+
+float UiMeshBuilder::PixelsPerUnit() const { return std::sqrt(std::fabs(map_.Determinant())); }
+
+uint32_t UiMeshBuilder::Vertex(Vec2 local, Vec2 uv, Color c) {
+    auto i = static_cast<uint32_t>(out_.vertices.size());
+    out_.vertices.push_back(UiVertex{map_.Apply(local), uv, c * multiply_});
+    return i;
+}
+
+void UiMeshBuilder::Command() {
+    auto& cmds = out_.commands;
+    if (!cmds.empty()) {
+        UiDrawCommand& last = cmds.back();
+        if (last.texture == texture_ && last.clip == clip_ &&
+            last.firstIndex + last.indexCount == out_.indices.size())
+            return;
+    }
+    UiDrawCommand c;
+    c.texture = texture_;
+    c.clip = clip_;
+    c.firstIndex = static_cast<uint32_t>(out_.indices.size());
+    c.indexCount = 0;
+    cmds.push_back(c);
+}
+
+void UiMeshBuilder::Triangle(uint32_t a, uint32_t b, uint32_t c) {
+    Command();
+    out_.indices.push_back(a);
+    out_.indices.push_back(b);
+    out_.indices.push_back(c);
+    out_.commands.back().indexCount += 3;
+}
+
+void UiMeshBuilder::Quad(Vec2 mn, Vec2 mx, Vec2 uvMin, Vec2 uvMax, Color c) {
+    if (mx.x <= mn.x || mx.y <= mn.y) return;
+    uint32_t a = Vertex(mn, uvMin, c);
+    uint32_t b = Vertex({mn.x, mx.y}, {uvMin.x, uvMax.y}, c);
+    uint32_t d = Vertex(mx, uvMax, c);
+    uint32_t e = Vertex({mx.x, mn.y}, {uvMax.x, uvMin.y}, c);
+    Triangle(a, b, d);
+    Triangle(a, d, e);
+}
+
+}  // namespace engine::ui

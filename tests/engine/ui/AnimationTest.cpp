@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/time/Time.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Tween.h"
+#include "support/UiFixture.h"
+
+namespace {
+
+using namespace engine::ui;
+using engine::Vec2;
+
+class AnimationTest : public testsupport::UiTest {};
+
+TEST_F(AnimationTest, TweenMovesWithEasingAndFinishesOnce) {
+    RectTransform* msg = CreateUiObject("fadess", Root());
+    msg->SetAnchoredPosition({-280, 150});
+    int done = 0;
+    Tween* t = Tween::Move(msg->gameObject(), {-280, 250}, 0.5f)->SetEase(Tween::Ease::Linear)->OnComplete([&] { ++done; });
+    engine::Ref<Tween> ref(t);
+    Frames(15);  // 15 frames of 1/60 s: half way
+    EXPECT_NEAR(msg->AnchoredPosition().y, 200, 1.0f);
+    Frames(30);
+    EXPECT_FLOAT_EQ(msg->AnchoredPosition().y, 250);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(ref);  // removed itself
+    EXPECT_FLOAT_EQ(Tween::Evaluate(Tween::Ease::InOutQuad, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(Tween::Evaluate(Tween::Ease::OutBack, 1), 1);
+}
+
+TEST_F(AnimationTest, RealTimeTweensRunWhileTheGameIsPaused) {
+    Image* a = CreateImage(Root(), "A");
+    Image* b = CreateImage(Root(), "B");
+    Tween::FadeTo(a->gameObject(), 0, 0.2f)->SetEase(Tween::Ease::Linear);
+    Tween::FadeTo(b->gameObject(), 0, 0.2f)->SetEase(Tween::Ease::Linear)->SetIgnoreTimeScale(true)->SetDelay(0.1f);
+    engine::Time::SetTimeScale(0);
+    Frames(5);
+    EXPECT_FLOAT_EQ(a->Alpha(), 1);
+    EXPECT_FLOAT_EQ(b->Alpha(), 1);  // still in its delay
+    Frames(30);
+    EXPECT_FLOAT_EQ(a->Alpha(), 1);
+    EXPECT_FLOAT_EQ(b->Alpha(), 0);
+    engine::Time::SetTimeScale(1);
+}
+
+TEST_F(AnimationTest, AuthoredTweenReplaysWhenSwitchedOnAgain) {
+    auto* panel = CreateUiObject("Panel", Root());
+    auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
+    auto* tween = panel->gameObject()->AddComponent<Tween>();
+    tween->Configure(Tween::Kind::Alpha, {0, 0, 0, 0}, {1, 0, 0, 0}, 0.1f)->SetFrom(engine::Vec4{0, 0, 0, 0});
+    tween->SetEnabled(false);
+    tween->SetEnabled(true);
+    Frames(10);
+    EXPECT_FLOAT_EQ(group->Alpha(), 1);
+    EXPECT_FALSE(tween->Enabled());  // switched itself off at the end
+    tween->SetEnabled(true);
+    Frames(2);
+    EXPECT_LT(group->Alpha(), 1);
+}
+
+TEST_F(AnimationTest, AnimatorBoolsCallTheirHandlersOnChange) {
+    auto* card = CreateUiObject("WorldCard", Root());
+    auto* anim = card->gameObject()->AddComponent<Animator>();
+    std::string log;
+    anim->OnBool("HasNitro", [&](bool v) { log += v ? "on " : "off "; });
+    int trigger = anim->OnTrigger("Pulse", [&] { log += "pulse "; });
+    anim->SetBool("HasNitro", true);
+    anim->SetBool("HasNitro", true);  // no change, no call
+    anim->SetBool("HasNitro", false);
+    anim->SetTrigger("Pulse");
+    anim->SetTrigger("Pulse");
+    anim->RemoveHandler(trigger);
+    anim->SetTrigger("Pulse");
+    EXPECT_EQ(log, "on off pulse pulse ");
+    EXPECT_FALSE(anim->GetBool("HasNitro"));
+    EXPECT_FALSE(anim->GetBool("Unknown"));
+    // Values set while hidden are kept, but nothing plays.
+    card->gameObject()->SetActive(false);
+    anim->SetBool("HasNitro", true);
+    EXPECT_TRUE(anim->GetBool("HasNitro"));
+    EXPECT_EQ(log, "on off pulse pulse ");
+}
+
+}  // namespace

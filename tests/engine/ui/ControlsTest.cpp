@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/ui/ToggleGroup.h"
+#include "support/UiFixture.h"
+
+namespace {
+
+using namespace engine::ui;
+using engine::Vec2;
+
+class ControlsTest : public testsupport::UiTest {};
+
+TEST_F(ControlsTest, DraggingMovesTheSliderAndWholeNumbersSnap) {
+    Slider* s = CreateSlider(Root(), "soundSlider", 0, 1, 0.2f);
+    std::vector<float> seen;
+    s->OnValueChanged().AddListener([&](float v) { seen.push_back(v); });
+    ASSERT_TRUE(DragSlider("soundSlider", 0.75f));
+    EXPECT_NEAR(s->Value(), 0.75f, 1e-3f);
+    EXPECT_FALSE(seen.empty());
+    EXPECT_NEAR(s->FillRect()->AnchorMax().x, 0.75f, 1e-3f);  // the fill follows
+    EXPECT_NEAR(s->HandleRect()->AnchorMin().x, 0.75f, 1e-3f);
+    // Dragging past the end stops at the end.
+    DragScreen(s->ScreenPointForValue(0.75f), s->ScreenPointForValue(0.75f) + Vec2{2000, 0});
+    EXPECT_FLOAT_EQ(s->Value(), 1);
+
+    Slider* q = CreateSlider(Root(), "QSlider", 0, 5, 0);
+    q->GetComponent<RectTransform>()->SetAnchoredPosition({0, -100});
+    q->SetWholeNumbers(true);
+    seen.clear();
+    q->OnValueChanged().AddListener([&](float v) { seen.push_back(v); });
+    DragScreen(q->ScreenPointForValue(0), q->ScreenPointForValue(3.4f));
+    EXPECT_FLOAT_EQ(q->Value(), 3);
+    for (float v : seen) EXPECT_FLOAT_EQ(v, std::round(v));
+    // A press on the track jumps to the value there.
+    TapAt(q->ScreenPointForValue(4.6f));
+    EXPECT_FLOAT_EQ(q->Value(), 5);
+    q->SetInteractable(false);
+    TapAt(q->ScreenPointForValue(1));
+    EXPECT_FLOAT_EQ(q->Value(), 5);
+}
+
+TEST_F(ControlsTest, TogglesFlipAndGroupsKeepOneOn) {
+    Toggle* music = CreateToggle(Root(), "Music", "Music", true);
+    int changes = 0;
+    music->OnValueChanged().AddListener([&](bool) { ++changes; });
+    Click(music);
+    EXPECT_FALSE(music->IsOn());
+    EXPECT_FALSE(music->CheckGraphic()->Enabled());
+    Click(music);
+    EXPECT_TRUE(music->IsOn());
+    EXPECT_EQ(changes, 2);
+
+    auto* groupObj = CreateUiObject("Directions", Root());
+    groupObj->SetAnchoredPosition({0, -200});
+    auto* group = groupObj->gameObject()->AddComponent<ToggleGroup>();
+    Toggle* a = CreateToggle(groupObj->gameObject(), "OneWay", "One way", true);
+    Toggle* b = CreateToggle(groupObj->gameObject(), "TwoWay", "Two way");
+    b->GetComponent<RectTransform>()->SetAnchoredPosition({0, -60});
+    a->SetGroup(group);
+    b->SetGroup(group);
+    Click(b);
+    EXPECT_TRUE(b->IsOn());
+    EXPECT_FALSE(a->IsOn());
+    Click(b);  // the one that is on stays on
+    EXPECT_TRUE(b->IsOn());
+    group->SetAllowSwitchOff(true);
+    Click(b);
+    EXPECT_FALSE(group->AnyTogglesOn());
+}
+
+TEST_F(ControlsTest, ScrollViewDragMovesTheContentAndClamps) {
+    ScrollRect* view = CreateScrollView(Root(), "Cars", false, true);
+    view->SetMovementType(ScrollRect::MovementType::Clamped);
+    view->SetInertia(false);
+    RectTransform* content = view->Content();
+    content->SetSizeDelta({400, 900});  // 600 more than the 300 high viewport
+    Button* row = MakeButton(content->gameObject(), "Row", {0, 0}, {380, 80});
+    row->GetComponent<RectTransform>()->Place({0.5f, 1}, {0.5f, 1}, {0, -10}, {380, 80});
+    int clicks = 0;
+    row->OnClick().AddListener([&] { ++clicks; });
+    Frames(1);
+    EXPECT_NEAR(view->VerticalNormalizedPosition(), 1, 1e-4f);  // at the top
+
+    // Dragging up by 200 px (starting on the row) scrolls and does not click the row.
+    const Vec2 start = row->GetComponent<RectTransform>()->ScreenCenter();
+    DragScreen(start, start + Vec2{0, 200});
+    EXPECT_NEAR(content->AnchoredPosition().y, 200, 0.01f);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_NEAR(view->VerticalNormalizedPosition(), 1 - 200.0f / 600.0f, 1e-3f);
+
+    // Far past the end: held at the bottom of the content.
+    DragScreen({640, 360}, {640, 2000});
+    EXPECT_NEAR(content->AnchoredPosition().y, 600, 0.01f);
+    EXPECT_NEAR(view->VerticalNormalizedPosition(), 0, 1e-4f);
+    // Sideways drags do nothing to a vertical list.
+    DragScreen({640, 360}, {100, 360});
+    EXPECT_NEAR(content->AnchoredPosition().x, 0, 0.01f);
+    view->SetVerticalNormalizedPosition(1);
+    EXPECT_NEAR(content->AnchoredPosition().y, 0, 0.01f);
+
+    // Elastic: pulled past the end, it comes back after release.
+    view->SetMovementType(ScrollRect::MovementType::Elastic);
+    DragScreen({640, 360}, {640, 200});
+    EXPECT_LT(content->AnchoredPosition().y, 0);
+    Frames(60);
+    EXPECT_NEAR(content->AnchoredPosition().y, 0, 0.01f);
+    // A tap on the row still clicks it.
+    EXPECT_TRUE(Click(row));
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

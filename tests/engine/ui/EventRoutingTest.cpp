@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/app/Log.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventTrigger.h"
+#include "support/UiFixture.h"
+
+namespace {
+
+using namespace engine::ui;
+using engine::GameObject;
+using engine::Vec2;
+
+class EventRoutingTest : public testsupport::UiTest {};
+
+TEST_F(EventRoutingTest, ClickFiresOnceOnlyWhenTheButtonCanBeUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(Button*, GameObject* panel)> setup;
+        int clicks;
+    } cases[] = {
+        {"usable", [](Button*, GameObject*) {}, 1},
+        {"not interactable", [](Button* b, GameObject*) { b->SetInteractable(false); }, 0},
+        {"panel group not interactable",
+         [](Button*, GameObject* panel) { panel->AddComponent<CanvasGroup>()->SetInteractable(false); }, 0},
+        {"button component disabled", [](Button* b, GameObject*) { b->SetEnabled(false); }, 0},
+    };
+    for (const Case& c : cases) {
+        GameObject* panel = CreateUiObject("Panel", Root())->gameObject();
+        Button* b = MakeButton(panel, "PlayButton", {0, 0});
+        int clicks = 0;
+        b->OnClick().AddListener([&] { ++clicks; });
+        c.setup(b, panel);
+        EXPECT_TRUE(Click("PlayButton")) << c.name;
+        EXPECT_EQ(clicks, c.clicks) << c.name;
+        engine::Object::DestroyImmediate(panel);
+        Frames(1);
+    }
+}
+
+TEST_F(EventRoutingTest, HiddenOrPassThroughWidgetsAreNotHitAndTheOneBelowIs) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject* panel, Button* top)> setup;
+        const char* expectClicked;
+    } cases[] = {
+        {"panel shown: the top one", [](GameObject*, Button*) {}, "Top"},
+        {"panel inactive", [](GameObject* p, Button*) { p->SetActive(false); }, "Below"},
+        {"top button inactive", [](GameObject*, Button* t) { t->gameObject()->SetActive(false); }, "Below"},
+        {"panel does not block raycasts",
+         [](GameObject* p, Button*) { p->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); }, "Below"},
+        {"top graphic not a raycast target",
+         [](GameObject*, Button* t) { t->GetComponent<Image>()->SetRaycastTarget(false); }, "Below"},
+        {"panel faded out but still there",
+         [](GameObject* p, Button*) { p->AddComponent<CanvasGroup>()->SetAlpha(0); }, "Top"},
+    };
+    for (const Case& c : cases) {
+        Button* below = MakeButton(Root(), "Below", {0, 0});
+        GameObject* panel = CreateUiObject("Panel", Root())->gameObject();
+        Button* top = MakeButton(panel, "Top", {40, 10});  // overlaps the centre of "Below"
+        std::string clicked;
+        below->OnClick().AddListener([&] { clicked += "Below"; });
+        top->OnClick().AddListener([&] { clicked += "Top"; });
+        c.setup(panel, top);
+        TapAt(below->GetComponent<RectTransform>()->ScreenCenter());
+        EXPECT_EQ(clicked, c.expectClicked) << c.name;
+        engine::Object::DestroyImmediate(below->gameObject());
+        engine::Object::DestroyImmediate(panel);
+        Frames(1);
+    }
+}
+
+TEST_F(EventRoutingTest, HigherSortingOrderCanvasIsOnTop) {
+    Canvas* popup = CreateCanvas("Popup", 10);
+    Button* onPopup = MakeButton(popup->gameObject(), "OnPopup", {0, 0});
+    Button* onMain = MakeButton(Root(), "OnMain", {0, 0});  // made later, but its canvas sorts lower
+    int popupClicks = 0, mainClicks = 0;
+    onPopup->OnClick().AddListener([&] { ++popupClicks; });
+    onMain->OnClick().AddListener([&] { ++mainClicks; });
+    TapAt({640, 360});
+    EXPECT_EQ(popupClicks, 1);
+    EXPECT_EQ(mainClicks, 0);
+    popup->gameObject()->SetActive(false);
+    TapAt({640, 360});
+    EXPECT_EQ(mainClicks, 1);
+}
+
+TEST_F(EventRoutingTest, ClickNeedsTheReleaseOverTheButton) {
+    Button* b = MakeButton(Root(), "B", {0, 0});
+    int clicks = 0;
+    b->OnClick().AddListener([&] { ++clicks; });
+    input->PushPointerDown(0, {640, 360});
+    Frames(1);
+    EXPECT_TRUE(b->IsPressed());
+    input->PushPointerMove(0, {1000, 600});
+    Frames(1);
+    input->PushPointerUp(0, {1000, 600});
+    Frames(1);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(b->IsPressed());
+}
+
+TEST_F(EventRoutingTest, ListenersCanBeRemovedEvenWhileTheEventRuns) {
+    Button* b = MakeButton(Root(), "B", {0, 0});
+    std::string log;
+    int selfRemoving = 0;
+    selfRemoving = b->OnClick().AddListener([&] {
+        log += "a";
+        b->OnClick().RemoveListener(selfRemoving);
+    });
+    int second = b->OnClick().AddListener([&] { log += "b"; });
+    Click(b);
+    Click(b);
+    EXPECT_EQ(log, "abb");
+    EXPECT_TRUE(b->OnClick().RemoveListener(second));
+    EXPECT_FALSE(b->OnClick().RemoveListener(second));
+    Click(b);
+    EXPECT_EQ(log, "abb");
+}
+
+TEST_F(EventRoutingTest, TwoFingersPressTwoWidgetsAtOnce) {
+    // Holding a steering area with one finger while tapping a button with another.
+    RectTransform* area = CreateUiObject("LeftArea", Root());
+    area->Place({0, 0}, {0, 0}, {0, 0}, {400, 720});
+    area->gameObject()->AddComponent<Image>()->SetColor({1, 1, 1, 0});
+    auto* trigger = area->gameObject()->AddComponent<EventTrigger>();
+    std::string log;
+    trigger->OnPointerDownEvent().AddListener([&](PointerEventData&) { log += "down "; });
+    trigger->OnPointerUpEvent().AddListener([&](PointerEventData&) { log += "up "; });
+    Button* nitro = MakeButton(Root(), "NitroBtn", {400, -200});
+    nitro->OnClick().AddListener([&] { log += "nitro "; });
+
+    input->PushPointerDown(0, {100, 300});
+    Frames(1);
+    EXPECT_EQ(trigger->PressCount(), 1);
+    Click(nitro);
+    EXPECT_EQ(trigger->PressCount(), 1);
+    input->PushPointerMove(0, {150, 320});  // sliding the finger does not end the press
+    Frames(1);
+    input->PushPointerUp(0, {150, 320});
+    Frames(1);
+    EXPECT_EQ(log, "down nitro up ");
+    EXPECT_EQ(trigger->PressCount(), 0);
+}
+
+TEST_F(EventRoutingTest, HarnessReportsCoveredAndMissingWidgets) {
+    MakeButton(Root(), "Covered", {0, 0});
+    auto* cover = CreateImage(Root(), "Cover", {0, 0, 0, 0.5f});
+    cover->GetRectTransform()->Stretch();
+    engine::LogCapture log;
+    EXPECT_FALSE(Click("Covered"));
+    EXPECT_TRUE(log.Contains("\"Covered\" is covered at its centre by \"Cover\""));
+    EXPECT_FALSE(Click("NoSuchButton"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no active object named \"NoSuchButton\""));
+    EXPECT_EQ(ReadText("NoSuchLabel"), "");
+    // The tap was released over the cover in the last frame.
+    EXPECT_TRUE(ui->Events().IsPointerOverGameObject(kTestPointerId));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine::ui;
+
+class ButtonLookTest : public testsupport::UiTest {};
+
+TEST_F(ButtonLookTest, TintFollowsPressedAndDisabledStates) {
+    engine::GameObject* panel = CreateUiObject("Panel", Root())->gameObject();
+    Button* b = MakeButton(panel, "Buy", {0, 0});
+    Image* img = b->GetComponent<Image>();
+    const ColorBlock& colors = b->Colors();
+    EXPECT_EQ(img->StateTint(), colors.normalColor);
+    input->PushPointerDown(0, {640, 360});
+    Frames(1);
+    EXPECT_EQ(img->StateTint(), colors.pressedColor);
+    input->PushPointerUp(0, {640, 360});
+    Frames(1);
+    EXPECT_EQ(img->StateTint(), colors.normalColor);
+    b->SetInteractable(false);
+    EXPECT_EQ(img->StateTint(), colors.disabledColor);
+    b->SetInteractable(true);
+    auto* group = panel->AddComponent<CanvasGroup>();
+    group->SetInteractable(false);
+    EXPECT_EQ(img->StateTint(), colors.disabledColor);
+    group->SetInteractable(true);
+    EXPECT_EQ(img->StateTint(), colors.normalColor);
+}
+
+TEST(SpriteTest, BadImagesAreReportedByName) {
+    engine::LogCapture log;
+    EXPECT_EQ(Sprite::Load("logo", "/nonexistent/logo.png"), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"/nonexistent/logo.png\""));
+    EXPECT_EQ(Sprite::Create("short", 4, 4, std::vector<uint8_t>(10)), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Sprite \"short\""));
+    auto dot = Sprite::Circle("dot", 16);
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(Sprite::Find("dot"), dot);
+    const auto& px = dot->Texture().pixels;
+    EXPECT_EQ(px[(8 * 16 + 8) * 4 + 3], 255);  // solid in the middle
+    EXPECT_EQ(px[3], 0);                       // clear in the corner
+}
+
+}  // namespace
