@@ -59,7 +59,11 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
                 engine::Log::Error("The OpenGL renderer could not start: running headless");
             }
         }
-        if (!backend) engine::Application::SetHeadless(true);
+        if (!backend) {
+            // A true headless run from here on: no window and the virtual clock.
+            engine::Application::SetHeadless(true);
+            engine.UseVirtualClock();
+        }
     }
     // Rigid-body physics runs the same way headless and windowed.
     engine::InstallPhysics(engine);
