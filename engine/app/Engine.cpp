@@ -416,7 +416,8 @@ bool Engine::Frame() {
     Time::realtime_ = now;
 
     if (platform_) platform_->PumpEvents();
-    for (auto& s : subsystems_) s->BeginFrame();
+    // Index loops: a component made inside a subsystem's step may add a subsystem of its own.
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginFrame();
 
     float unscaled = static_cast<float>(std::min<double>(realDelta, Time::maxDelta_));
     Time::unscaledDelta_ = unscaled;
@@ -430,7 +431,7 @@ bool Engine::Frame() {
         Time::fixedTime_ += fixedDt;
         Time::inFixed_ = true;
         RunUpdates(Component::kFixedUpdate);
-        for (auto& s : subsystems_) s->FixedStep(static_cast<float>(fixedDt));
+        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(static_cast<float>(fixedDt));
         ++Time::fixedSteps_;
         ResumeRoutines(RoutineWait::FixedUpdate);
         Time::inFixed_ = false;
@@ -441,13 +442,13 @@ bool Engine::Frame() {
     RunUpdates(Component::kUpdate);
     ResumeRoutines(RoutineWait::NextFrame);
     RunUpdates(Component::kLateUpdate);
-    for (auto& s : subsystems_) s->Render();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render();
     if (platform_) platform_->Present();
     ResumeRoutines(RoutineWait::EndOfFrame);
     ProcessDestroyQueue();
     ProcessSceneLoads();
     FreeDead();
-    for (auto& s : subsystems_) s->EndFrame();
+    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame();
     ++Time::frameCount_;
     inFrame_ = false;
     return !quitRequested_;

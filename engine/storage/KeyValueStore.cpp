@@ -72,7 +72,9 @@ struct KeyValueStore::Impl {
         return false;
     }
 
-    OpenFailure Classify(int code) const { return IsCorruptCode(code) ? OpenFailure::Corrupt : OpenFailure::Unavailable; }
+    OpenFailure Classify(int code) const {
+        return IsCorruptCode(code) ? OpenFailure::Corrupt : OpenFailure::Unavailable;
+    }
 
     OpenFailure TryOpen(std::string& error) {
         Close();
@@ -125,8 +127,9 @@ struct KeyValueStore::Impl {
                 return OpenFailure::Corrupt;
             }
         }
-        if (!Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-                  error, code)) {
+        if (!Exec(
+                "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                error, code)) {
             Close();
             return Classify(code);
         }
@@ -149,8 +152,9 @@ struct KeyValueStore::Impl {
                     const unsigned char* s = sqlite3_column_text(st, 2);
                     v.s = s ? reinterpret_cast<const char*>(s) : "";
                 } else {
-                    Log::Warningf("The profile store '", path, "' holds key '", reinterpret_cast<const char*>(k),
-                                  "' with an unknown value type ", type, "; it is ignored");
+                    Log::Warningf("The profile store '", path, "' holds key '",
+                                  reinterpret_cast<const char*>(k), "' with an unknown value type ", type,
+                                  "; it is ignored");
                     continue;
                 }
                 values.emplace(reinterpret_cast<const char*>(k), std::move(v));
@@ -177,8 +181,9 @@ struct KeyValueStore::Impl {
             target = base + "-" + std::to_string(n);
         fs::rename(path, target, ec);
         if (ec) {
-            Log::Errorf("The profile store '", path, "' is damaged (", reason, ") and could not be moved aside (",
-                        ec.message(), "); progress of this session is kept in memory only");
+            Log::Errorf("The profile store '", path, "' is damaged (", reason,
+                        ") and could not be moved aside (", ec.message(),
+                        "); progress of this session is kept in memory only");
             return false;
         }
         for (const char* suffix : {"-wal", "-shm"}) {
@@ -186,8 +191,8 @@ struct KeyValueStore::Impl {
             if (fs::exists(path + suffix, e2)) fs::rename(path + suffix, target + suffix, e2);
         }
         movedAside = target;
-        Log::Errorf("The profile store '", path, "' is damaged (", reason, "); it was moved aside to '", target,
-                    "' and a fresh store is used");
+        Log::Errorf("The profile store '", path, "' is damaged (", reason, "); it was moved aside to '",
+                    target, "' and a fresh store is used");
         return true;
     }
 
@@ -215,11 +220,13 @@ struct KeyValueStore::Impl {
         sqlite3_stmt* up = nullptr;
         sqlite3_stmt* del = nullptr;
         if (ok) {
-            code = sqlite3_prepare_v2(db,
-                                      "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
-                                      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                                      -1, &up, nullptr);
-            if (code == SQLITE_OK) code = sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &del, nullptr);
+            code = sqlite3_prepare_v2(
+                db,
+                "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
+                "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                -1, &up, nullptr);
+            if (code == SQLITE_OK)
+                code = sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &del, nullptr);
             ok = code == SQLITE_OK;
         }
         for (auto it = changed.begin(); ok && it != changed.end(); ++it) {
@@ -231,8 +238,12 @@ struct KeyValueStore::Impl {
             if (v != values.end()) {
                 sqlite3_bind_int(st, 2, static_cast<int>(v->second.type));
                 switch (v->second.type) {
-                    case ValueType::Int: sqlite3_bind_int64(st, 3, v->second.i); break;
-                    case ValueType::Float: sqlite3_bind_double(st, 3, v->second.f); break;
+                    case ValueType::Int:
+                        sqlite3_bind_int64(st, 3, v->second.i);
+                        break;
+                    case ValueType::Float:
+                        sqlite3_bind_double(st, 3, v->second.f);
+                        break;
                     case ValueType::String:
                         sqlite3_bind_text(st, 3, v->second.s.data(), static_cast<int>(v->second.s.size()),
                                           SQLITE_STATIC);
@@ -258,7 +269,8 @@ struct KeyValueStore::Impl {
         if (changed.empty() && !clearAll) return true;
         if (!db) {
             if (!warnedMemoryOnly)
-                Log::Errorf("The profile store '", path, "' is not on disk; progress of this session cannot be saved");
+                Log::Errorf("The profile store '", path,
+                            "' is not on disk; progress of this session cannot be saved");
             warnedMemoryOnly = true;
             return false;
         }
@@ -354,7 +366,9 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     impl_->Put(key, std::move(v));
 }
 
-bool KeyValueStore::HasKey(std::string_view key) const { return impl_->Find(key) != nullptr; }
+bool KeyValueStore::HasKey(std::string_view key) const {
+    return impl_->Find(key) != nullptr;
+}
 
 void KeyValueStore::DeleteKey(std::string_view key) {
     auto it = impl_->values.find(key);
@@ -369,12 +383,24 @@ void KeyValueStore::DeleteAll() {
     impl_->clearAll = true;
 }
 
-bool KeyValueStore::Save() { return impl_->Save(); }
-size_t KeyValueStore::Count() const { return impl_->values.size(); }
-bool KeyValueStore::HasUnsavedChanges() const { return impl_->clearAll || !impl_->changed.empty(); }
-const std::string& KeyValueStore::Path() const { return impl_->path; }
-bool KeyValueStore::IsPersistent() const { return impl_->db != nullptr; }
-const std::string& KeyValueStore::MovedAsidePath() const { return impl_->movedAside; }
+bool KeyValueStore::Save() {
+    return impl_->Save();
+}
+size_t KeyValueStore::Count() const {
+    return impl_->values.size();
+}
+bool KeyValueStore::HasUnsavedChanges() const {
+    return impl_->clearAll || !impl_->changed.empty();
+}
+const std::string& KeyValueStore::Path() const {
+    return impl_->path;
+}
+bool KeyValueStore::IsPersistent() const {
+    return impl_->db != nullptr;
+}
+const std::string& KeyValueStore::MovedAsidePath() const {
+    return impl_->movedAside;
+}
 
 namespace {
 std::unique_ptr<KeyValueStore>& SharedStore() {
@@ -403,6 +429,8 @@ void KeyValueStore::CloseShared(bool save) {
     s.reset();
 }
 
-bool KeyValueStore::SharedIsOpen() { return SharedStore() != nullptr; }
+bool KeyValueStore::SharedIsOpen() {
+    return SharedStore() != nullptr;
+}
 
 }  // namespace engine

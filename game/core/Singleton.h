@@ -9,7 +9,8 @@
 //   class TimeManager : public Singleton<TimeManager> { ... };
 //   TimeManager::Instance()->MasterSource();
 //
-// A derived class that overrides OnDestroy must call Singleton<T>::OnDestroy().
+// A derived class that overrides OnDestroy should call Singleton<T>::OnDestroy() (the destruction of the
+// instance handed out is noticed without it, that of other components of the type is not).
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -51,10 +52,12 @@ template <typename T>
 class Singleton : public engine::Behaviour {
 public:
     static T* Instance() {
-        EnsureResetHook();
+        EnsureSingletonResetHook();
+        NoticeDestroyedInstance();
         if (applicationIsQuitting) {
-            engine::Log::Warningf("[Singleton] Instance '", TypeNameOf<T>(),
-                                  "' already destroyed on application quit. Won't create again - returning null.");
+            engine::Log::Warningf(
+                "[Singleton] Instance '", TypeNameOf<T>(),
+                "' already destroyed on application quit. Won't create again - returning null.");
             return nullptr;
         }
         std::lock_guard<std::recursive_mutex> guard(_lock);
@@ -70,22 +73,28 @@ public:
             if (!_instance) _instance = made;
             engine::DontDestroyOnLoad(singleton);
         }
+        handedOut = handedOut || _instance;
         return _instance.get();
     }
 
     // The live instance if there is one (handed out before, or found in the scene); never makes one and
     // never warns. For code that only acts when the component exists.
     static T* ExistingInstance() {
+        NoticeDestroyedInstance();
         if (applicationIsQuitting) return nullptr;
         if (!_instance) _instance = engine::FindObjectOfType<T>();
+        handedOut = handedOut || _instance;
         return _instance.get();
     }
 
     // True once a component of this type has been destroyed in this run.
-    static bool ApplicationIsQuitting() { return applicationIsQuitting; }
+    static bool ApplicationIsQuitting() {
+        NoticeDestroyedInstance();
+        return applicationIsQuitting;
+    }
 
     void OnDestroy() override {
-        EnsureResetHook();
+        EnsureSingletonResetHook();
         applicationIsQuitting = true;
         _instance.reset();
     }
@@ -96,12 +105,19 @@ protected:
     static inline bool applicationIsQuitting = false;
 
 private:
-    static void EnsureResetHook() {
+    // The instance handed out was destroyed: counts even when a derived OnDestroy forgot to call ours.
+    static void NoticeDestroyedInstance() {
+        if (handedOut && !_instance) applicationIsQuitting = true;
+    }
+    static inline bool handedOut = false;
+
+    static void EnsureSingletonResetHook() {
         static bool hooked = false;
         if (hooked) return;
         hooked = true;
         engine::Engine::AddResetHook([] {
             _instance.reset();
+            handedOut = false;
             applicationIsQuitting = false;
         });
     }

@@ -7,7 +7,9 @@
 
 namespace Korvex {
 namespace {
-double Now() { return engine::Time::RealtimeSinceStartup(); }
+double Now() {
+    return engine::Time::RealtimeSinceStartup();
+}
 }  // namespace
 
 bool TimeSource::IsMaster() const {

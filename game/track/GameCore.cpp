@@ -19,6 +19,14 @@ void EnsureLaneTableResetHook() {
         GameCore::GameCore_ins.reset();
     });
 }
+// The level's spatial grid is set up on the first frame, once the level root has one.
+template <typename Root>
+void InitializeLevelGrid(Root* root) {
+    if constexpr (requires { root->Initialize(); }) {
+        if (Root* r = Root::Instance()) r->Initialize();
+    }
+}
+
 }  // namespace
 
 void GameCore::SetCurrentWorld(int id) {
@@ -30,7 +38,8 @@ const GameSetup::WorldInfo& GameCore::CurrentWorldInfo() const {
     GameSetup* setup = GameSetup::Instance();
     const int count = setup->WorldCount();
     if (_currWorld < 0 || _currWorld >= count) {
-        engine::Log::Errorf("GameCore: world ", _currWorld, " does not exist (", count, " worlds); world 0 is used");
+        engine::Log::Errorf("GameCore: world ", _currWorld, " does not exist (", count,
+                            " worlds); world 0 is used");
         return setup->worldInfo[0];
     }
     return setup->worldInfo[static_cast<size_t>(_currWorld)];
@@ -46,10 +55,14 @@ std::vector<float> GameCore::CalculateLanesNonPlayer() const {
 
 float GameCore::CurrScaleValue() const {
     switch (CurrentWorldInfo().laneCount) {
-        case 3: return 1.5f;
-        case 4: return 1.25f;
-        case 5: return 1.125f;
-        default: return 1.1f;
+        case 3:
+            return 1.5f;
+        case 4:
+            return 1.25f;
+        case 5:
+            return 1.125f;
+        default:
+            return 1.1f;
     }
 }
 
@@ -77,7 +90,7 @@ void GameCore::Start() {
     GameCore_ins = this;
     engine::Application::SetTargetFrameRate(60);
     engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
-    // Next, once the level's spatial grid exists: LevelRoot::Instance()->Initialize().
+    InitializeLevelGrid(LevelRoot::ExistingInstance());
 }
 
 void GameCore::OnApplicationPause(bool paused) {

@@ -17,8 +17,9 @@ namespace game {
 namespace {
 using json = nlohmann::json;
 
-constexpr const char* kTrackIDNames[] = {"WORLD1_A", "WORLD1_B", "WORLD1_C", "WORLD1_D", "WORLD2_A", "WORLD2_B",
-                                         "WORLD2_C", "WORLD2_D", "WORLD3_A", "WORLD3_B", "WORLD3_C", "WORLD3_D"};
+constexpr const char* kTrackIDNames[] = {"WORLD1_A", "WORLD1_B", "WORLD1_C", "WORLD1_D",
+                                         "WORLD2_A", "WORLD2_B", "WORLD2_C", "WORLD2_D",
+                                         "WORLD3_A", "WORLD3_B", "WORLD3_C", "WORLD3_D"};
 constexpr const char* kTrafficNames[] = {"OneWay", "TwoWay", "AvoidLaneCustom", "AskUser"};
 
 std::unique_ptr<GameSetup>& Cached() {
@@ -32,13 +33,16 @@ class Reader {
 public:
     explicit Reader(std::string file) : file_(std::move(file)) {}
 
-    void Error(const std::string& path, const std::string& what) { engine::Log::Errorf(file_, ": ", path, ": ", what); }
+    void Error(const std::string& path, const std::string& what) {
+        engine::Log::Errorf(file_, ": ", path, ": ", what);
+    }
     void Warning(const std::string& path, const std::string& what) {
         engine::Log::Warningf(file_, ": ", path, ": ", what);
     }
     // A value of the wrong kind: names what was expected and what was found.
     void Mismatch(const std::string& path, const char* expected, const json& found) {
-        Error(path, std::string("expected ") + expected + ", found " + Describe(found) + "; the default is used");
+        Error(path,
+              std::string("expected ") + expected + ", found " + Describe(found) + "; the default is used");
     }
     static std::string Describe(const json& v) {
         std::string text = v.dump();
@@ -50,17 +54,23 @@ private:
     std::string file_;
 };
 
-std::string Field(const std::string& path, const char* key) { return path.empty() ? key : path + "." + key; }
-std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string Field(const std::string& path, const char* key) {
+    return path.empty() ? key : path + "." + key;
+}
+std::string Index(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
 
-bool ReadInt(Reader& r, const json& v, const std::string& path, int& out, int min = INT_MIN, int max = INT_MAX) {
+bool ReadInt(Reader& r, const json& v, const std::string& path, int& out, int min = INT_MIN,
+             int max = INT_MAX) {
     if (!v.is_number_integer()) {
         r.Mismatch(path, "a whole number", v);
         return false;
     }
-    long long x = v.is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
-                                               v.get<unsigned long long>(), static_cast<unsigned long long>(LLONG_MAX)))
-                                         : v.get<long long>();
+    long long x = v.is_number_unsigned()
+                      ? static_cast<long long>(std::min<unsigned long long>(
+                            v.get<unsigned long long>(), static_cast<unsigned long long>(LLONG_MAX)))
+                      : v.get<long long>();
     if (x < min || x > max) {
         std::ostringstream s;
         s << "the value " << x << " is out of range";
@@ -85,7 +95,8 @@ bool ReadFloat(Reader& r, const json& v, const std::string& path, float& out,
     double x = v.get<double>();
     if (!std::isfinite(x) || x < min || std::fabs(x) > std::numeric_limits<float>::max()) {
         std::ostringstream s;
-        s << "the value " << x << " is out of range (at least " << min << "); the default " << out << " is used";
+        s << "the value " << x << " is out of range (at least " << min << "); the default " << out
+          << " is used";
         r.Error(path, s.str());
         return false;
     }
@@ -156,7 +167,8 @@ bool ReadTrackID(Reader& r, const json& v, const std::string& path, TrackID& out
 
 // An array: every element read on its own; a wrong element takes the element default.
 template <typename T, typename ReadElement>
-bool ReadArray(Reader& r, const json& v, const std::string& path, std::vector<T>& out, ReadElement readElement) {
+bool ReadArray(Reader& r, const json& v, const std::string& path, std::vector<T>& out,
+               ReadElement readElement) {
     if (!v.is_array()) {
         r.Mismatch(path, "an array", v);
         return false;
@@ -200,7 +212,9 @@ bool ReadObject(Reader& r, const json& v, const std::string& path, T& out, const
 // Field table helpers.
 template <typename T>
 FieldReader<T> IntField(int T::*m, int min = INT_MIN, int max = INT_MAX) {
-    return [m, min, max](Reader& r, const json& v, const std::string& p, T& o) { ReadInt(r, v, p, o.*m, min, max); };
+    return [m, min, max](Reader& r, const json& v, const std::string& p, T& o) {
+        ReadInt(r, v, p, o.*m, min, max);
+    };
 }
 template <typename T>
 FieldReader<T> FloatField(float T::*m, float min = -std::numeric_limits<float>::max()) {
@@ -246,30 +260,26 @@ void ReadCar(Reader& r, const json& v, const std::string& path, GameSetup::CarDa
 
 void ReadAmbient(Reader& r, const json& v, const std::string& path, EndlessTrackData& a) {
     static const FieldTable<EndlessTrackData> fields = {
-        {"trackStartID",
-         [](Reader& rr, const json& e, const std::string& p, EndlessTrackData& o) {
-             ReadTrackID(rr, e, p, o.trackStartID);
-         }},
+        {"trackStartID", [](Reader& rr, const json& e, const std::string& p,
+                            EndlessTrackData& o) { ReadTrackID(rr, e, p, o.trackStartID); }},
         {"startBlock", PrefabField(&EndlessTrackData::startBlock)},
         {"endBlock", PrefabField(&EndlessTrackData::endBlock)},
-        {"blocks",
-         [](Reader& rr, const json& e, const std::string& p, EndlessTrackData& o) {
-             ReadArray(rr, e, p, o.blocks, ReadPrefab);
-         }},
+        {"blocks", [](Reader& rr, const json& e, const std::string& p,
+                      EndlessTrackData& o) { ReadArray(rr, e, p, o.blocks, ReadPrefab); }},
     };
     ReadObject(r, v, path, a, fields);
 }
 
 void ReadStage(Reader& r, const json& v, const std::string& path, StageConfiguration& s) {
     static const FieldTable<StageConfiguration> fields = {
-        {"ambientIdList",
-         [](Reader& rr, const json& e, const std::string& p, StageConfiguration& o) {
-             ReadArray(rr, e, p, o.ambientIdList, ReadTrackID);
-         }},
+        {"ambientIdList", [](Reader& rr, const json& e, const std::string& p,
+                             StageConfiguration& o) { ReadArray(rr, e, p, o.ambientIdList, ReadTrackID); }},
         {"minDurationInMeters", FloatField(&StageConfiguration::minDurationInMeters)},
         {"maxDurationInMeters", FloatField(&StageConfiguration::maxDurationInMeters)},
-        {"minSingleAmbientDurationInMeters", FloatField(&StageConfiguration::minSingleAmbientDurationInMeters, -1)},
-        {"maxSingleAmbientDurationInMeters", FloatField(&StageConfiguration::maxSingleAmbientDurationInMeters, -1)},
+        {"minSingleAmbientDurationInMeters",
+         FloatField(&StageConfiguration::minSingleAmbientDurationInMeters, -1)},
+        {"maxSingleAmbientDurationInMeters",
+         FloatField(&StageConfiguration::maxSingleAmbientDurationInMeters, -1)},
     };
     ReadObject(r, v, path, s, fields);
 }
@@ -277,22 +287,18 @@ void ReadStage(Reader& r, const json& v, const std::string& path, StageConfigura
 void ReadTrackData(Reader& r, const json& v, const std::string& path, GameSetup::TrackData& t) {
     using TD = GameSetup::TrackData;
     static const FieldTable<TD> fields = {
-        {"worldBlockID",
-         [](Reader& rr, const json& e, const std::string& p, TD& o) { ReadTrackID(rr, e, p, o.worldBlockID); }},
-        {"trackDataList",
-         [](Reader& rr, const json& e, const std::string& p, TD& o) {
-             ReadArray(rr, e, p, o.trackDataList, ReadAmbient);
-         }},
+        {"worldBlockID", [](Reader& rr, const json& e, const std::string& p,
+                            TD& o) { ReadTrackID(rr, e, p, o.worldBlockID); }},
+        {"trackDataList", [](Reader& rr, const json& e, const std::string& p,
+                             TD& o) { ReadArray(rr, e, p, o.trackDataList, ReadAmbient); }},
         {"randomSetSize", IntField(&TD::randomSetSize, 1)},
         {"minDistance", FloatField(&TD::minDistance, 0)},
         {"distForDeletion", FloatField(&TD::distForDeletion, 0)},
         {"relaxDeltaTimeMin", FloatField(&TD::relaxDeltaTimeMin, 0)},
         {"relaxDeltaTimeMax", FloatField(&TD::relaxDeltaTimeMax, 0)},
         {"noRelaxAfterMeters", FloatField(&TD::noRelaxAfterMeters, 0)},
-        {"stageConfiguration",
-         [](Reader& rr, const json& e, const std::string& p, TD& o) {
-             ReadArray(rr, e, p, o.stageConfiguration, ReadStage);
-         }},
+        {"stageConfiguration", [](Reader& rr, const json& e, const std::string& p,
+                                  TD& o) { ReadArray(rr, e, p, o.stageConfiguration, ReadStage); }},
     };
     ReadObject(r, v, path, t, fields);
 
@@ -300,11 +306,13 @@ void ReadTrackData(Reader& r, const json& v, const std::string& path, GameSetup:
     GameSetup::TrackData defaults;
     GameSetup::FillDefaultValues(defaults);
     if (t.trackDataList.empty()) {
-        r.Error(Field(path, "trackDataList"), "a world needs at least one ambient; the default ambient is used");
+        r.Error(Field(path, "trackDataList"),
+                "a world needs at least one ambient; the default ambient is used");
         t.trackDataList = defaults.trackDataList;
     }
     if (t.trackDataList.size() > 4) {
-        r.Error(Field(path, "trackDataList"), "a world has at most four ambients; the ones after the fourth are dropped");
+        r.Error(Field(path, "trackDataList"),
+                "a world has at most four ambients; the ones after the fourth are dropped");
         t.trackDataList.resize(4);
     }
     const int ambients = static_cast<int>(t.trackDataList.size());
@@ -313,8 +321,8 @@ void ReadTrackData(Reader& r, const json& v, const std::string& path, GameSetup:
         if (AmbientIndex(a.trackStartID) != i)
             r.Warning(Index(Field(path, "trackDataList"), static_cast<size_t>(i)) + ".trackStartID",
                       std::string(TrackIDName(a.trackStartID)) + " names ambient " +
-                          std::to_string(AmbientIndex(a.trackStartID) + 1) + " of a world but stands at position " +
-                          std::to_string(i + 1));
+                          std::to_string(AmbientIndex(a.trackStartID) + 1) +
+                          " of a world but stands at position " + std::to_string(i + 1));
         if (a.blocks.empty()) a.blocks.push_back(nullptr);  // one empty slot, as a new ambient has
     }
     if (AmbientIndex(t.worldBlockID) >= ambients) {
@@ -328,7 +336,8 @@ void ReadTrackData(Reader& r, const json& v, const std::string& path, GameSetup:
         std::swap(t.relaxDeltaTimeMin, t.relaxDeltaTimeMax);
     }
     if (t.stageConfiguration.empty()) {
-        r.Error(Field(path, "stageConfiguration"), "a world needs at least one stage; the default stage is used");
+        r.Error(Field(path, "stageConfiguration"),
+                "a world needs at least one stage; the default stage is used");
         t.stageConfiguration = defaults.stageConfiguration;
     }
     for (size_t s = 0; s < t.stageConfiguration.size(); ++s) {
@@ -360,9 +369,10 @@ void ReadPool(Reader& r, const json& v, const std::string& path, PoolData& pool)
                  t != PoolObjectType::Count)
                  o.objType = t;
              else
-                 rr.Error(p, "expected the name of a pooled object kind (for example TrafficVehicle), found " +
-                                 Reader::Describe(e) + "; the default " + PoolObjectTypeName(o.objType) +
-                                 " is used");
+                 rr.Error(p,
+                          "expected the name of a pooled object kind (for example TrafficVehicle), found " +
+                              Reader::Describe(e) + "; the default " + PoolObjectTypeName(o.objType) +
+                              " is used");
          }},
         {"templates",
          [](Reader& rr, const json& e, const std::string& p, PoolData& o) {
@@ -382,13 +392,11 @@ void ReadWorld(Reader& r, const json& v, const std::string& path, GameSetup::Wor
         {"coinsNeededToUnlock", IntField(&WI::coinsNeededToUnlock, 0)},
         {"worldIcon", StringField(&WI::worldIcon)},
         {"skyboxMat", StringField(&WI::skyboxMat)},
-        {"trafficDirection",
-         [](Reader& rr, const json& e, const std::string& p, WI& o) {
-             ReadEnum(rr, e, p, o.trafficDirection, kTrafficNames);
-         }},
+        {"trafficDirection", [](Reader& rr, const json& e, const std::string& p,
+                                WI& o) { ReadEnum(rr, e, p, o.trafficDirection, kTrafficNames); }},
         {"inGameMusic", StringField(&WI::inGameMusic)},
-        {"trafficTemplates",
-         [](Reader& rr, const json& e, const std::string& p, WI& o) { ReadPool(rr, e, p, o.trafficTemplates); }},
+        {"trafficTemplates", [](Reader& rr, const json& e, const std::string& p,
+                                WI& o) { ReadPool(rr, e, p, o.trafficTemplates); }},
         {"lanesToBlock",
          [](Reader& rr, const json& e, const std::string& p, WI& o) {
              std::vector<char> flags;
@@ -399,30 +407,34 @@ void ReadWorld(Reader& r, const json& v, const std::string& path, GameSetup::Wor
                  }))
                  o.lanesToBlock.assign(flags.begin(), flags.end());
          }},
-        {"includeRoadBlock",
-         [](Reader& rr, const json& e, const std::string& p, WI& o) { ReadBool(rr, e, p, o.includeRoadBlock); }},
+        {"includeRoadBlock", [](Reader& rr, const json& e, const std::string& p,
+                                WI& o) { ReadBool(rr, e, p, o.includeRoadBlock); }},
         {"laneCount", IntField(&WI::laneCount, 3, 6)},
-        {"trackInfo", [](Reader& rr, const json& e, const std::string& p, WI& o) { ReadTrackData(rr, e, p, o.trackInfo); }},
+        {"trackInfo", [](Reader& rr, const json& e, const std::string& p,
+                         WI& o) { ReadTrackData(rr, e, p, o.trackInfo); }},
     };
     w = GameSetup::WorldInfo();
     ReadObject(r, v, path, w, fields);
 
+    if (w.laneCount > 5)
+        r.Warning(Field(path, "laneCount"), "the spawner places traffic in the first five lanes only");
     // The spawner reads five lane slots; a world never has fewer flags than lanes.
     const size_t slots = static_cast<size_t>(std::max(5, w.laneCount));
     if (w.lanesToBlock.size() < slots) w.lanesToBlock.resize(slots, false);
     int marked = 0;
     for (bool b : w.lanesToBlock) marked += b ? 1 : 0;
     if (marked > 3) {
-        r.Error(Field(path, "lanesToBlock"), "at most three lanes may be blocked, found " + std::to_string(marked) +
-                                                  "; no lane is blocked");
+        r.Error(Field(path, "lanesToBlock"), "at most three lanes may be blocked, found " +
+                                                 std::to_string(marked) + "; no lane is blocked");
         w.lanesToBlock.assign(slots, false);
     } else if (w.trafficDirection == GameSetup::TrafficDirection::AvoidLaneCustom) {
         bool anyFree = false;
-        for (int i = 0; i + 1 < w.laneCount && i < 5; ++i) anyFree = anyFree || !w.lanesToBlock[static_cast<size_t>(i)];
+        for (int i = 0; i + 1 < w.laneCount && i < 5; ++i)
+            anyFree = anyFree || !w.lanesToBlock[static_cast<size_t>(i)];
         if (!anyFree) {
-            r.Error(Field(path, "lanesToBlock"),
-                    "traffic needs at least one free lane among the first " + std::to_string(w.laneCount - 1) +
-                        "; no lane is blocked");
+            r.Error(Field(path, "lanesToBlock"), "traffic needs at least one free lane among the first " +
+                                                     std::to_string(w.laneCount - 1) +
+                                                     "; no lane is blocked");
             w.lanesToBlock.assign(slots, false);
         }
     }
@@ -430,14 +442,15 @@ void ReadWorld(Reader& r, const json& v, const std::string& path, GameSetup::Wor
 
 void ReadSetup(Reader& r, const json& v, GameSetup& g) {
     static const FieldTable<GameSetup> fields = {
-        {"GameCars",
-         [](Reader& rr, const json& e, const std::string& p, GameSetup& o) { ReadArray(rr, e, p, o.GameCars, ReadCar); }},
+        {"GameCars", [](Reader& rr, const json& e, const std::string& p,
+                        GameSetup& o) { ReadArray(rr, e, p, o.GameCars, ReadCar); }},
         {"worldInfo",
          [](Reader& rr, const json& e, const std::string& p, GameSetup& o) {
              ReadArray(rr, e, p, o.worldInfo, ReadWorld);
              if (o.worldInfo.size() > static_cast<size_t>(GameSetup::MAX_WORLDS)) {
                  rr.Error(p, "at most " + std::to_string(GameSetup::MAX_WORLDS) + " worlds, found " +
-                                 std::to_string(o.worldInfo.size()) + "; the ones after the tenth are dropped");
+                                 std::to_string(o.worldInfo.size()) +
+                                 "; the ones after the tenth are dropped");
                  o.worldInfo.resize(GameSetup::MAX_WORLDS);
              }
          }},
@@ -457,8 +470,8 @@ void ReadSetup(Reader& r, const json& v, GameSetup& g) {
     };
     ReadObject(r, v, "", g, fields);
     if (g.boostersPrices.size() < 5) {
-        r.Error("boostersPrices", "needs one price per booster (5), found " + std::to_string(g.boostersPrices.size()) +
-                                      "; the missing ones are 0");
+        r.Error("boostersPrices", "needs one price per booster (5), found " +
+                                      std::to_string(g.boostersPrices.size()) + "; the missing ones are 0");
         g.boostersPrices.resize(5, 0);
     }
 }
@@ -481,7 +494,9 @@ std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
 
 // ---- records ------------------------------------------------------------------------------------------
 
-GameSetup::WorldInfo::WorldInfo() { FillDefaultValues(trackInfo); }
+GameSetup::WorldInfo::WorldInfo() {
+    FillDefaultValues(trackInfo);
+}
 
 void GameSetup::WorldInfo::SetLaneCount(GameSetup::LaneCount value) {
     int n = static_cast<int>(value);

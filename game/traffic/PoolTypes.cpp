@@ -5,11 +5,15 @@
 namespace game {
 namespace {
 constexpr const char* kNames[] = {
-    "BonusCoin",     "BonusCoinSpecial", "BonusMagnet",    "BonusShield",       "BonusNitro",   "PickupNitro",
-    "PickupCoins",   "PickupMagnet",     "PickupShield",   "CarExplosion",      "Explosion",    "Smoke",
-    "Sparks",        "FrontCollision",   "SideCollision",  "Police",            "PoliceInterceptor",
-    "Checkpoint",    "RoadBlockHitFx",   "RoadBlocker",    "TrafficVehicle",    "BonusGallon",  "pickupGallon",
-    "TankCrack",     "Count",
+    "BonusCoin",      "BonusCoinSpecial",  "BonusMagnet",
+    "BonusShield",    "BonusNitro",        "PickupNitro",
+    "PickupCoins",    "PickupMagnet",      "PickupShield",
+    "CarExplosion",   "Explosion",         "Smoke",
+    "Sparks",         "FrontCollision",    "SideCollision",
+    "Police",         "PoliceInterceptor", "Checkpoint",
+    "RoadBlockHitFx", "RoadBlocker",       "TrafficVehicle",
+    "BonusGallon",    "pickupGallon",      "TankCrack",
+    "Count",
 };
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(PoolObjectType::Count) + 1);
 }  // namespace

@@ -51,7 +51,8 @@ TEST(ShippedGameSetup, LoadsCleanlyAndHoldsWhatTheGameNeeds) {
             EXPECT_GE(a.blocks.size(), 3u);
         }
         for (const auto& s : t.stageConfiguration)
-            switchingStage = switchingStage || (s.ambientIdList.size() >= 2 && s.minSingleAmbientDurationInMeters > 0);
+            switchingStage =
+                switchingStage || (s.ambientIdList.size() >= 2 && s.minSingleAmbientDurationInMeters > 0);
     }
     EXPECT_EQ(directions.size(), 4u) << "every traffic direction is used by some world";
     EXPECT_GE(laneCounts.size(), 3u);

@@ -147,6 +147,40 @@ TEST_F(KeyValueStoreTest, WriterKilledAfterSaveLeavesExactlyTheSavedValues) {
     EXPECT_EQ(kv->Count(), 202u);
 }
 
+TEST_F(KeyValueStoreTest, AWriterKilledDuringSavesLeavesOneWholeSave) {
+    // The child saves round after round of 300 keys, each round writing its number everywhere, and
+    // reports every finished save; it is killed while it is busy with the next one.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        engine::Log::SetConsoleEnabled(false);
+        engine::KeyValueStore kv(path);
+        for (int round = 1;; ++round) {
+            for (int i = 0; i < 300; ++i) kv.SetInt("k" + std::to_string(i), round);
+            if (!kv.Save()) _exit(3);
+            if (write(pipeFds[1], &round, sizeof round) != static_cast<ssize_t>(sizeof round)) _exit(4);
+        }
+    }
+    close(pipeFds[1]);
+    int saved = 0;
+    while (saved < 5) ASSERT_EQ(read(pipeFds[0], &saved, sizeof saved), static_cast<ssize_t>(sizeof saved));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipeFds[0]);
+
+    engine::LogCapture log;
+    auto kv = Open();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    ASSERT_EQ(kv->Count(), 300u);
+    const int round = kv->GetInt("k0");
+    EXPECT_GE(round, saved) << "every reported save is durable";
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(kv->GetInt("k" + std::to_string(i)), round) << "key " << i;
+}
+
 // Writes a store with enough rows to span several pages, closed cleanly (the WAL is folded into the file).
 void WriteSample(const std::string& path) {
     engine::KeyValueStore kv(path);

@@ -72,3 +72,22 @@ TEST_F(Singletons, ClassWideStateStartsOverWithEachEngine) {
 }
 
 }  // namespace
+
+namespace game {
+// Overrides OnDestroy and forgets the base: the destruction of the handed-out instance still counts.
+class ForgetfulSingleton : public Singleton<ForgetfulSingleton> {
+public:
+    void OnDestroy() override {}
+};
+}  // namespace game
+
+namespace {
+TEST_F(Singletons, ADestroyedInstanceCountsEvenWithoutTheBaseOnDestroy) {
+    game::ForgetfulSingleton* a = game::ForgetfulSingleton::Instance();
+    ASSERT_NE(a, nullptr);
+    engine::Object::DestroyImmediate(a->gameObject());
+    engine::LogCapture log;
+    EXPECT_EQ(game::ForgetfulSingleton::Instance(), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "'ForgetfulSingleton' already destroyed"));
+}
+}  // namespace

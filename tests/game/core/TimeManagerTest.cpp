@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, TimeSourceFrames,
                                            FrameCase{0.020, 1.0f, 0.020}, FrameCase{1.0, 1.0f, 1.0 / 12.0},
                                            FrameCase{0.020, 0.0f, 0.0}),
                          [](const ::testing::TestParamInfo<FrameCase>& info) {
-                             return "Step" + std::to_string(static_cast<int>(info.param.frameStep * 1000)) + "msTimes" +
+                             return "Step" + std::to_string(static_cast<int>(info.param.frameStep * 1000)) +
+                                    "msTimes" +
                                     std::to_string(static_cast<int>(info.param.multiplier * 100)) + "Percent";
                          });
 

@@ -169,7 +169,8 @@ TEST(GameSetupLoading, AValidFileIsReadWithoutComplaint) {
     EXPECT_EQ(g->worldInfo[1].trafficDirection, GameSetup::TrafficDirection::TwoWay);
     EXPECT_EQ(g->worldInfo[2].trackInfo.worldBlockID, TrackID::WORLD3_A);
     EXPECT_EQ(g->worldInfo[2].trackInfo.trackDataList.size(), 2u);
-    EXPECT_EQ(g->worldInfo[2].trackInfo.relaxDeltaTimeMin, 50) << "fields not written keep the world defaults";
+    EXPECT_EQ(g->worldInfo[2].trackInfo.relaxDeltaTimeMin, 50)
+        << "fields not written keep the world defaults";
     EXPECT_EQ(g->dailyRewardPrices.size(), 7u);
     EXPECT_EQ(g->freeCoinCount, 100);
     EXPECT_EQ(g->GameCars.at(0).carThumbnail, "thumb");
@@ -183,7 +184,9 @@ struct BrokenCase {
     std::function<void(const GameSetup&)> check;
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GameSetupBroken : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -204,14 +207,16 @@ TEST_P(GameSetupBroken, IsReportedAndFallsBackForWhatIsWrongOnly) {
 
 std::vector<BrokenCase> BrokenCases() {
     std::vector<BrokenCase> v;
-    v.push_back({"SyntaxError", "{\n  \"freeFuelCount\": 3,\n  \"worldInfo\": [ { \"laneCount\": 4 ]\n}",
+    v.push_back({"SyntaxError",
+                 "{\n  \"freeFuelCount\": 3,\n  \"worldInfo\": [ { \"laneCount\": 4 ]\n}",
                  engine::LogLevel::Error,
                  {"syntax error at line 3, column"},
                  [](const GameSetup& g) {
                      EXPECT_EQ(g.freeFuelCount, 2) << "nothing of a broken file is used";
                      EXPECT_TRUE(g.worldInfo.empty());
                  }});
-    v.push_back({"WrongTypeOfALaneCount", Replace(kValid, R"("laneCount": 5)", R"("laneCount": "five")"),
+    v.push_back({"WrongTypeOfALaneCount",
+                 Replace(kValid, R"("laneCount": 5)", R"("laneCount": "five")"),
                  engine::LogLevel::Error,
                  {"worldInfo[2].laneCount"},
                  [](const GameSetup& g) {
@@ -221,37 +226,54 @@ std::vector<BrokenCase> BrokenCases() {
                      EXPECT_EQ(g.worldInfo[1].laneCount, 4);
                      EXPECT_EQ(g.freeCoinCount, 100);
                  }});
-    v.push_back({"LaneCountOutOfRange", Replace(kValid, R"("laneCount": 4)", R"("laneCount": 7)"),
+    v.push_back({"LaneCountOutOfRange",
+                 Replace(kValid, R"("laneCount": 4)", R"("laneCount": 7)"),
                  engine::LogLevel::Error,
                  {"worldInfo[1].laneCount", "out of range"},
                  [](const GameSetup& g) { EXPECT_EQ(g.worldInfo[1].laneCount, 5); }});
-    v.push_back({"UnknownTrafficDirection", Replace(kValid, R"("TwoWay")", R"("Sideways")"),
+    v.push_back({"SixLanesAreKeptWithAWarning", Replace(kValid, R"("laneCount": 4)", R"("laneCount": 6)"),
+                 engine::LogLevel::Warning,
+                 {"worldInfo[1].laneCount", "five lanes"},
+                 [](const GameSetup& g) {
+                     EXPECT_EQ(g.worldInfo[1].laneCount, 6);
+                     EXPECT_EQ(g.worldInfo[1].lanesToBlock.size(), 6u);
+                 }});
+    v.push_back({"UnknownTrafficDirection",
+                 Replace(kValid, R"("TwoWay")", R"("Sideways")"),
                  engine::LogLevel::Error,
                  {"worldInfo[1].trafficDirection", "Sideways"},
                  [](const GameSetup& g) {
                      EXPECT_EQ(g.worldInfo[1].trafficDirection, GameSetup::TrafficDirection::OneWay);
                      EXPECT_TRUE(g.worldInfo[1].includeRoadBlock);
                  }});
-    v.push_back({"FourBlockedLanes", Replace(kValid, "[true, false, false, false, true]", "[true, true, true, false, true]"),
-                 engine::LogLevel::Error,
-                 {"worldInfo[2].lanesToBlock", "at most three"},
-                 [](const GameSetup& g) { EXPECT_EQ(g.worldInfo[2].lanesToBlock, std::vector<bool>(5, false)); }});
-    v.push_back({"NegativePrice", Replace(kValid, "[1, 2, 3, 4, 5]", "[1, -2, 3, 4, 5]"),
+    v.push_back(
+        {"FourBlockedLanes",
+         Replace(kValid, "[true, false, false, false, true]", "[true, true, true, false, true]"),
+         engine::LogLevel::Error,
+         {"worldInfo[2].lanesToBlock", "at most three"},
+         [](const GameSetup& g) { EXPECT_EQ(g.worldInfo[2].lanesToBlock, std::vector<bool>(5, false)); }});
+    v.push_back({"NegativePrice",
+                 Replace(kValid, "[1, 2, 3, 4, 5]", "[1, -2, 3, 4, 5]"),
                  engine::LogLevel::Error,
                  {"boostersPrices[1]"},
-                 [](const GameSetup& g) { EXPECT_EQ(g.boostersPrices, (std::vector<int>{1, 0, 3, 4, 5})); }});
-    v.push_back({"PriceListNotAnArray", Replace(kValid, "[2, 4, 8]", "\"cheap\""),
+                 [](const GameSetup& g) {
+                     EXPECT_EQ(g.boostersPrices, (std::vector<int>{1, 0, 3, 4, 5}));
+                 }});
+    v.push_back({"PriceListNotAnArray",
+                 Replace(kValid, "[2, 4, 8]", "\"cheap\""),
                  engine::LogLevel::Error,
                  {"saveMeFuelPrices", "expected an array"},
                  [](const GameSetup& g) { EXPECT_EQ(g.saveMeFuelPrices, std::vector<int>(3, 0)); }});
-    v.push_back({"StageWithAnAmbientTheWorldLacks", Replace(kValid, R"(["WORLD3_A", "WORLD3_B"])", R"(["WORLD3_D"])"),
+    v.push_back({"StageWithAnAmbientTheWorldLacks",
+                 Replace(kValid, R"(["WORLD3_A", "WORLD3_B"])", R"(["WORLD3_D"])"),
                  engine::LogLevel::Error,
                  {"worldInfo[2].trackInfo.stageConfiguration[0].ambientIdList[0]"},
                  [](const GameSetup& g) {
                      EXPECT_EQ(g.worldInfo[2].trackInfo.stageConfiguration[0].ambientIdList,
                                std::vector<TrackID>{TrackID::WORLD3_A});
                  }});
-    v.push_back({"WorldIsNotAnObject", Replace(kValid, R"({ "worldName": "One",)", R"(42, { "worldName": "One",)"),
+    v.push_back({"WorldIsNotAnObject",
+                 Replace(kValid, R"({ "worldName": "One",)", R"(42, { "worldName": "One",)"),
                  engine::LogLevel::Error,
                  {"worldInfo[1]", "expected an object"},
                  [](const GameSetup& g) {
@@ -259,9 +281,12 @@ std::vector<BrokenCase> BrokenCases() {
                      EXPECT_EQ(g.worldInfo[1].worldName, "New World ");
                      EXPECT_EQ(g.worldInfo[2].worldName, "One");
                  }});
-    v.push_back({"TopLevelIsAnArray", "[1, 2, 3]", engine::LogLevel::Error, {"(top level)"},
-                 [](const GameSetup& g) { EXPECT_EQ(g.freeFuelCount, 2); }});
-    v.push_back({"MisspelledField", Replace(kValid, "\"freeCoinCount\"", "\"freeCoinCuont\""),
+    v.push_back(
+        {"TopLevelIsAnArray", "[1, 2, 3]", engine::LogLevel::Error, {"(top level)"}, [](const GameSetup& g) {
+             EXPECT_EQ(g.freeFuelCount, 2);
+         }});
+    v.push_back({"MisspelledField",
+                 Replace(kValid, "\"freeCoinCount\"", "\"freeCoinCuont\""),
                  engine::LogLevel::Warning,
                  {"freeCoinCuont", "unknown field"},
                  [](const GameSetup& g) { EXPECT_EQ(g.freeCoinCount, 10); }});
@@ -269,7 +294,9 @@ std::vector<BrokenCase> BrokenCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameSetupBroken, ::testing::ValuesIn(BrokenCases()),
-                         [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BrokenCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(GameSetupLoading, AMissingFileGivesTheDefaultAsset) {
     engine::LogCapture log;
@@ -284,7 +311,8 @@ using GameSetupShared = testsupport::EngineTest;
 
 TEST_F(GameSetupShared, InstanceReadsTheResourcesFolderOnceAndAgainInTheNextEngine) {
     namespace fs = std::filesystem;
-    const std::string dir = (fs::temp_directory_path() / ("laneshift-setup-" + std::to_string(getpid()))).string();
+    const std::string dir =
+        (fs::temp_directory_path() / ("laneshift-setup-" + std::to_string(getpid()))).string();
     fs::create_directories(dir);
     { std::ofstream(dir + "/GameSetup.json") << kValid; }
     const std::string before = engine::Application::ResourcesPath();
@@ -310,8 +338,10 @@ TEST_F(GameSetupShared, PrefabNamesResolveWhenBuiltEvenIfRegisteredLater) {
     EXPECT_EQ(early->Name(), "Test_LateBlock");
     EXPECT_EQ(game::PrefabByName(""), nullptr);
 
-    engine::PrefabRegistry::Add(std::make_shared<engine::Prefab>(
-        "Test_LateBlock", [](engine::GameObject& root) { engine::GameObject::Create("marker")->transform()->SetParent(root.transform()); }));
+    engine::PrefabRegistry::Add(
+        std::make_shared<engine::Prefab>("Test_LateBlock", [](engine::GameObject& root) {
+            engine::GameObject::Create("marker")->transform()->SetParent(root.transform());
+        }));
     engine::GameObject* copy = engine::Instantiate(*early);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->transform()->ChildCount(), 1);
