@@ -123,6 +123,9 @@ private:
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint32_t, GpuTexture> textures_;
     int lastWidth_ = 0, lastHeight_ = 0;
+    // At most one frame in flight: without a display to pace them (the offscreen driver), a software
+    // GL would otherwise queue frames without bound and the game would run ahead of its picture.
+    GLsync frameFence_ = nullptr;
 };
 
 bool GlRenderBackend::Init() {
@@ -217,6 +220,7 @@ bool GlRenderBackend::Init() {
 }
 
 GlRenderBackend::~GlRenderBackend() {
+    if (frameFence_) glDeleteSync(frameFence_);
     for (auto& [id, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -465,6 +469,11 @@ void GlRenderBackend::DrawUi(const UiDrawData& ui, int w, int h) {
 
 void GlRenderBackend::DrawFrame(const RenderFrame& f) {
     LANESHIFT_DRIVER_ALLOCATIONS;
+    if (frameFence_) {
+        glClientWaitSync(frameFence_, GL_SYNC_FLUSH_COMMANDS_BIT, 250'000'000);  // at most 0.25 s
+        glDeleteSync(frameFence_);
+        frameFence_ = nullptr;
+    }
     lastWidth_ = f.width;
     lastHeight_ = f.height;
     glViewport(0, 0, f.width, f.height);
@@ -495,6 +504,7 @@ void GlRenderBackend::DrawFrame(const RenderFrame& f) {
     }
     if (f.ui) DrawUi(*f.ui, f.width, f.height);
     glBindVertexArray(0);
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
