@@ -30,7 +30,8 @@ TEST_F(ArtTest, EveryWorldHasItsOwnStyleAndOnlyTheFoggedOneHasFog) {
     for (int w = 0; w < art::kStyleCount; ++w) {
         const art::WorldStyle& s = art::StyleForWorld(w);
         EXPECT_EQ(s.fog, w == 3) << "world " << w;
-        skies.insert(static_cast<uint32_t>(s.skyHorizon.r * 255) << 16 | static_cast<uint32_t>(s.skyHorizon.g * 255) << 8 |
+        skies.insert(static_cast<uint32_t>(s.skyHorizon.r * 255) << 16 |
+                     static_cast<uint32_t>(s.skyHorizon.g * 255) << 8 |
                      static_cast<uint32_t>(s.skyHorizon.b * 255));
         art::ApplyWorldLighting(w);
         EXPECT_EQ(engine::RenderSettings::Fog(), w == 3);
@@ -64,7 +65,8 @@ TEST_F(ArtTest, RoadPiecesHaveLaneMarksForEveryLaneCountAndShareTheirMeshes) {
             EXPECT_EQ(ra[i]->GetMaterial(), rb[i]->GetMaterial());
         }
         // Dashes between lanes: 5 per line on 45 m (one every 9 m), plus two edge lines.
-        const auto& marks = *a->transform()->Find("LaneMarks")->gameObject()->GetComponent<MeshRenderer>()->GetMesh();
+        const auto& marks =
+            *a->transform()->Find("LaneMarks")->gameObject()->GetComponent<MeshRenderer>()->GetMesh();
         EXPECT_EQ(marks.TriangleCount(), 2 * ((lanes - 1) * 5 + 2)) << lanes << " lanes";
         // The road covers the lanes and stays within its piece along z.
         engine::Bounds road = ra[0]->WorldBounds();
@@ -79,7 +81,8 @@ TEST_F(ArtTest, RoadPiecesHaveLaneMarksForEveryLaneCountAndShareTheirMeshes) {
     art::BuildRoadVisual(*c, {30, 17.5f, 5, 0}, style);
     GameObject* d = GameObject::Create("D");
     art::BuildRoadVisual(*d, {50, 17.5f, 5, 0}, style);
-    EXPECT_NE(c->GetComponentInChildren<MeshRenderer>()->GetMesh(), d->GetComponentInChildren<MeshRenderer>()->GetMesh());
+    EXPECT_NE(c->GetComponentInChildren<MeshRenderer>()->GetMesh(),
+              d->GetComponentInChildren<MeshRenderer>()->GetMesh());
 }
 
 TEST_F(ArtTest, SceneryKindsStandWhereTheyArePutAtAboutTheirSize) {
@@ -90,12 +93,14 @@ TEST_F(ArtTest, SceneryKindsStandWhereTheyArePutAtAboutTheirSize) {
         int world;
         Vec3 size;
     } cases[] = {
-        {"building", 0, {12, 30, 12}}, {"house", 3, {9, 8, 9}},  {"tree", 2, {3, 7, 3}},   {"pine", 2, {3, 9, 3}},
-        {"rock", 1, {2, 2, 2}},        {"mesa", 1, {10, 20, 10}}, {"cactus", 1, {1, 4, 1}}, {"palm", 3, {1, 8, 1}},
-        {"lamp", 4, {1, 8, 1}},        {"sign", 0, {5, 6, 1}},   {"bush", 2, {2, 1, 2}},
+        {"building", 0, {12, 30, 12}}, {"house", 3, {9, 8, 9}}, {"tree", 2, {3, 7, 3}},
+        {"pine", 2, {3, 9, 3}},        {"rock", 1, {2, 2, 2}},  {"mesa", 1, {10, 20, 10}},
+        {"cactus", 1, {1, 4, 1}},      {"palm", 3, {1, 8, 1}},  {"lamp", 4, {1, 8, 1}},
+        {"sign", 0, {5, 6, 1}},        {"bush", 2, {2, 1, 2}},
     };
     for (const Case& c : cases) {
-        GameObject* item = art::BuildScenery(*parent, c.kind, {20, 0, 10}, c.size, 7, art::StyleForWorld(c.world));
+        GameObject* item =
+            art::BuildScenery(*parent, c.kind, {20, 0, 10}, c.size, 7, art::StyleForWorld(c.world));
         ASSERT_NE(item, nullptr) << c.kind;
         auto renderers = item->GetComponentsInChildren<MeshRenderer>();
         ASSERT_FALSE(renderers.empty()) << c.kind;
@@ -140,7 +145,8 @@ TEST_F(ArtTest, EffectLooksWaitToBePlayedAndPoliceLightsTakeTurns) {
         EXPECT_GT(ps->ParticleCount(), 0) << static_cast<int>(look);
     }
     engine::ParticleSystem* red = art::BuildEffect(*car, art::EffectLook::PoliceLightRed, {0, 1.6f, 0});
-    engine::ParticleSystem* blue = red->transform()->GetChild(0)->gameObject()->GetComponent<engine::ParticleSystem>();
+    engine::ParticleSystem* blue =
+        red->transform()->GetChild(0)->gameObject()->GetComponent<engine::ParticleSystem>();
     ASSERT_NE(blue, nullptr);
     red->Play();
     EXPECT_TRUE(blue->IsPlaying()) << "one Play drives both colours";
