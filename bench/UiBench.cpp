@@ -36,8 +36,12 @@ Hud BuildHud() {
     h.speed->SetOutline(true);
     h.time = CreateText(top->gameObject(), "timeText", "00", 40);
     h.time->GetRectTransform()->SetAnchoredPosition({200, 0});
-    CreateText(top->gameObject(), "coinsText", "1250", 32)->GetRectTransform()->SetAnchoredPosition({-300, 0});
-    CreateText(top->gameObject(), "mileStoneDistance", "850", 28)->GetRectTransform()->SetAnchoredPosition({400, 0});
+    CreateText(top->gameObject(), "coinsText", "1250", 32)
+        ->GetRectTransform()
+        ->SetAnchoredPosition({-300, 0});
+    CreateText(top->gameObject(), "mileStoneDistance", "850", 28)
+        ->GetRectTransform()
+        ->SetAnchoredPosition({400, 0});
     h.timerBar = CreateImage(top->gameObject(), "timerBarFill", {1, 0.8f, 0, 1});
     h.timerBar->SetFilled(Image::FillMethod::Horizontal, 0, 0.5f);
     auto* ring = CreateImage(root, "SpeedBar", {0, 1, 0.5f, 1}, Sprite::Ring("ring", 128, 12));
@@ -45,7 +49,8 @@ Hud BuildHud() {
     const char* buttons[] = {"pauseButton", "nitroBtn", "hornBtn", "dipperBtn"};
     for (int i = 0; i < 4; ++i) {
         Button* b = CreateButton(root, buttons[i], buttons[i]);
-        b->GetComponent<RectTransform>()->Place({1, 0}, {1, 0}, {-20.0f - 170.0f * static_cast<float>(i), 20}, {160, 60});
+        b->GetComponent<RectTransform>()->Place({1, 0}, {1, 0}, {-20.0f - 170.0f * static_cast<float>(i), 20},
+                                                {160, 60});
     }
     auto* odo = CreateUiObject("tickTockBar", root);
     for (int i = 0; i < 6; ++i) {

@@ -5,14 +5,20 @@
 #include "content/ArtPreview.h"
 #include "content/Layers.h"
 #include "content/Scenes.h"
+#include "content/TrackBlocks.h"
+#include "content/TrackReport.h"
 #include "content/WorldPrefabs.h"
+#include "content/art/Look.h"
+#include "content/audio/Sounds.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/app/SdlPlatform.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSubsystem.h"
+#include "game/track/TrackWorld.h"
 
 namespace content {
 namespace {
@@ -32,13 +38,25 @@ std::string FindResources() {
 }  // namespace
 
 namespace {
+BootInfo& BootState() {
+    static BootInfo b;
+    return b;
+}
+}  // namespace
+
+const BootInfo& Boot() { return BootState(); }
+
+namespace {
 std::string g_screenshotPath;
 }
 
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
+    BootState() = boot;
     // Input first: the UI routes this frame's pointers right after they are latched.
     engine.AddSubsystem(std::make_unique<engine::InputSubsystem>());
     engine.AddSubsystem(std::make_unique<engine::ui::UiSubsystem>());
+    // Rigid-body physics runs the same way headless and windowed.
+    engine::InstallPhysics(engine);
     g_screenshotPath = boot.screenshotPath;
     ArtPreviewOptions preview = GetArtPreviewOptions();
     preview.world = boot.previewWorld;
@@ -65,17 +83,22 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
             engine.UseVirtualClock();
         }
     }
-    // Rigid-body physics runs the same way headless and windowed.
-    engine::InstallPhysics(engine);
-    // The renderer draws after the frame's updates: the scene, then the UI's draw data.
     engine.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
+    // Sound: the device when windowed (silently the null backend when there is none), null headless.
+    engine::AudioSystem::Install(engine, engine::Application::IsHeadless());
     return true;
 }
 
 void RegisterContent() {
     if (engine::Application::ResourcesPath().empty()) engine::Application::SetResourcesPath(FindResources());
     RegisterLayers();
+    // Sound effects now, the music on a worker (the menu theme is waited for when the scene is built).
+    RegisterSounds();
+    RegisterTrackBlocks();
     RegisterWorldPrefabs();
+    RegisterTrackReport();
+    // The worlds' skies, as the track generator installs them.
+    game::SetSkyMaterialResolver([](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
     RegisterScenes();
     RegisterArtPreviewScene();
 }

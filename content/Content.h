@@ -17,6 +17,10 @@ struct BootInfo {
     int previewWorld = 0;  // world of the art preview scene
 };
 
+// The boot settings of this run, as InstallPlatform received them (scene builders read them: the
+// demo drive, the bot).
+const BootInfo& Boot();
+
 // Adds the platform (window or none) and the subsystems (physics, renderer, audio, input) to the engine.
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot);
 // Registers layers, tags, prefabs and scenes. Safe to call more than once.

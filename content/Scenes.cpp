@@ -1,8 +1,11 @@
 #include "content/Scenes.h"
 
 #include "content/ArtPreview.h"
+#include "content/Content.h"
+#include "content/DemoDriver.h"
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
+#include "content/audio/SoundsManSetup.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
 #include "game/track/GameCore.h"
@@ -12,17 +15,25 @@ namespace content {
 
 void RegisterScenes() {
     // The main scene: the level root (target of the level-wide broadcasts) and, under it, the game's
-    // core object, which makes world 0 at once.
+    // core object, which makes world 0 at once; the sound manager; the main camera.
     engine::SceneManager::Register(kMainSceneName, [](engine::Scene&) {
         auto* root = engine::GameObject::Create("LevelRoot");
-        root->AddComponent<game::LevelRoot>();
+        auto* level = root->AddComponent<game::LevelRoot>();
+        // The grid covers the road's first kilometres; whatever lies beyond sits in its root cell.
+        level->worldBoundsMin = {-256, -64, -256};
+        level->worldBoundsMax = {256, 64, 4096};
+        // The demo car exists before the world, whose track generator looks up the car tagged "Player".
+        // Until the race is playable, the windowed game shows the demo drive as well.
+        const BootInfo& boot = Boot();
+        if (boot.demo || (!boot.headless && !boot.bot)) BuildDemoDrive();
 
         auto* core = engine::GameObject::Create("GameCore");
         core->transform()->SetParent(root->transform(), false);
         auto* gameCore = core->AddComponent<game::GameCore>();
         gameCore->gameWorldTemplate = engine::PrefabRegistry::Get(kGameWorldPrefabName);
 
-        // Until the world installs its own, world 0's sky and light; the camera follows the player.
+        // The sound manager, under the level root so that it hears the level's pause and resume.
+        MakeSoundsMan(root->transform());
         art::ApplyWorldLighting(0);
         CreateMainCamera();
     });

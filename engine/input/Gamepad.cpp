@@ -7,7 +7,9 @@ namespace {
 bool Axis(float value, bool wasHeld) {
     return wasHeld ? value > GamepadMapping::kRelease : value > GamepadMapping::kEngage;
 }
-std::size_t I(KeyCode k) { return static_cast<std::size_t>(k); }
+std::size_t I(KeyCode k) {
+    return static_cast<std::size_t>(k);
+}
 }  // namespace
 
 void GamepadMapping::MapToKeys(const GamepadState& pad, const KeySet& before, KeySet& out) {

@@ -22,8 +22,22 @@ namespace engine {
 
 struct GamepadState {
     enum class Button : uint8_t {
-        South, East, West, North, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-        DpadUp, DpadDown, DpadLeft, DpadRight, Count
+        South,
+        East,
+        West,
+        North,
+        Back,
+        Guide,
+        Start,
+        LeftStick,
+        RightStick,
+        LeftShoulder,
+        RightShoulder,
+        DpadUp,
+        DpadDown,
+        DpadLeft,
+        DpadRight,
+        Count
     };
     // Axes in -1..1 (y positive = down, as controllers report it); triggers 0..1.
     float leftX = 0, leftY = 0, rightX = 0, rightY = 0, leftTrigger = 0, rightTrigger = 0;

@@ -12,16 +12,30 @@ namespace {
 const PointerState kNoPointer{};
 const std::vector<PointerState> kNoPointers;
 
-const char* const kKeyNames[] = {
-    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6",
-    "Alpha7", "Alpha8", "Alpha9", "Space", "Return", "Escape", "Backspace", "Tab", "Delete", "Insert",
-    "Home", "End", "PageUp", "PageDown", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "LeftShift",
-    "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt", "F1", "F2", "F3", "F4", "F5", "F6",
-    "F7", "F8", "F9", "F10", "F11", "F12", "Minus", "Equals", "Comma", "Period", "Slash", "Backslash",
-    "Semicolon", "Quote", "LeftBracket", "RightBracket", "BackQuote", "Keypad0", "Keypad1", "Keypad2",
-    "Keypad3", "Keypad4", "Keypad5", "Keypad6", "Keypad7", "Keypad8", "Keypad9", "KeypadEnter",
-    "KeypadPlus", "KeypadMinus"};
+const char* const kKeyNames[] = {"None",       "A",          "B",           "C",
+                                 "D",          "E",          "F",           "G",
+                                 "H",          "I",          "J",           "K",
+                                 "L",          "M",          "N",           "O",
+                                 "P",          "Q",          "R",           "S",
+                                 "T",          "U",          "V",           "W",
+                                 "X",          "Y",          "Z",           "Alpha0",
+                                 "Alpha1",     "Alpha2",     "Alpha3",      "Alpha4",
+                                 "Alpha5",     "Alpha6",     "Alpha7",      "Alpha8",
+                                 "Alpha9",     "Space",      "Return",      "Escape",
+                                 "Backspace",  "Tab",        "Delete",      "Insert",
+                                 "Home",       "End",        "PageUp",      "PageDown",
+                                 "LeftArrow",  "RightArrow", "UpArrow",     "DownArrow",
+                                 "LeftShift",  "RightShift", "LeftControl", "RightControl",
+                                 "LeftAlt",    "RightAlt",   "F1",          "F2",
+                                 "F3",         "F4",         "F5",          "F6",
+                                 "F7",         "F8",         "F9",          "F10",
+                                 "F11",        "F12",        "Minus",       "Equals",
+                                 "Comma",      "Period",     "Slash",       "Backslash",
+                                 "Semicolon",  "Quote",      "LeftBracket", "RightBracket",
+                                 "BackQuote",  "Keypad0",    "Keypad1",     "Keypad2",
+                                 "Keypad3",    "Keypad4",    "Keypad5",     "Keypad6",
+                                 "Keypad7",    "Keypad8",    "Keypad9",     "KeypadEnter",
+                                 "KeypadPlus", "KeypadMinus"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<size_t>(kKeyCodeCount));
 }  // namespace
 
@@ -119,9 +133,13 @@ InputSubsystem::~InputSubsystem() {
     }
 }
 
-void InputSubsystem::Shutdown() { scripts_.clear(); }
+void InputSubsystem::Shutdown() {
+    scripts_.clear();
+}
 
-void InputSubsystem::Push(const InputEvent& e) { queue_.push_back(e); }
+void InputSubsystem::Push(const InputEvent& e) {
+    queue_.push_back(e);
+}
 
 void InputSubsystem::PushKey(KeyCode key, bool down, InputSource source) {
     if (key == KeyCode::None || static_cast<int>(key) >= kKeyCodeCount) return;
@@ -253,7 +271,8 @@ bool InputSubsystem::Apply(const InputEvent& e) {
         case InputEvent::Type::Key: {
             KeyState& k = keys_[Index(e.key)];
             const auto bit = static_cast<uint8_t>(e.source);
-            const uint8_t mask = e.down ? static_cast<uint8_t>(k.mask | bit) : static_cast<uint8_t>(k.mask & ~bit);
+            const uint8_t mask =
+                e.down ? static_cast<uint8_t>(k.mask | bit) : static_cast<uint8_t>(k.mask & ~bit);
             const bool edge = (k.mask == 0) != (mask == 0);
             if (edge && k.edged) return false;
             k.mask = mask;
@@ -289,7 +308,8 @@ bool InputSubsystem::Apply(const InputEvent& e) {
             break;
     }
     // Pointer events. One edge per pointer per frame.
-    const bool edged = std::find(edgedPointers_.begin(), edgedPointers_.end(), e.pointer) != edgedPointers_.end();
+    const bool edged =
+        std::find(edgedPointers_.begin(), edgedPointers_.end(), e.pointer) != edgedPointers_.end();
     PointerState* p = FindPointer(e.pointer);
     if (e.pointer != kMousePointerId) touchSeen_ = true;
     lastWasTouch_ = e.pointer != kMousePointerId;
@@ -318,7 +338,7 @@ bool InputSubsystem::Apply(const InputEvent& e) {
         }
         case InputEvent::Type::PointerMove:
             if (e.pointer == kMousePointerId) mousePos_ = e.position;
-            if (!p) return true;  // hover
+            if (!p) return true;                  // hover
             if (edged && !p->held) return false;  // went up this frame: the move belongs to later
             p->delta = p->delta + (e.position - p->position);
             p->position = e.position;
@@ -384,7 +404,8 @@ void InputSubsystem::BeginFrame() {
         // Once an event of a key or pointer waits, every later event of it waits too (order is kept).
         bool blocked = false;
         for (const InputEvent& w : waiting_) {
-            if (w.type == InputEvent::Type::Key && e.type == InputEvent::Type::Key && w.key == e.key) blocked = true;
+            if (w.type == InputEvent::Type::Key && e.type == InputEvent::Type::Key && w.key == e.key)
+                blocked = true;
             else if (w.type != InputEvent::Type::Key && e.type != InputEvent::Type::Key &&
                      w.type != InputEvent::Type::Scroll && w.pointer == e.pointer &&
                      (w.type == InputEvent::Type::MouseButton) == (e.type == InputEvent::Type::MouseButton))

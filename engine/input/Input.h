@@ -49,16 +49,16 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
-    static Vec2 MousePosition();      // the primary pointer's position
-    static Vec2 MouseScrollDelta();   // wheel motion this frame (y > 0: away from the user)
+    static Vec2 MousePosition();     // the primary pointer's position
+    static Vec2 MouseScrollDelta();  // wheel motion this frame (y > 0: away from the user)
 
     // The primary pointer: the first touch while fingers are down, else the mouse.
     static const PointerState& PrimaryPointer();
     // Every pointer that is held or went up this frame (the mouse only while a button is involved).
     static const std::vector<PointerState>& Pointers();
 
-    static int TouchCount();          // touches held or ended this frame
-    static Touch GetTouch(int index); // 0 .. TouchCount() - 1
+    static int TouchCount();           // touches held or ended this frame
+    static Touch GetTouch(int index);  // 0 .. TouchCount() - 1
     static bool TouchSupported();
 
     // Gamepads currently plugged in.

@@ -19,7 +19,15 @@ class ScriptedInput;
 enum class InputSource : uint8_t { Keyboard = 1, Gamepad = 2, Script = 4, Code = 8 };
 
 struct InputEvent {
-    enum class Type : uint8_t { Key, PointerDown, PointerMove, PointerUp, PointerCancel, MouseButton, Scroll };
+    enum class Type : uint8_t {
+        Key,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        PointerCancel,
+        MouseButton,
+        Scroll
+    };
     Type type = Type::Key;
     KeyCode key = KeyCode::None;
     InputSource source = InputSource::Code;

@@ -43,45 +43,84 @@ KeyCode FromScancode(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Keypad1) + (sc - SDL_SCANCODE_KP_1));
     switch (sc) {
-        case SDL_SCANCODE_0: return KeyCode::Alpha0;
-        case SDL_SCANCODE_KP_0: return KeyCode::Keypad0;
-        case SDL_SCANCODE_SPACE: return KeyCode::Space;
-        case SDL_SCANCODE_RETURN: return KeyCode::Return;
-        case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
-        case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;  // the phone's back button
-        case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-        case SDL_SCANCODE_TAB: return KeyCode::Tab;
-        case SDL_SCANCODE_DELETE: return KeyCode::Delete;
-        case SDL_SCANCODE_INSERT: return KeyCode::Insert;
-        case SDL_SCANCODE_HOME: return KeyCode::Home;
-        case SDL_SCANCODE_END: return KeyCode::End;
-        case SDL_SCANCODE_PAGEUP: return KeyCode::PageUp;
-        case SDL_SCANCODE_PAGEDOWN: return KeyCode::PageDown;
-        case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
-        case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
-        case SDL_SCANCODE_UP: return KeyCode::UpArrow;
-        case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
-        case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
-        case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
-        case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
-        case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
-        case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
-        case SDL_SCANCODE_MINUS: return KeyCode::Minus;
-        case SDL_SCANCODE_EQUALS: return KeyCode::Equals;
-        case SDL_SCANCODE_COMMA: return KeyCode::Comma;
-        case SDL_SCANCODE_PERIOD: return KeyCode::Period;
-        case SDL_SCANCODE_SLASH: return KeyCode::Slash;
-        case SDL_SCANCODE_BACKSLASH: return KeyCode::Backslash;
-        case SDL_SCANCODE_SEMICOLON: return KeyCode::Semicolon;
-        case SDL_SCANCODE_APOSTROPHE: return KeyCode::Quote;
-        case SDL_SCANCODE_LEFTBRACKET: return KeyCode::LeftBracket;
-        case SDL_SCANCODE_RIGHTBRACKET: return KeyCode::RightBracket;
-        case SDL_SCANCODE_GRAVE: return KeyCode::BackQuote;
-        case SDL_SCANCODE_KP_ENTER: return KeyCode::KeypadEnter;
-        case SDL_SCANCODE_KP_PLUS: return KeyCode::KeypadPlus;
-        case SDL_SCANCODE_KP_MINUS: return KeyCode::KeypadMinus;
-        default: return KeyCode::None;
+        case SDL_SCANCODE_0:
+            return KeyCode::Alpha0;
+        case SDL_SCANCODE_KP_0:
+            return KeyCode::Keypad0;
+        case SDL_SCANCODE_SPACE:
+            return KeyCode::Space;
+        case SDL_SCANCODE_RETURN:
+            return KeyCode::Return;
+        case SDL_SCANCODE_ESCAPE:
+            return KeyCode::Escape;
+        case SDL_SCANCODE_AC_BACK:
+            return KeyCode::Escape;  // the phone's back button
+        case SDL_SCANCODE_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDL_SCANCODE_TAB:
+            return KeyCode::Tab;
+        case SDL_SCANCODE_DELETE:
+            return KeyCode::Delete;
+        case SDL_SCANCODE_INSERT:
+            return KeyCode::Insert;
+        case SDL_SCANCODE_HOME:
+            return KeyCode::Home;
+        case SDL_SCANCODE_END:
+            return KeyCode::End;
+        case SDL_SCANCODE_PAGEUP:
+            return KeyCode::PageUp;
+        case SDL_SCANCODE_PAGEDOWN:
+            return KeyCode::PageDown;
+        case SDL_SCANCODE_LEFT:
+            return KeyCode::LeftArrow;
+        case SDL_SCANCODE_RIGHT:
+            return KeyCode::RightArrow;
+        case SDL_SCANCODE_UP:
+            return KeyCode::UpArrow;
+        case SDL_SCANCODE_DOWN:
+            return KeyCode::DownArrow;
+        case SDL_SCANCODE_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return KeyCode::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return KeyCode::LeftControl;
+        case SDL_SCANCODE_RCTRL:
+            return KeyCode::RightControl;
+        case SDL_SCANCODE_LALT:
+            return KeyCode::LeftAlt;
+        case SDL_SCANCODE_RALT:
+            return KeyCode::RightAlt;
+        case SDL_SCANCODE_MINUS:
+            return KeyCode::Minus;
+        case SDL_SCANCODE_EQUALS:
+            return KeyCode::Equals;
+        case SDL_SCANCODE_COMMA:
+            return KeyCode::Comma;
+        case SDL_SCANCODE_PERIOD:
+            return KeyCode::Period;
+        case SDL_SCANCODE_SLASH:
+            return KeyCode::Slash;
+        case SDL_SCANCODE_BACKSLASH:
+            return KeyCode::Backslash;
+        case SDL_SCANCODE_SEMICOLON:
+            return KeyCode::Semicolon;
+        case SDL_SCANCODE_APOSTROPHE:
+            return KeyCode::Quote;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return KeyCode::LeftBracket;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return KeyCode::RightBracket;
+        case SDL_SCANCODE_GRAVE:
+            return KeyCode::BackQuote;
+        case SDL_SCANCODE_KP_ENTER:
+            return KeyCode::KeypadEnter;
+        case SDL_SCANCODE_KP_PLUS:
+            return KeyCode::KeypadPlus;
+        case SDL_SCANCODE_KP_MINUS:
+            return KeyCode::KeypadMinus;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -164,7 +203,9 @@ void CloseController(SDL_JoystickID id) {
     UpdatePadKeys(InputSubsystem::Current());
 }
 
-float AxisValue(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
+float AxisValue(Sint16 v) {
+    return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -203,8 +244,10 @@ void HandleSdlEvent(const void* sdlEvent) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (!in || e.button.which == SDL_TOUCH_MOUSEID) return;
-            int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                         : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                         : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                         : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                : -1;
             if (button < 0) return;
             InputEvent ev;
             ev.type = InputEvent::Type::MouseButton;
@@ -232,9 +275,12 @@ void HandleSdlEvent(const void* sdlEvent) {
             if (slot < 0) return;
             if (e.type == SDL_FINGERUP) b.fingers.erase(e.tfinger.fingerId);
             if (!in) return;
-            if (e.type == SDL_FINGERDOWN) in->PushPointerDown(slot, pos);
-            else if (e.type == SDL_FINGERMOTION) in->PushPointerMove(slot, pos);
-            else in->PushPointerUp(slot, pos);
+            if (e.type == SDL_FINGERDOWN)
+                in->PushPointerDown(slot, pos);
+            else if (e.type == SDL_FINGERMOTION)
+                in->PushPointerMove(slot, pos);
+            else
+                in->PushPointerUp(slot, pos);
             return;
         }
         case SDL_WINDOWEVENT:
@@ -253,13 +299,26 @@ void HandleSdlEvent(const void* sdlEvent) {
             GamepadState& s = b.pads[e.caxis.which].state;
             float v = AxisValue(e.caxis.value);
             switch (e.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX: s.leftX = v; break;
-                case SDL_CONTROLLER_AXIS_LEFTY: s.leftY = v; break;
-                case SDL_CONTROLLER_AXIS_RIGHTX: s.rightX = v; break;
-                case SDL_CONTROLLER_AXIS_RIGHTY: s.rightY = v; break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: s.leftTrigger = std::max(v, 0.0f); break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: s.rightTrigger = std::max(v, 0.0f); break;
-                default: break;
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    s.leftX = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    s.leftY = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    s.rightX = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTY:
+                    s.rightY = v;
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                    s.leftTrigger = std::max(v, 0.0f);
+                    break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                    s.rightTrigger = std::max(v, 0.0f);
+                    break;
+                default:
+                    break;
             }
             UpdatePadKeys(in);
             return;
@@ -271,22 +330,53 @@ void HandleSdlEvent(const void* sdlEvent) {
             bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             Btn btn;
             switch (e.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A: btn = Btn::South; break;
-                case SDL_CONTROLLER_BUTTON_B: btn = Btn::East; break;
-                case SDL_CONTROLLER_BUTTON_X: btn = Btn::West; break;
-                case SDL_CONTROLLER_BUTTON_Y: btn = Btn::North; break;
-                case SDL_CONTROLLER_BUTTON_BACK: btn = Btn::Back; break;
-                case SDL_CONTROLLER_BUTTON_GUIDE: btn = Btn::Guide; break;
-                case SDL_CONTROLLER_BUTTON_START: btn = Btn::Start; break;
-                case SDL_CONTROLLER_BUTTON_LEFTSTICK: btn = Btn::LeftStick; break;
-                case SDL_CONTROLLER_BUTTON_RIGHTSTICK: btn = Btn::RightStick; break;
-                case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: btn = Btn::LeftShoulder; break;
-                case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: btn = Btn::RightShoulder; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: btn = Btn::DpadUp; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: btn = Btn::DpadDown; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: btn = Btn::DpadLeft; break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: btn = Btn::DpadRight; break;
-                default: return;
+                case SDL_CONTROLLER_BUTTON_A:
+                    btn = Btn::South;
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    btn = Btn::East;
+                    break;
+                case SDL_CONTROLLER_BUTTON_X:
+                    btn = Btn::West;
+                    break;
+                case SDL_CONTROLLER_BUTTON_Y:
+                    btn = Btn::North;
+                    break;
+                case SDL_CONTROLLER_BUTTON_BACK:
+                    btn = Btn::Back;
+                    break;
+                case SDL_CONTROLLER_BUTTON_GUIDE:
+                    btn = Btn::Guide;
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    btn = Btn::Start;
+                    break;
+                case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+                    btn = Btn::LeftStick;
+                    break;
+                case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+                    btn = Btn::RightStick;
+                    break;
+                case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                    btn = Btn::LeftShoulder;
+                    break;
+                case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                    btn = Btn::RightShoulder;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    btn = Btn::DpadUp;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    btn = Btn::DpadDown;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    btn = Btn::DpadLeft;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    btn = Btn::DpadRight;
+                    break;
+                default:
+                    return;
             }
             s[btn] = down;
             UpdatePadKeys(in);

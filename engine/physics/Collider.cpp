@@ -13,8 +13,7 @@ void Collider::SetIsTrigger(bool trigger) {
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    if (entry_)
-        if (PhysicsWorld* w = PhysicsWorld::Current()) return w->AttachedBody(this);
+    if (PhysicsWorld* w = PhysicsWorld::Current()) return w->AttachedBody(this);
     return GetComponentInParent<Rigidbody>();
 }
 
@@ -34,6 +33,10 @@ void Collider::OnEnable() {
 }
 void Collider::OnDisable() {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveCollider(this);
+}
+void Collider::OnDestroy() {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->ForgetCollider(this);
+    entry_ = nullptr;
 }
 
 }  // namespace engine

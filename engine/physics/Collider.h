@@ -30,6 +30,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // Local box of the shape in its object's space (centre and full size).
     virtual Vec3 ShapeCenter() const = 0;

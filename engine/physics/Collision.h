@@ -23,11 +23,11 @@ struct ContactPoint {
 };
 
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
-    Rigidbody* rigidbody = nullptr;  // the other collider's body, or none for a static collider
-    GameObject* gameObject = nullptr;  // the other body's object (or the other collider's when static)
-    Transform* transform = nullptr;    // transform of gameObject
-    Vec3 relativeVelocity;             // other body's velocity minus the receiver's, before the contact
+    Collider* collider = nullptr;        // the other collider
+    Rigidbody* rigidbody = nullptr;      // the other collider's body, or none for a static collider
+    GameObject* gameObject = nullptr;    // the other body's object (or the other collider's when static)
+    Transform* transform = nullptr;      // transform of gameObject
+    Vec3 relativeVelocity;               // other body's velocity minus the receiver's, before the contact
     std::vector<ContactPoint> contacts;  // empty on exit
     Vec3 impulse;                        // total impulse the contact applied to the receiver in the step
 

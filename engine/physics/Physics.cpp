@@ -16,13 +16,15 @@ unsigned Physics::collisionMatrix_[32] = {
     0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
 
 namespace {
-bool ValidLayer(int l) { return l >= 0 && l < 32; }
+bool ValidLayer(int l) {
+    return l >= 0 && l < 32;
+}
 }  // namespace
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (!ValidLayer(a) || !ValidLayer(b)) {
-        Log::Errorf("Physics::IgnoreLayerCollision: layer numbers must be between 0 and 31 (got ", a, " and ", b,
-                    ")");
+        Log::Errorf("Physics::IgnoreLayerCollision: layer numbers must be between 0 and 31 (got ", a, " and ",
+                    b, ")");
         return;
     }
     unsigned before = collisionMatrix_[a];

@@ -28,6 +28,7 @@ struct ObjTag {
 struct BodyEntry : ObjTag {
     BodyEntry() : ObjTag(kBody) {}
     Rigidbody* rb = nullptr;
+    bool active = false;  // the component is enabled and in the simulation
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;  // when the body has several solids or offset ones
     std::unique_ptr<btSphereShape> dummy;       // when it has no solid collider at all
@@ -50,6 +51,7 @@ struct BodyEntry : ObjTag {
 struct ColliderEntry : ObjTag {
     ColliderEntry() : ObjTag(kCollider) {}
     Collider* col = nullptr;
+    bool active = false;
     BodyEntry* body = nullptr;
     std::unique_ptr<btBoxShape> shape;
     std::unique_ptr<btCollisionObject> own;  // static colliders and triggers have their own object
@@ -79,14 +81,28 @@ constexpr float kMaxFirstPenetration = 0.3f;
 constexpr float kSolidTouchDistance = 0.01f;
 constexpr float kMaxRayLength = 1e5f;
 
-btVector3 BV(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 EV(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion BQ(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat EQ(const btQuaternion& q) { return Quat{q.x(), q.y(), q.z(), q.w()}.Normalized(); }
-Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-bool NearlyEqual(Vec3 a, Vec3 b, float eps = 1e-5f) { return (a - b).SqrLength() <= eps * eps; }
+btVector3 BV(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 EV(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion BQ(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quat EQ(const btQuaternion& q) {
+    return Quat{q.x(), q.y(), q.z(), q.w()}.Normalized();
+}
+Vec3 Abs(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+bool NearlyEqual(Vec3 a, Vec3 b, float eps = 1e-5f) {
+    return (a - b).SqrLength() <= eps * eps;
+}
 
-btTransform PoseOf(const Transform* t) { return btTransform(BQ(t->Rotation()), BV(t->Position())); }
+btTransform PoseOf(const Transform* t) {
+    return btTransform(BQ(t->Rotation()), BV(t->Position()));
+}
 btTransform ColliderPose(const Collider* c) {
     const Transform* t = c->transform();
     return btTransform(BQ(t->Rotation()), BV(t->TransformPoint(c->ShapeCenter())));
@@ -96,9 +112,13 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
     btQuaternion qa = a.getRotation(), qb = b.getRotation();
     return std::fabs(std::fabs(qa.dot(qb)) - 1.0f) < 1e-6f;
 }
-bool IsIdentity(const btTransform& t) { return SameTransform(t, btTransform::getIdentity()); }
+bool IsIdentity(const btTransform& t) {
+    return SameTransform(t, btTransform::getIdentity());
+}
 
-bool LayersCollide(int a, int b) { return (Physics::GetLayerCollisionMask(a) & (1 << b)) != 0; }
+bool LayersCollide(int a, int b) {
+    return (Physics::GetLayerCollisionMask(a) & (1 << b)) != 0;
+}
 
 // One receiver-independent record of a touching pair of colliders.
 struct RawContact {
@@ -138,8 +158,12 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    std::vector<std::unique_ptr<BodyEntry>> bodies;
-    std::vector<std::unique_ptr<ColliderEntry>> colliders;
+    // Entries live as long as their components, so that pooled objects switched off and on again
+    // reuse their Bullet objects; the lists below hold the enabled ones, in the order enabled.
+    std::vector<std::unique_ptr<BodyEntry>> bodyStore;
+    std::vector<std::unique_ptr<ColliderEntry>> colliderStore;
+    std::vector<BodyEntry*> bodies;
+    std::vector<ColliderEntry*> colliders;
     bool attachDirty = false;
     bool bodiesDirty = false;
     bool aabbsStale = true;
@@ -161,7 +185,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     struct Mover {
         BodyEntry* be;
-        btVector3 disp, mn, mx;
+        btVector3 disp, mn, mx;  // step displacement and the box swept by it
+        btVector3 half;          // half size of the box before the step
     };
     std::vector<Mover> movers;
 
@@ -176,11 +201,11 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     }
 
     ~Impl() override {
-        for (auto& b : bodies) {
+        for (auto& b : bodyStore) {
             if (b->inWorld) world.removeRigidBody(b->body.get());
             b->inWorld = false;
         }
-        for (auto& c : colliders) {
+        for (auto& c : colliderStore) {
             if (c->ownInWorld) world.removeCollisionObject(c->own.get());
             c->ownInWorld = false;
         }
@@ -234,8 +259,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         Vec3 half = Scale(ce.col->ShapeSize(), s) * 0.5f;
         half = {std::max(half.x, 0.005f), std::max(half.y, 0.005f), std::max(half.z, 0.005f)};
         ce.minHalf = std::min(half.x, std::min(half.y, half.z));
-        ce.shape = std::make_unique<btBoxShape>(BV(half));
-        ce.shape->setMargin(std::min(0.04f, 0.5f * ce.minHalf));
+        if (!ce.shape || (ce.shape->getHalfExtentsWithMargin() - BV(half)).length2() > 1e-12f) {
+            ce.shape = std::make_unique<btBoxShape>(BV(half));
+            ce.shape->setMargin(std::min(0.04f, 0.5f * ce.minHalf));
+        }
         ce.scale = s;
         ce.layer = ce.col->gameObject()->Layer();
     }
@@ -261,8 +288,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         ce.own->setFriction(0.6f);
         btTransform pose = ColliderPose(ce.col);
         if (ce.body) {
-            btTransform bodyPose = ce.body->inWorld ? ce.body->body->getWorldTransform()
-                                                    : PoseOf(ce.body->rb->transform());
+            btTransform bodyPose =
+                ce.body->inWorld ? ce.body->body->getWorldTransform() : PoseOf(ce.body->rb->transform());
             ce.local = bodyPose.inverse() * pose;
         }
         ce.own->setWorldTransform(pose);
@@ -315,8 +342,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             btVector3 inertia(0, 0, 0);
             b->getCollisionShape()->calculateLocalInertia(m, inertia);
             b->setMassProps(m, inertia);
-            b->setCollisionFlags(b->getCollisionFlags() &
-                                 ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+            b->setCollisionFlags(b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                            btCollisionObject::CF_STATIC_OBJECT));
             if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
         }
         b->updateInertiaTensor();
@@ -332,7 +359,6 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             c->local = inv * ColliderPose(c->col);
             c->version = c->col->transform()->Version();
         }
-        std::unique_ptr<btCompoundShape> compound;
         btCollisionShape* shape = nullptr;
         be.noSolid = be.solids.empty();
         if (be.noSolid) {
@@ -341,13 +367,16 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         } else if (be.solids.size() == 1 && IsIdentity(be.solids[0]->local)) {
             shape = be.solids[0]->shape.get();
         } else {
-            compound = std::make_unique<btCompoundShape>(false, static_cast<int>(be.solids.size()));
-            for (ColliderEntry* c : be.solids) compound->addChildShape(c->local, c->shape.get());
-            shape = compound.get();
+            if (!be.compound)
+                be.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(be.solids.size()));
+            while (be.compound->getNumChildShapes() > 0)
+                be.compound->removeChildShapeByIndex(be.compound->getNumChildShapes() - 1);
+            for (ColliderEntry* c : be.solids) be.compound->addChildShape(c->local, c->shape.get());
+            shape = be.compound.get();
         }
         be.minHalf = 0.5f;
         bool first = true;
-        for (ColliderEntry* c : be.solids) {
+        for (ColliderEntry* c : be.solids.empty() ? be.triggers : be.solids) {
             be.minHalf = first ? c->minHalf : std::min(be.minHalf, c->minHalf);
             first = false;
         }
@@ -359,7 +388,6 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         } else {
             be.body->setCollisionShape(shape);
         }
-        be.compound = std::move(compound);
         be.body->setFriction(0.6f);
         be.body->setRestitution(0.0f);
         be.body->setDamping(0, 0);
@@ -382,8 +410,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         be.version = rb->transform()->Version();
         for (ColliderEntry* t : be.triggers) PlaceOwn(*t);
         be.shapeDirty = false;
-        rb->dirty_ &= ~(Rigidbody::kDirtyMass | Rigidbody::kDirtyKinematic | Rigidbody::kDirtyConstraints |
-                        Rigidbody::kDirtyGravity | Rigidbody::kDirtyVelocity | Rigidbody::kDirtyAngularVelocity);
+        rb->dirty_ &=
+            ~(Rigidbody::kDirtyMass | Rigidbody::kDirtyKinematic | Rigidbody::kDirtyConstraints |
+              Rigidbody::kDirtyGravity | Rigidbody::kDirtyVelocity | Rigidbody::kDirtyAngularVelocity);
         if (!be.kinematic) be.body->activate(true);
         aabbsStale = true;
     }
@@ -391,7 +420,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     BodyEntry* FindBodyFor(const Collider* c) const {
         for (Transform* t = c->transform(); t; t = t->Parent())
             if (auto* rb = t->gameObject()->GetComponent<Rigidbody>())
-                if (rb->entry_) return rb->entry_;
+                if (rb->entry_ && rb->entry_->active) return rb->entry_;
         return nullptr;
     }
 
@@ -466,7 +495,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                 if (ct->Version() == c->version) return;
                 if (!NearlyEqual(Abs(ct->LossyScale()), c->scale)) rebuild = true;
                 btTransform local = pose.inverse() * ColliderPose(c->col);
-                if (!SameTransform(local, c->local)) rebuild = true;
+                if (!SameTransform(local, c->local)) {
+                    rebuild = true;
+                    attachDirty = true;  // it may have moved to another parent
+                }
                 c->version = ct->Version();
             };
             for (ColliderEntry* c : be.solids) checkChild(c);
@@ -486,6 +518,12 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                 continue;
             }
             if (t->Version() == ce.version) continue;
+            if (FindBodyFor(ce.col)) {
+                // Moved under a body: it becomes part of it at the next flush.
+                attachDirty = true;
+                ce.version = t->Version();
+                continue;
+            }
             if (!NearlyEqual(Abs(t->LossyScale()), ce.scale)) {
                 PlaceOwn(ce);
                 continue;
@@ -527,13 +565,15 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                     rb->hasMoveTarget_ = rb->hasMoveRotation_ = false;
                 }
                 rb->dirty_ = 0;
-                rb->linearPerSecond_ = rb->linearInstant_ = rb->torquePerSecond_ = rb->torqueInstant_ = Vec3{};
+                rb->linearPerSecond_ = rb->linearInstant_ = rb->torquePerSecond_ = rb->torqueInstant_ =
+                    Vec3{};
                 rb->angularPerSecond_ = rb->angularInstant_ = Vec3{};
                 rb->requestWake_ = rb->requestSleep_ = false;
                 continue;
             }
             Vec3 v = (d & Rigidbody::kDirtyVelocity) ? rb->velocity_ : EV(b->getLinearVelocity());
-            Vec3 w = (d & Rigidbody::kDirtyAngularVelocity) ? rb->angularVelocity_ : EV(b->getAngularVelocity());
+            Vec3 w =
+                (d & Rigidbody::kDirtyAngularVelocity) ? rb->angularVelocity_ : EV(b->getAngularVelocity());
             Vec3 dv = rb->linearInstant_ + rb->linearPerSecond_ * dt;
             Vec3 torque = rb->torqueInstant_ + rb->torquePerSecond_ * dt;
             Vec3 dw = rb->angularInstant_ + rb->angularPerSecond_ * dt;
@@ -544,7 +584,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             if (rb->drag_ > 0) v *= std::max(0.0f, 1.0f - rb->drag_ * dt);
             if (rb->angularDrag_ > 0) w *= std::max(0.0f, 1.0f - rb->angularDrag_ * dt);
             float wl = w.Length();
-            if (rb->maxAngularVelocity_ >= 0 && wl > rb->maxAngularVelocity_) w *= rb->maxAngularVelocity_ / wl;
+            if (rb->maxAngularVelocity_ >= 0 && wl > rb->maxAngularVelocity_)
+                w *= rb->maxAngularVelocity_ / wl;
             v = rb->MaskLinear(v);
             w = rb->MaskAngular(w);
             b->setLinearVelocity(BV(v));
@@ -555,7 +596,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                 b->setActivationState(ISLAND_SLEEPING);
                 b->setLinearVelocity(btVector3(0, 0, 0));
                 b->setAngularVelocity(btVector3(0, 0, 0));
-            } else if (rb->requestWake_ || pushed || (d & (Rigidbody::kDirtyVelocity | Rigidbody::kDirtyAngularVelocity))) {
+            } else if (rb->requestWake_ || pushed ||
+                       (d & (Rigidbody::kDirtyVelocity | Rigidbody::kDirtyAngularVelocity))) {
                 b->activate(true);
             }
             rb->requestWake_ = rb->requestSleep_ = false;
@@ -566,12 +608,22 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     static void Aabb(const btCollisionObject* o, btVector3& mn, btVector3& mx) {
         o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
     }
-    static bool Overlap(const btVector3& amn, const btVector3& amx, const btVector3& bmn, const btVector3& bmx) {
+    static bool Overlap(const btVector3& amn, const btVector3& amx, const btVector3& bmn,
+                        const btVector3& bmx) {
         return amn.x() <= bmx.x() && amx.x() >= bmn.x() && amn.y() <= bmx.y() && amx.y() >= bmn.y() &&
                amn.z() <= bmx.z() && amx.z() >= bmn.z();
     }
 
-    // How many sub-steps keep the first contact of every pair that may meet in this step shallow.
+    // How many sub-steps keep the first contact of every solid pair that may meet in this step
+    // shallow (at most kMaxFirstPenetration of the smaller half-size), and keep every trigger pair
+    // from being stepped over.
+    static float TriggerStride(const btVector3& dir, const btVector3& halfA, const btVector3& halfB) {
+        // The boxes overlap along `dir` over twice the sum of their half sizes in that direction.
+        btVector3 h = halfA + halfB;
+        float across = std::fabs(dir.x()) * h.x() + std::fabs(dir.y()) * h.y() + std::fabs(dir.z()) * h.z();
+        return 1.8f * across;
+    }
+
     int PlanSubSteps(float dt) {
         movers.clear();
         for (auto& bp : bodies) {
@@ -608,52 +660,69 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             btVector3 smn = mn, smx = mx;
             smn.setMin(mn + disp);
             smx.setMax(mx + disp);
-            movers.push_back({&be, disp, smn, smx});
+            movers.push_back({&be, disp, smn, smx, (mx - mn) * 0.5f});
         }
         int n = 1;
-        auto need = [&](float rel, float pen) {
-            if (rel <= pen) return;
-            int k = static_cast<int>(std::ceil(rel / pen));
+        auto need = [&](float travel, float stride) {
+            if (travel <= stride) return;
+            int k = static_cast<int>(std::ceil(travel / std::max(stride, 1e-4f)));
             n = std::max(n, std::min(k, kMaxSubSteps));
         };
+        // Sweep along z (the road): only movers whose swept boxes overlap in z are compared.
+        std::sort(movers.begin(), movers.end(), [](const Mover& x, const Mover& y) {
+            return x.mn.z() < y.mn.z() ||
+                   (x.mn.z() == y.mn.z() && x.be->rb->GetInstanceID() < y.be->rb->GetInstanceID());
+        });
         for (size_t i = 0; i < movers.size(); ++i) {
             const Mover& a = movers[i];
-            for (size_t j = i + 1; j < movers.size(); ++j) {
+            for (size_t j = i + 1; j < movers.size() && movers[j].mn.z() <= a.mx.z(); ++j) {
                 const Mover& c = movers[j];
-                float pen = kMaxFirstPenetration * std::min(a.be->minHalf, c.be->minHalf);
                 btVector3 rel = a.disp - c.disp;
-                if (rel.length2() <= pen * pen) continue;
+                float rel2 = rel.length2();
+                if (rel2 < 1e-8f) continue;
+                bool triggerPair = a.be->noSolid || c.be->noSolid;
+                float stride = kMaxFirstPenetration * std::min(a.be->minHalf, c.be->minHalf);
+                if (!triggerPair && rel2 <= stride * stride) continue;
                 if (!Overlap(a.mn, a.mx, c.mn, c.mx)) continue;
                 if (!LayersCollide(a.be->layer, c.be->layer)) continue;
-                need(rel.length(), pen);
+                float travel = std::sqrt(rel2);
+                if (triggerPair) stride = TriggerStride(rel / travel, a.half, c.half);
+                need(travel, stride);
             }
         }
         struct StaticProbe : btBroadphaseAabbCallback {
-            float disp = 0, minHalf = 0;
-            int layer = 0;
-            float* worst = nullptr;
+            const Mover* m = nullptr;
+            btVector3 dir;
+            float travel = 0;
+            float worst = 0;  // travel / stride of the tightest static in reach
             bool process(const btBroadphaseProxy* proxy) override {
                 auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
                 if (!tag || tag->kind != ObjTag::kCollider) return true;
                 auto* ce = static_cast<const ColliderEntry*>(tag);
-                if (ce->body || !LayersCollide(layer, ce->layer)) return true;
-                float pen = kMaxFirstPenetration * std::min(minHalf, ce->minHalf);
-                *worst = std::max(*worst, disp / pen);
+                if (ce->body || !LayersCollide(m->be->layer, ce->layer)) return true;
+                float stride;
+                if (ce->trigger || m->be->noSolid) {
+                    btVector3 mn, mx;
+                    Aabb(o, mn, mx);
+                    stride = TriggerStride(dir, m->half, (mx - mn) * 0.5f);
+                } else {
+                    stride = kMaxFirstPenetration * std::min(m->be->minHalf, ce->minHalf);
+                }
+                worst = std::max(worst, travel / std::max(stride, 1e-4f));
                 return true;
             }
         };
         for (const Mover& m : movers) {
             float d = m.disp.length();
-            if (d <= kMaxFirstPenetration * m.be->minHalf * 0.5f) continue;
-            float worst = 0;
+            if (d < 1e-4f) continue;
             StaticProbe probe;
-            probe.disp = d;
-            probe.minHalf = m.be->minHalf;
-            probe.layer = m.be->layer;
-            probe.worst = &worst;
+            probe.m = &m;
+            probe.travel = d;
+            probe.dir = m.disp / d;
             broadphase.aabbTest(m.mn, m.mx, probe);
-            if (worst > 1) n = std::max(n, std::min(static_cast<int>(std::ceil(worst)), kMaxSubSteps));
+            if (probe.worst > 1)
+                n = std::max(n, std::min(static_cast<int>(std::ceil(probe.worst)), kMaxSubSteps));
         }
         return n;
     }
@@ -679,7 +748,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         if (tag->kind == ObjTag::kCollider) return static_cast<const ColliderEntry*>(tag)->col;
         auto* be = static_cast<const BodyEntry*>(tag);
         if (be->noSolid) return nullptr;
-        if (!be->compound) return be->solids[0]->col;
+        if (be->body->getCollisionShape() != be->compound.get()) return be->solids[0]->col;
         if (index >= 0 && static_cast<size_t>(index) < be->solids.size())
             return be->solids[static_cast<size_t>(index)]->col;
         return nullptr;
@@ -805,8 +874,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             for (ColliderEntry* c : be.solids) c->version = c->col->transform()->Version();
             for (ColliderEntry* c : be.triggers) c->version = c->col->transform()->Version();
             if (be.kinematic) {
-                rb->velocity_ = be.kinMoving ? EV(be.kinTarget.getOrigin() - be.stepStart.getOrigin()) / lastDt
-                                             : Vec3{};
+                rb->velocity_ =
+                    be.kinMoving ? EV(be.kinTarget.getOrigin() - be.stepStart.getOrigin()) / lastDt : Vec3{};
             } else {
                 rb->velocity_ = EV(b->getLinearVelocity());
                 rb->angularVelocity_ = EV(b->getAngularVelocity());
@@ -883,11 +952,21 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     void DeliverPair(const PairRec& p, Event ev) {
         switch (ev) {
-            case Event::CollisionEnter: stats.collisionEnter++; break;
-            case Event::CollisionStay: stats.collisionStay++; break;
-            case Event::CollisionExit: stats.collisionExit++; break;
-            case Event::TriggerEnter: stats.triggerEnter++; break;
-            case Event::TriggerExit: stats.triggerExit++; break;
+            case Event::CollisionEnter:
+                stats.collisionEnter++;
+                break;
+            case Event::CollisionStay:
+                stats.collisionStay++;
+                break;
+            case Event::CollisionExit:
+                stats.collisionExit++;
+                break;
+            case Event::TriggerEnter:
+                stats.triggerEnter++;
+                break;
+            case Event::TriggerExit:
+                stats.triggerExit++;
+                break;
         }
         DeliverSide(p, true, ev);
         DeliverSide(p, false, ev);
@@ -895,8 +974,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     void Deliver() {
         // One record per pair: the first sub-step's contact for a new pair, the last one's otherwise.
-        std::stable_sort(gathered.begin(), gathered.end(),
-                         [](const PairRec& x, const PairRec& y) { return x.key < y.key; });
+        // (key, sub-step) is unique: a plain sort is deterministic and needs no buffer.
+        std::sort(gathered.begin(), gathered.end(), [](const PairRec& x, const PairRec& y) {
+            return x.key < y.key || (x.key == y.key && x.sub < y.sub);
+        });
         oldPairs.clear();
         oldPairs.swap(pairs);
         size_t oi = 0;
@@ -928,7 +1009,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
                 PairRec& nw = pairs[b];
                 if (o.trigger != nw.trigger) {
                     // The same two colliders went from touching to triggering (or back).
-                    if (o.announced) events.push_back({o.trigger ? Event::TriggerExit : Event::CollisionExit, a, true});
+                    if (o.announced)
+                        events.push_back({o.trigger ? Event::TriggerExit : Event::CollisionExit, a, true});
                     nw.announced = false;
                     events.push_back({nw.trigger ? Event::TriggerEnter : Event::CollisionEnter, b, false});
                 } else if (!nw.trigger) {
@@ -1013,7 +1095,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
             Collider* c = impl->ResolveCollider(o, child);
             if (!c || !c->entry_ || !Accept(c->entry_)) return m_closestHitFraction;
             if (closest && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                             : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             RaycastHit hit;
             hit.collider = c;
             hit.point = EV(from.lerp(to, r.m_hitFraction));
@@ -1034,7 +1117,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     };
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { current_ = this; }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    current_ = this;
+}
 
 PhysicsWorld::~PhysicsWorld() {
     g_lastStats = impl_->stats;
@@ -1042,10 +1127,16 @@ PhysicsWorld::~PhysicsWorld() {
     if (current_ == this) current_ = nullptr;
 }
 
-void PhysicsWorld::Shutdown() { g_lastStats = impl_->stats; }
+void PhysicsWorld::Shutdown() {
+    g_lastStats = impl_->stats;
+}
 
-const PhysicsStats& PhysicsWorld::Stats() const { return impl_->stats; }
-int PhysicsWorld::LastSubSteps() const { return impl_->lastSubSteps; }
+const PhysicsStats& PhysicsWorld::Stats() const {
+    return impl_->stats;
+}
+int PhysicsWorld::LastSubSteps() const {
+    return impl_->lastSubSteps;
+}
 PhysicsStats PhysicsWorld::LastStats() {
     if (current_) return current_->impl_->stats;
     return g_lastStats;
@@ -1061,15 +1152,23 @@ void PhysicsWorld::FixedStep(float dt) {
 }
 
 void PhysicsWorld::AddBody(Rigidbody* rb) {
-    if (rb->entry_) return;
+    BodyEntry* be = rb->entry_;
+    if (be && be->active) return;
     if (rb->gameObject()->GetComponent<Rigidbody>() != rb) {
-        Log::Warningf("'", rb->gameObject()->Name(), "' has more than one Rigidbody; only the first one simulates");
+        Log::Warningf("'", rb->gameObject()->Name(),
+                      "' has more than one Rigidbody; only the first one simulates");
         return;
     }
-    auto e = std::make_unique<BodyEntry>();
-    e->rb = rb;
-    rb->entry_ = e.get();
-    impl_->bodies.push_back(std::move(e));
+    if (!be) {
+        auto e = std::make_unique<BodyEntry>();
+        e->rb = rb;
+        be = e.get();
+        rb->entry_ = be;
+        impl_->bodyStore.push_back(std::move(e));
+    }
+    be->active = true;
+    be->shapeDirty = true;
+    impl_->bodies.push_back(be);
     impl_->attachDirty = true;
     impl_->bodiesDirty = true;
     impl_->stats.bodies = static_cast<int>(impl_->bodies.size());
@@ -1077,7 +1176,7 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
 
 void PhysicsWorld::RemoveBody(Rigidbody* rb) {
     BodyEntry* be = rb->entry_;
-    if (!be) return;
+    if (!be || !be->active) return;
     impl_->RemoveBodyFromWorld(*be);
     // Keep what the body was doing, so that re-enabling it carries on.
     if (be->body && !be->kinematic) {
@@ -1092,53 +1191,80 @@ void PhysicsWorld::RemoveBody(Rigidbody* rb) {
         c->body = nullptr;
         c->placed = false;
     }
-    rb->entry_ = nullptr;
-    std::erase_if(impl_->bodies, [be](const std::unique_ptr<BodyEntry>& p) { return p.get() == be; });
+    be->solids.clear();
+    be->triggers.clear();
+    be->active = false;
+    std::erase(impl_->bodies, be);
     impl_->attachDirty = true;
     impl_->stats.bodies = static_cast<int>(impl_->bodies.size());
 }
 
+void PhysicsWorld::ForgetBody(Rigidbody* rb) {
+    BodyEntry* be = rb->entry_;
+    if (!be) return;
+    RemoveBody(rb);
+    rb->entry_ = nullptr;
+    std::erase_if(impl_->bodyStore, [be](const std::unique_ptr<BodyEntry>& p) { return p.get() == be; });
+}
+
 void PhysicsWorld::BodyChanged(Rigidbody* rb) {
-    if (!rb->entry_) return;
+    if (!rb->entry_ || !rb->entry_->active) return;
     rb->entry_->shapeDirty = true;
     impl_->bodiesDirty = true;
 }
 
 void PhysicsWorld::AddCollider(Collider* c) {
-    if (c->entry_) return;
-    auto e = std::make_unique<ColliderEntry>();
-    e->col = c;
-    e->trigger = c->IsTrigger();
-    e->layer = c->gameObject()->Layer();
-    c->entry_ = e.get();
-    impl_->colliders.push_back(std::move(e));
+    ColliderEntry* ce = c->entry_;
+    if (ce && ce->active) return;
+    if (!ce) {
+        auto e = std::make_unique<ColliderEntry>();
+        e->col = c;
+        ce = e.get();
+        c->entry_ = ce;
+        impl_->colliderStore.push_back(std::move(e));
+    }
+    ce->active = true;
+    ce->placed = false;
+    ce->dirty = true;
+    ce->trigger = c->IsTrigger();
+    ce->layer = c->gameObject()->Layer();
+    impl_->colliders.push_back(ce);
     impl_->attachDirty = true;
     impl_->stats.colliders = static_cast<int>(impl_->colliders.size());
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
     ColliderEntry* ce = c->entry_;
-    if (!ce) return;
+    if (!ce || !ce->active) return;
     impl_->DetachFromBody(*ce);
     impl_->RemoveOwn(*ce);
-    c->entry_ = nullptr;
-    std::erase_if(impl_->colliders, [ce](const std::unique_ptr<ColliderEntry>& p) { return p.get() == ce; });
+    ce->active = false;
+    ce->placed = false;
+    std::erase(impl_->colliders, ce);
     impl_->stats.colliders = static_cast<int>(impl_->colliders.size());
     impl_->EndContactsOf(c);
 }
 
+void PhysicsWorld::ForgetCollider(Collider* c) {
+    ColliderEntry* ce = c->entry_;
+    if (!ce) return;
+    RemoveCollider(c);
+    c->entry_ = nullptr;
+    std::erase_if(impl_->colliderStore,
+                  [ce](const std::unique_ptr<ColliderEntry>& p) { return p.get() == ce; });
+}
+
 void PhysicsWorld::ColliderChanged(Collider* c) {
-    if (!c->entry_) return;
+    if (!c->entry_ || !c->entry_->active) return;
     c->entry_->dirty = true;
     impl_->attachDirty = true;
 }
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider* c) const {
     ColliderEntry* ce = c->entry_;
-    if (!ce) return nullptr;
-    if (!ce->placed || impl_->attachDirty) {
-        BodyEntry* be = impl_->FindBodyFor(c);
-        return be ? be->rb : nullptr;
+    if (!ce || !ce->active || !ce->placed || impl_->attachDirty) {
+        if (BodyEntry* be = impl_->FindBodyFor(c)) return be->rb;
+        return c->GetComponentInParent<Rigidbody>();
     }
     return ce->body ? ce->body->rb : nullptr;
 }
@@ -1154,7 +1280,9 @@ void PhysicsWorld::LayerMatrixChanged() {
     impl_->bodiesDirty = true;
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->Flush(); }
+void PhysicsWorld::SyncTransforms() {
+    impl_->Flush();
+}
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool hitTriggers,
                            RaycastHit* closest, std::vector<RaycastHit>* all) {
@@ -1176,9 +1304,9 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int l
     cb.all = all;
     cb.impl = impl_.get();
     impl_->world.rayTest(cb.from, cb.to, cb);
-    if (all) std::sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
-    });
+    if (all)
+        std::sort(all->begin(), all->end(),
+                  [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return cb.found;
 }
 

@@ -47,9 +47,11 @@ public:
     // Used by the components.
     void AddBody(Rigidbody* rb);
     void RemoveBody(Rigidbody* rb);
+    void ForgetBody(Rigidbody* rb);  // the component is going away
     void BodyChanged(Rigidbody* rb);
     void AddCollider(Collider* c);
     void RemoveCollider(Collider* c);
+    void ForgetCollider(Collider* c);
     void ColliderChanged(Collider* c);
     Rigidbody* AttachedBody(const Collider* c) const;
     void LayerMatrixChanged();

@@ -1,8 +1,10 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "engine/app/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
@@ -17,12 +19,20 @@ void Rigidbody::MarkDirty(unsigned bits) {
 
 void Rigidbody::SetMass(float mass) {
     // A body needs some mass; non-positive and NaN values become the smallest usable one.
-    if (!(mass > 1e-7f)) mass = 1e-7f;
+    if (!(mass > 1e-7f)) {
+        Log::Warningf("Rigidbody on '", gameObject() ? gameObject()->Name() : std::string("?"),
+                      "': mass must be positive (got ", mass, "); using 1e-07");
+        mass = 1e-7f;
+    }
     mass_ = mass;
     MarkDirty(kDirtyMass);
 }
-void Rigidbody::SetDrag(float drag) { drag_ = drag < 0 ? 0 : drag; }
-void Rigidbody::SetAngularDrag(float drag) { angularDrag_ = drag < 0 ? 0 : drag; }
+void Rigidbody::SetDrag(float drag) {
+    drag_ = drag < 0 ? 0 : drag;
+}
+void Rigidbody::SetAngularDrag(float drag) {
+    angularDrag_ = drag < 0 ? 0 : drag;
+}
 void Rigidbody::SetUseGravity(bool use) {
     if (use == useGravity_) return;
     useGravity_ = use;
@@ -66,8 +76,12 @@ void Rigidbody::SetAngularVelocity(Vec3 w) {
     MarkDirty(kDirtyAngularVelocity);
 }
 
-Vec3 Rigidbody::Position() const { return transform()->Position(); }
-Quat Rigidbody::Rotation() const { return transform()->Rotation(); }
+Vec3 Rigidbody::Position() const {
+    return transform()->Position();
+}
+Quat Rigidbody::Rotation() const {
+    return transform()->Rotation();
+}
 void Rigidbody::SetPosition(Vec3 p) {
     transform()->SetPosition(p);
     hasMoveTarget_ = false;
@@ -98,26 +112,46 @@ void Rigidbody::MoveRotation(Quat q) {
 void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
     if (isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force: linearPerSecond_ += f / EffectiveMass(); break;
-        case ForceMode::Acceleration: linearPerSecond_ += f; break;
-        case ForceMode::Impulse: linearInstant_ += f / EffectiveMass(); break;
-        case ForceMode::VelocityChange: linearInstant_ += f; break;
+        case ForceMode::Force:
+            linearPerSecond_ += f / EffectiveMass();
+            break;
+        case ForceMode::Acceleration:
+            linearPerSecond_ += f;
+            break;
+        case ForceMode::Impulse:
+            linearInstant_ += f / EffectiveMass();
+            break;
+        case ForceMode::VelocityChange:
+            linearInstant_ += f;
+            break;
     }
     requestWake_ = true;
 }
-void Rigidbody::AddRelativeForce(Vec3 f, ForceMode mode) { AddForce(Rotation() * f, mode); }
+void Rigidbody::AddRelativeForce(Vec3 f, ForceMode mode) {
+    AddForce(Rotation() * f, mode);
+}
 
 void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
     if (isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force: torquePerSecond_ += t; break;
-        case ForceMode::Acceleration: angularPerSecond_ += t; break;
-        case ForceMode::Impulse: torqueInstant_ += t; break;
-        case ForceMode::VelocityChange: angularInstant_ += t; break;
+        case ForceMode::Force:
+            torquePerSecond_ += t;
+            break;
+        case ForceMode::Acceleration:
+            angularPerSecond_ += t;
+            break;
+        case ForceMode::Impulse:
+            torqueInstant_ += t;
+            break;
+        case ForceMode::VelocityChange:
+            angularInstant_ += t;
+            break;
     }
     requestWake_ = true;
 }
-void Rigidbody::AddRelativeTorque(Vec3 t, ForceMode mode) { AddTorque(Rotation() * t, mode); }
+void Rigidbody::AddRelativeTorque(Vec3 t, ForceMode mode) {
+    AddTorque(Rotation() * t, mode);
+}
 
 void Rigidbody::AddForceAtPosition(Vec3 f, Vec3 position, ForceMode mode) {
     if (isKinematic_) return;
@@ -126,14 +160,23 @@ void Rigidbody::AddForceAtPosition(Vec3 f, Vec3 position, ForceMode mode) {
     // that of the equivalent force.
     Vec3 arm = position - WorldCenterOfMass();
     switch (mode) {
-        case ForceMode::Force: torquePerSecond_ += Cross(arm, f); break;
-        case ForceMode::Impulse: torqueInstant_ += Cross(arm, f); break;
-        case ForceMode::Acceleration: torquePerSecond_ += Cross(arm, f * EffectiveMass()); break;
-        case ForceMode::VelocityChange: torqueInstant_ += Cross(arm, f * EffectiveMass()); break;
+        case ForceMode::Force:
+            torquePerSecond_ += Cross(arm, f);
+            break;
+        case ForceMode::Impulse:
+            torqueInstant_ += Cross(arm, f);
+            break;
+        case ForceMode::Acceleration:
+            torquePerSecond_ += Cross(arm, f * EffectiveMass());
+            break;
+        case ForceMode::VelocityChange:
+            torqueInstant_ += Cross(arm, f * EffectiveMass());
+            break;
     }
 }
 
-void Rigidbody::AddExplosionForce(float force, Vec3 center, float radius, float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float force, Vec3 center, float radius, float upwardsModifier,
+                                  ForceMode mode) {
     if (isKinematic_) return;
     // The point of the body nearest to the explosion: on its colliders' bounds, or its centre.
     Vec3 point = WorldCenterOfMass();
@@ -177,6 +220,10 @@ void Rigidbody::OnEnable() {
 }
 void Rigidbody::OnDisable() {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveBody(this);
+}
+void Rigidbody::OnDestroy() {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->ForgetBody(this);
+    entry_ = nullptr;
 }
 
 }  // namespace engine

@@ -105,6 +105,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // The mass the simulation uses (very large for an infinite mass).
     float EffectiveMass() const { return mass_ >= kEffectiveInfiniteMass ? kEffectiveInfiniteMass : mass_; }
@@ -134,12 +135,12 @@ private:
     Vec3 velocity_;
     Vec3 angularVelocity_;
     // Pending until the next step.
-    Vec3 linearPerSecond_;      // acceleration from Force and Acceleration modes
-    Vec3 linearInstant_;        // velocity change from Impulse and VelocityChange modes
-    Vec3 torquePerSecond_;      // torque of Force mode (turned into spin by the inertia)
-    Vec3 torqueInstant_;        // torque impulse
-    Vec3 angularPerSecond_;     // angular acceleration (Acceleration mode)
-    Vec3 angularInstant_;       // angular velocity change (VelocityChange mode)
+    Vec3 linearPerSecond_;   // acceleration from Force and Acceleration modes
+    Vec3 linearInstant_;     // velocity change from Impulse and VelocityChange modes
+    Vec3 torquePerSecond_;   // torque of Force mode (turned into spin by the inertia)
+    Vec3 torqueInstant_;     // torque impulse
+    Vec3 angularPerSecond_;  // angular acceleration (Acceleration mode)
+    Vec3 angularInstant_;    // angular velocity change (VelocityChange mode)
     bool hasMoveTarget_ = false;
     bool hasMoveRotation_ = false;
     Vec3 movePosition_;

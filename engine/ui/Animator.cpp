@@ -33,26 +33,37 @@ void Animator::Set(std::string_view name, float value, bool always) {
     for (Handler& h : run) h.fn(value);
 }
 
-void Animator::SetBool(std::string_view name, bool value) { Set(name, value ? 1.0f : 0.0f, false); }
+void Animator::SetBool(std::string_view name, bool value) {
+    Set(name, value ? 1.0f : 0.0f, false);
+}
 bool Animator::GetBool(std::string_view name) const {
     const Param* p = Find(name);
     return p && p->value != 0;
 }
-void Animator::SetFloat(std::string_view name, float value) { Set(name, value, false); }
+void Animator::SetFloat(std::string_view name, float value) {
+    Set(name, value, false);
+}
 float Animator::GetFloat(std::string_view name) const {
     const Param* p = Find(name);
     return p ? p->value : 0;
 }
-void Animator::SetInteger(std::string_view name, int value) { Set(name, static_cast<float>(value), false); }
+void Animator::SetInteger(std::string_view name, int value) {
+    Set(name, static_cast<float>(value), false);
+}
 int Animator::GetInteger(std::string_view name) const {
     const Param* p = Find(name);
     return p ? static_cast<int>(std::lround(p->value)) : 0;
 }
-void Animator::SetTrigger(std::string_view name) { Set(name, 1, true); }
-bool Animator::HasParameter(std::string_view name) const { return Find(name) != nullptr; }
+void Animator::SetTrigger(std::string_view name) {
+    Set(name, 1, true);
+}
+bool Animator::HasParameter(std::string_view name) const {
+    return Find(name) != nullptr;
+}
 
 int Animator::OnBool(std::string_view name, std::function<void(bool)> handler) {
-    handlers_.push_back(Handler{++lastId_, std::string(name), [h = std::move(handler)](float v) { h(v != 0); }});
+    handlers_.push_back(
+        Handler{++lastId_, std::string(name), [h = std::move(handler)](float v) { h(v != 0); }});
     return lastId_;
 }
 int Animator::OnFloat(std::string_view name, std::function<void(float)> handler) {

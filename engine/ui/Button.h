@@ -12,6 +12,7 @@ public:
     bool Press();
 
     void OnPointerClick(PointerEventData& e) override;
+    bool Submit() override { return Press(); }
     int64_t ClickCount() const { return clicks_; }
 
 private:

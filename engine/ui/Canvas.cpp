@@ -16,13 +16,17 @@ std::vector<Canvas*>& EnabledCanvases() {
 
 float Canvas::ScaleFactorFor(Vec2 screen) const {
     if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
-    if (screen.x <= 0 || screen.y <= 0 || referenceResolution_.x <= 0 || referenceResolution_.y <= 0) return 1;
+    if (screen.x <= 0 || screen.y <= 0 || referenceResolution_.x <= 0 || referenceResolution_.y <= 0)
+        return 1;
     float sw = screen.x / referenceResolution_.x, sh = screen.y / referenceResolution_.y;
     switch (matchMode_) {
-        case ScreenMatchMode::Expand: return std::min(sw, sh);
-        case ScreenMatchMode::Shrink: return std::max(sw, sh);
+        case ScreenMatchMode::Expand:
+            return std::min(sw, sh);
+        case ScreenMatchMode::Shrink:
+            return std::max(sw, sh);
         case ScreenMatchMode::MatchWidthOrHeight:
-        default: return std::exp2(Lerp(std::log2(sw), std::log2(sh), match_));
+        default:
+            return std::exp2(Lerp(std::log2(sw), std::log2(sh), match_));
     }
 }
 
@@ -45,14 +49,20 @@ void Canvas::RootCanvases(std::vector<Canvas*>& out) {
         for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
-void Canvas::Awake() { gameObject()->GetOrAddComponent<RectTransform>(); }
+void Canvas::Awake() {
+    gameObject()->GetOrAddComponent<RectTransform>();
+}
 
 void Canvas::OnEnable() {
     auto& v = EnabledCanvases();
     if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
 }
 
-void Canvas::OnDisable() { std::erase(EnabledCanvases(), this); }
-void Canvas::OnDestroy() { std::erase(EnabledCanvases(), this); }
+void Canvas::OnDisable() {
+    std::erase(EnabledCanvases(), this);
+}
+void Canvas::OnDestroy() {
+    std::erase(EnabledCanvases(), this);
+}
 
 }  // namespace engine::ui

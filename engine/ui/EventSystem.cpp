@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/InputSubsystem.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiWalk.h"
 
 namespace engine::ui {
@@ -26,7 +27,9 @@ bool Execute(GameObject* go, Fn&& fn) {
 }
 }  // namespace
 
-EventSystem::EventSystem() { current_ = this; }
+EventSystem::EventSystem() {
+    current_ = this;
+}
 EventSystem::~EventSystem() {
     if (current_ == this) current_ = nullptr;
 }
@@ -88,6 +91,7 @@ void EventSystem::ProcessPointer(const PointerState& p) {
     d.hit = hit;
 
     if (p.down) {
+        if (navigation_) SetSelected(nullptr);  // the pointer takes over
         d.pressPosition = p.pressPosition;
         d.eligibleForClick = true;
         d.dragging = false;
@@ -143,9 +147,82 @@ void EventSystem::ProcessPointer(const PointerState& p) {
     }
 }
 
+void EventSystem::SetNavigationEnabled(bool on) {
+    navigation_ = on;
+    if (!on) SetSelected(nullptr);
+}
+
+void EventSystem::SetSelected(Selectable* s) {
+    if (Selectable* old = selected_.get(); old && old != s) old->SetSelected(false);
+    selected_ = s;
+    if (s) s->SetSelected(true);
+}
+
+Selectable* EventSystem::FindNeighbour(Vec2 dir) {
+    // Usable controls that are drawn and can be hit, topmost canvas last.
+    candidates_.clear();
+    detail::WalkUi([&](GameObject* go, Graphic*, const detail::WalkState& s) {
+        if (!s.blocksRaycasts) return;
+        auto* sel = go->GetComponentInParent<Selectable>();
+        if (!sel || !sel->IsInteractable()) return;
+        if (std::find(candidates_.begin(), candidates_.end(), sel) == candidates_.end())
+            candidates_.push_back(sel);
+    });
+    if (candidates_.empty()) return nullptr;
+    Selectable* from = selected_.get();
+    if (!from || !from->IsInteractable()) return candidates_.front();
+    auto centre = [](Selectable* c) {
+        auto* rt = c->gameObject()->GetComponent<RectTransform>();
+        return rt ? rt->ScreenCenter() : Vec2{};
+    };
+    const Vec2 here = centre(from);
+    Selectable* best = nullptr;
+    float bestScore = 0;
+    for (Selectable* c : candidates_) {
+        if (c == from) continue;
+        Vec2 d = centre(c) - here;
+        float along = d.x * dir.x + d.y * dir.y;
+        float sq = d.x * d.x + d.y * d.y;
+        if (along <= 0 || sq <= 0) continue;
+        // Nearer and straighter ahead wins.
+        float score = along / sq;
+        if (score > bestScore) {
+            bestScore = score;
+            best = c;
+        }
+    }
+    return best;
+}
+
+void EventSystem::ProcessNavigation() {
+    if (!navigation_) return;
+    if (Selectable* s = selected_.get(); s && !s->IsInteractable()) SetSelected(nullptr);
+    struct Dir {
+        KeyCode key;
+        Vec2 dir;
+        int step;
+    };
+    static const Dir dirs[] = {{KeyCode::UpArrow, {0, 1}, 0},
+                               {KeyCode::DownArrow, {0, -1}, 0},
+                               {KeyCode::LeftArrow, {-1, 0}, -1},
+                               {KeyCode::RightArrow, {1, 0}, 1},
+                               {KeyCode::Tab, {0, -1}, 0}};
+    for (const Dir& d : dirs) {
+        if (!Input::GetKeyDown(d.key)) continue;
+        Selectable* cur = selected_.get();
+        if (cur && d.step != 0 && cur->Step(d.step)) return;
+        if (Selectable* next = FindNeighbour(d.dir)) SetSelected(next);
+        return;
+    }
+    if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
+        Input::GetKeyDown(KeyCode::Space))
+        if (Selectable* s = selected_.get()) s->Submit();
+}
+
 void EventSystem::Process() {
     auto* input = InputSubsystem::Current();
     if (!input) return;
+    ProcessNavigation();
     // Copy: a handler may feed the input (a test clicking from a callback) without disturbing this loop.
     const std::vector<PointerState>& pointers = input->Pointers();
     bool mouseSeen = false;

@@ -22,6 +22,7 @@ namespace engine::ui {
 
 class Graphic;
 class Canvas;
+class Selectable;
 
 struct PointerEventData {
     int pointerId = kMousePointerId;
@@ -32,7 +33,7 @@ struct PointerEventData {
     Ref<GameObject> hit;           // the object under the pointer this frame
     Ref<GameObject> pointerPress;  // the object that took the press
     Ref<GameObject> rawPointerPress;
-    Ref<GameObject> pointerDrag;   // the object that takes the drag
+    Ref<GameObject> pointerDrag;  // the object that takes the drag
     Ref<GameObject> pointerEnter;
     bool dragging = false;
     bool eligibleForClick = false;
@@ -108,7 +109,16 @@ public:
     // Whether the pointer (mouse: kMousePointerId) is over a widget.
     bool IsPointerOverGameObject(int pointerId = kMousePointerId);
 
-    // One frame of routing from the input's pointers.
+    // Keyboard and gamepad navigation between the controls on screen: the arrow keys (the d-pad and
+    // left stick) move the selection to the nearest usable control in that direction, Return or Space
+    // (the pad's A) submits it. Off until a screen turns it on (a menu page), since in a race the
+    // same keys steer; a pointer press clears the selection.
+    bool NavigationEnabled() const { return navigation_; }
+    void SetNavigationEnabled(bool on);
+    Selectable* Selected() const { return selected_.get(); }
+    void SetSelected(Selectable* s);
+
+    // One frame of routing from the input's pointers (and navigation keys).
     void Process();
 
     // The nearest object at or above `start` with a component of handler type I.
@@ -122,11 +132,16 @@ private:
     PointerEventData& DataFor(int id);
     void ProcessPointer(const PointerState& p);
     void ProcessHover(PointerEventData& d, GameObject* hit);
+    void ProcessNavigation();
+    Selectable* FindNeighbour(Vec2 dir);
 
     static inline EventSystem* current_ = nullptr;
     std::vector<PointerEventData> data_;
     std::vector<RaycastHit> hits_;
     float dragThreshold_ = 10;
+    bool navigation_ = false;
+    Ref<Selectable> selected_;
+    std::vector<Selectable*> candidates_;
     int64_t clicks_ = 0, presses_ = 0;
 };
 
@@ -137,7 +152,8 @@ private:
 namespace engine::ui {
 template <typename I>
 GameObject* EventSystem::FindHandler(GameObject* start) {
-    for (GameObject* go = start; go; go = go->transform()->Parent() ? go->transform()->Parent()->gameObject() : nullptr) {
+    for (GameObject* go = start; go;
+         go = go->transform()->Parent() ? go->transform()->Parent()->gameObject() : nullptr) {
         for (const auto& c : go->Components())
             if (!c->IsDestroyed() && c->Enabled() && dynamic_cast<I*>(c.get())) return go;
     }

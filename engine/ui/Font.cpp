@@ -25,7 +25,8 @@ namespace {
 constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Pixel sizes atlases are baked at; a text uses the smallest bucket at least as large as it needs.
-constexpr float kBuckets[] = {10, 12, 14, 16, 18, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 84, 96, 112, 128, 160};
+constexpr float kBuckets[] = {10, 12, 14, 16, 18, 20, 24, 28,  32,  36,
+                              40, 48, 56, 64, 72, 84, 96, 112, 128, 160};
 }  // namespace
 
 const std::vector<uint32_t>& Font::Charset() {
@@ -33,9 +34,9 @@ const std::vector<uint32_t>& Font::Charset() {
         std::vector<uint32_t> v;
         for (uint32_t c = 32; c < 127; ++c) v.push_back(c);
         for (uint32_t c = 160; c < 256; ++c) v.push_back(c);
-        for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2190u,
-                           0x2191u, 0x2192u, 0x2193u, 0x2605u, 0x2606u, 0x2713u, 0x2715u, 0x221Eu, 0x25B2u, 0x25B6u,
-                           0x25BCu, 0x25C0u, 0x2665u, 0xFFFDu})
+        for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u,
+                           0x20ACu, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x2605u, 0x2606u, 0x2713u,
+                           0x2715u, 0x221Eu, 0x25B2u, 0x25B6u, 0x25BCu, 0x25C0u, 0x2665u, 0xFFFDu})
             v.push_back(c);
         std::sort(v.begin(), v.end());
         return v;
@@ -107,7 +108,8 @@ float Font::Kerning(uint32_t a, uint32_t b, float size) const {
 }
 bool Font::HasGlyph(uint32_t cp) const {
     const auto& set = Charset();
-    return std::binary_search(set.begin(), set.end(), cp) && stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
+    return std::binary_search(set.begin(), set.end(), cp) &&
+           stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
 }
 
 const Font::Glyph* Font::Atlas::Find(uint32_t cp) const {

@@ -5,8 +5,12 @@
 
 namespace engine::ui {
 
-RectTransform* Graphic::GetRectTransform() { return gameObject()->GetComponent<RectTransform>(); }
+RectTransform* Graphic::GetRectTransform() {
+    return gameObject()->GetComponent<RectTransform>();
+}
 
-void Graphic::Awake() { gameObject()->GetOrAddComponent<RectTransform>(); }
+void Graphic::Awake() {
+    gameObject()->GetOrAddComponent<RectTransform>();
+}
 
 }  // namespace engine::ui

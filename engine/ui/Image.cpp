@@ -110,22 +110,21 @@ void Image::Radial(UiMeshBuilder& mb, const Rect& rect, Color c) {
 
     const uint32_t centre = vertex({0, 0});
     uint32_t prev = vertex(SquarePoint(start));
-    // The corners passed on the way, then the end point.
-    // Corners sit at 45 + 90k degrees; walk from the start in the sweep direction.
-    float travelled = 0;
-    float firstCorner = fillClockwise_ ? std::fmod(start - 45.0f + 720.0f, 90.0f) : std::fmod(45.0f - start + 720.0f, 90.0f);
-    if (firstCorner <= 1e-4f) firstCorner = 90.0f;
-    for (float d = firstCorner; d < sweep - 1e-4f; d += 90.0f) {
+    // The corners passed on the way (at 45 + 90k degrees; the origins sit half way between two), then
+    // the end point.
+    for (float d = 45.0f; d < sweep - 1e-4f; d += 90.0f) {
         uint32_t corner = vertex(SquarePoint(start + dir * d));
-        if (fillClockwise_) mb.Triangle(centre, prev, corner);
-        else mb.Triangle(centre, corner, prev);
+        if (fillClockwise_)
+            mb.Triangle(centre, prev, corner);
+        else
+            mb.Triangle(centre, corner, prev);
         prev = corner;
-        travelled = d;
     }
-    (void)travelled;
     uint32_t last = vertex(SquarePoint(start + dir * sweep));
-    if (fillClockwise_) mb.Triangle(centre, prev, last);
-    else mb.Triangle(centre, last, prev);
+    if (fillClockwise_)
+        mb.Triangle(centre, prev, last);
+    else
+        mb.Triangle(centre, last, prev);
 }
 
 }  // namespace engine::ui

@@ -55,7 +55,8 @@ void LayoutGroup::Arrange(const Rect& r) {
                 break;
             case Direction::Grid: {
                 int cx = index % cols, cy = index / cols;
-                float rowW = static_cast<float>(cols) * cellSize_.x + static_cast<float>(cols - 1) * spacing_.x;
+                float rowW =
+                    static_cast<float>(cols) * cellSize_.x + static_cast<float>(cols - 1) * spacing_.x;
                 left = padding_.left + (innerW - rowW) * 0.5f * static_cast<float>(column) +
                        static_cast<float>(cx) * (cellSize_.x + spacing_.x);
                 top = padding_.top + static_cast<float>(cy) * (cellSize_.y + spacing_.y);

@@ -18,7 +18,9 @@ public:
     Direction GetDirection() const { return direction_; }
     void SetDirection(Direction d) { direction_ = d; }
     const Padding& GetPadding() const { return padding_; }
-    void SetPadding(float left, float right, float top, float bottom) { padding_ = {left, right, top, bottom}; }
+    void SetPadding(float left, float right, float top, float bottom) {
+        padding_ = {left, right, top, bottom};
+    }
     Vec2 Spacing() const { return spacing_; }
     void SetSpacing(Vec2 s) { spacing_ = s; }
     void SetSpacing(float s) { spacing_ = {s, s}; }

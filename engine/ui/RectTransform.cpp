@@ -36,7 +36,9 @@ Vec2 UiScreenSize() {
     return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
 }
 
-void SetUiScreenSizeOverride(Vec2 size) { g_screenOverride = size; }
+void SetUiScreenSizeOverride(Vec2 size) {
+    g_screenOverride = size;
+}
 
 RectFrame FrameOf(Transform* t) {
     if (!t) return ScreenFrame();
@@ -55,7 +57,8 @@ RectFrame FrameOf(Transform* t) {
     // A layout group sizes itself first and places its children before they are laid out.
     if (auto* lg = go->GetComponent<LayoutGroup>(); lg && lg->Enabled()) lg->Fit(parent.rect);
     if (Transform* p = t->Parent())
-        if (auto* plg = p->gameObject()->GetComponent<LayoutGroup>(); plg && plg->Enabled()) plg->Arrange(parent.rect);
+        if (auto* plg = p->gameObject()->GetComponent<LayoutGroup>(); plg && plg->Enabled())
+            plg->Arrange(parent.rect);
     return rt->ChildFrame(parent);
 }
 
@@ -101,7 +104,8 @@ Vec2 RectTransform::OffsetMin() const {
 }
 Vec2 RectTransform::OffsetMax() const {
     Sync();
-    return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x), anchoredPosition_.y + sizeDelta_.y * (1 - pivot_.y)};
+    return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x),
+            anchoredPosition_.y + sizeDelta_.y * (1 - pivot_.y)};
 }
 void RectTransform::SetOffsetMin(Vec2 v) {
     Vec2 off = v - OffsetMin();
@@ -154,9 +158,13 @@ void RectTransform::SetLocalPosition(Vec3 p) {
     }
 }
 
-RectFrame RectTransform::Frame() { return FrameOf(transform()); }
+RectFrame RectTransform::Frame() {
+    return FrameOf(transform());
+}
 
-Rect RectTransform::GetRect() { return Frame().rect; }
+Rect RectTransform::GetRect() {
+    return Frame().rect;
+}
 
 Rect RectTransform::ScreenRect() {
     RectFrame f = Frame();
@@ -182,7 +190,9 @@ bool RectTransform::ContainsScreenPoint(Vec2 screen) {
     return f.rect.Contains(f.toScreen.Inverse().Apply(screen));
 }
 
-Vec2 RectTransform::ScreenToLocal(Vec2 screen) { return Frame().toScreen.Inverse().Apply(screen); }
+Vec2 RectTransform::ScreenToLocal(Vec2 screen) {
+    return Frame().toScreen.Inverse().Apply(screen);
+}
 
 Canvas* RectTransform::RootCanvas() const {
     Canvas* found = nullptr;

@@ -64,7 +64,10 @@ public:
 
     // The own rectangle relative to the pivot, in canvas units.
     Rect GetRect();
-    Vec2 Size() { Rect r = GetRect(); return {r.width, r.height}; }
+    Vec2 Size() {
+        Rect r = GetRect();
+        return {r.width, r.height};
+    }
     // Screen placement (pixels, y up): the own rectangle and its map to the screen.
     RectFrame Frame();
     // Bounding box on the screen, in pixels.

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Scrollbar.h"
 
 namespace engine::ui {
 
@@ -59,8 +60,10 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) {
         mx += d;
         float minOffset = vmn - mn, maxOffset = vmx - mx;
         float o = 0;
-        if (minOffset < -0.001f) o = minOffset;
-        else if (maxOffset > 0.001f) o = maxOffset;
+        if (minOffset < -0.001f)
+            o = minOffset;
+        else if (maxOffset > 0.001f)
+            o = maxOffset;
         (axis == 0 ? offset.x : offset.y) = o;
     }
     return offset;
@@ -154,7 +157,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     SetContentPosition(pos);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     Vec2 d = e.scrollDelta;
@@ -170,6 +175,49 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     if (movementType_ == MovementType::Clamped || movementType_ == MovementType::Elastic) pos += offset;
     SetContentPosition(pos);
     velocity_ = {};
+}
+
+void ScrollRect::Link(Ref<Scrollbar>& slot, int& listener, Scrollbar* bar, int axis) {
+    if (Scrollbar* old = slot.get()) old->OnValueChanged().RemoveListener(listener);
+    slot = bar;
+    listener = 0;
+    if (!bar) return;
+    Ref<ScrollRect> self(this);
+    listener = bar->OnValueChanged().AddListener([self, axis](float v) {
+        ScrollRect* s = self.get();
+        if (!s || s->updatingBars_) return;
+        s->SetNormalized(axis, v);
+    });
+    UpdateScrollbars();
+}
+
+void ScrollRect::SetHorizontalScrollbar(Scrollbar* bar) {
+    Link(hBar_, hListener_, bar, 0);
+}
+void ScrollRect::SetVerticalScrollbar(Scrollbar* bar) {
+    Link(vBar_, vListener_, bar, 1);
+}
+
+void ScrollRect::OnDestroy() {
+    SetHorizontalScrollbar(nullptr);
+    SetVerticalScrollbar(nullptr);
+}
+
+void ScrollRect::UpdateScrollbars() {
+    Bounds2 cb, vb;
+    if (!GetBounds(cb, vb)) return;
+    updatingBars_ = true;
+    if (Scrollbar* h = hBar_.get()) {
+        float cw = cb.max.x - cb.min.x;
+        h->SetSize(cw > 0 ? Clamp01((vb.max.x - vb.min.x) / cw) : 1);
+        h->SetValueWithoutNotify(HorizontalNormalizedPosition());
+    }
+    if (Scrollbar* v = vBar_.get()) {
+        float ch = cb.max.y - cb.min.y;
+        v->SetSize(ch > 0 ? Clamp01((vb.max.y - vb.min.y) / ch) : 1);
+        v->SetValueWithoutNotify(VerticalNormalizedPosition());
+    }
+    updatingBars_ = false;
 }
 
 void ScrollRect::LateUpdate() {
@@ -212,6 +260,7 @@ void ScrollRect::LateUpdate() {
         velocity_ = velocity_ + (v - velocity_) * std::min(1.0f, dt * 10);
     }
     prevPosition_ = ContentPosition();
+    if (hBar_ || vBar_) UpdateScrollbars();
     Vec2 n = NormalizedPosition();
     if (!(n == lastNormalized_)) {
         lastNormalized_ = n;

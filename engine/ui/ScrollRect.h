@@ -3,11 +3,13 @@
 // the content is kept inside the viewport (Clamped), pulled back after the drag (Elastic) or left
 // free (Unrestricted), and keeps gliding after a flick (inertia). The viewport clips the content.
 // It runs on real time, so it works in a paused game.
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEvent.h"
-#include "engine/ui/EventSystem.h"
 
 namespace engine::ui {
+
+class Scrollbar;
 
 class ScrollRect final : public Component,
                          public IBeginDragHandler,
@@ -53,12 +55,19 @@ public:
 
     UiEvent<Vec2>& OnValueChanged() { return onValueChanged_; }
 
+    // Scroll bars kept in step with the content both ways (null unlinks).
+    Scrollbar* HorizontalScrollbar() const { return hBar_.get(); }
+    Scrollbar* VerticalScrollbar() const { return vBar_.get(); }
+    void SetHorizontalScrollbar(Scrollbar* bar);
+    void SetVerticalScrollbar(Scrollbar* bar);
+
     void Awake() override;
     void LateUpdate() override;
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
     void OnScroll(PointerEventData& e) override;
+    void OnDestroy() override;
 
 private:
     struct Bounds2 {
@@ -74,6 +83,8 @@ private:
     Vec2 ContentPosition();
     void SetNormalized(int axis, float v);
     static float RubberDelta(float overStretch, float viewSize);
+    void Link(Ref<Scrollbar>& slot, int& listener, Scrollbar* bar, int axis);
+    void UpdateScrollbars();
 
     Ref<RectTransform> content_, viewport_;
     bool horizontal_ = true, vertical_ = true;
@@ -89,6 +100,9 @@ private:
     Vec2 velocity_;
     Vec2 prevPosition_;
     Vec2 lastNormalized_{-1, -1};
+    Ref<Scrollbar> hBar_, vBar_;
+    int hListener_ = 0, vListener_ = 0;
+    bool updatingBars_ = false;
 };
 
 }  // namespace engine::ui

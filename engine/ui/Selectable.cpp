@@ -21,11 +21,14 @@ void Selectable::Awake() {
     if (!targetGraphic_) targetGraphic_ = gameObject()->GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() { ApplyTint(); }
+void Selectable::OnEnable() {
+    ApplyTint();
+}
 
 void Selectable::OnDisable() {
     pressed_ = false;
     hovered_ = false;
+    selected_ = false;
     ApplyTint();
 }
 
@@ -37,7 +40,7 @@ void Selectable::ApplyTint() {
         c = colors_.disabledColor;
     else if (pressed_)
         c = colors_.pressedColor;
-    else if (hovered_)
+    else if (hovered_ || selected_)
         c = colors_.highlightedColor;
     g->SetStateTint(c * colors_.colorMultiplier);
 }

@@ -38,7 +38,20 @@ public:
         ApplyTint();
     }
     bool IsPressed() const { return pressed_; }
-    bool IsHighlighted() const { return hovered_; }
+    bool IsHighlighted() const { return hovered_ || selected_; }
+    // Chosen with the keys or a gamepad (see EventSystem navigation).
+    bool IsSelected() const { return selected_; }
+    void SetSelected(bool v) {
+        selected_ = v;
+        ApplyTint();
+    }
+    // What the submit key does (a button clicks, a toggle flips); false when it does nothing.
+    virtual bool Submit() { return false; }
+    // A sideways key press on a selected control that uses it (a slider); false lets it navigate.
+    virtual bool Step(int direction) {
+        (void)direction;
+        return false;
+    }
 
     void Awake() override;
     void OnEnable() override;
@@ -57,6 +70,7 @@ protected:
     bool interactable_ = true;
     bool pressed_ = false;
     bool hovered_ = false;
+    bool selected_ = false;
     int pressPointer_ = 0;
 };
 

@@ -46,7 +46,9 @@ float Slider::NormalizedValue() const {
     return Clamp01((value_ - minValue_) / (maxValue_ - minValue_));
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(Lerp(minValue_, maxValue_, Clamp01(n))); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(Lerp(minValue_, maxValue_, Clamp01(n)));
+}
 
 void Slider::Set(float v, bool notify) {
     float nv = ClampValue(v);
@@ -84,7 +86,8 @@ Vec2 Slider::ScreenPointForValue(float v) {
     RectTransform* track = TrackRect();
     if (!track) return {};
     RectFrame f = track->Frame();
-    float n = std::fabs(maxValue_ - minValue_) < 1e-9f ? 0 : Clamp01((v - minValue_) / (maxValue_ - minValue_));
+    float n =
+        std::fabs(maxValue_ - minValue_) < 1e-9f ? 0 : Clamp01((v - minValue_) / (maxValue_ - minValue_));
     if (Reversed()) n = 1 - n;
     Vec2 local = f.rect.Center();
     if (Horizontal())
@@ -120,6 +123,18 @@ void Slider::OnBeginDrag(PointerEventData&) {}
 
 void Slider::OnDrag(PointerEventData& e) {
     if (IsInteractable()) UpdateDrag(e);
+}
+
+}  // namespace engine::ui
+
+namespace engine::ui {
+
+bool Slider::Step(int direction) {
+    if (!IsInteractable() || direction == 0) return false;
+    float step = wholeNumbers_ ? 1.0f : std::fabs(maxValue_ - minValue_) * 0.1f;
+    if (Reversed()) direction = -direction;
+    SetValue(value_ + (maxValue_ >= minValue_ ? step : -step) * static_cast<float>(direction));
+    return true;
 }
 
 }  // namespace engine::ui

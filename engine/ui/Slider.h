@@ -40,6 +40,8 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
+    // Keys along the slider move it a tenth of its range (one when whole numbers).
+    bool Step(int direction) override;
 
 private:
     void Set(float v, bool notify);
@@ -47,8 +49,12 @@ private:
     void UpdateVisuals();
     void UpdateDrag(const PointerEventData& e);
     RectTransform* TrackRect();
-    bool Horizontal() const { return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft; }
-    bool Reversed() const { return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom; }
+    bool Horizontal() const {
+        return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft;
+    }
+    bool Reversed() const {
+        return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
+    }
 
     float minValue_ = 0, maxValue_ = 1, value_ = 0;
     bool wholeNumbers_ = false;

@@ -18,7 +18,9 @@ std::map<std::string, std::shared_ptr<Sprite>, std::less<>>& Registry() {
 }
 
 // Coverage of a pixel by a shape given its signed distance (negative inside), anti-aliased over a pixel.
-uint8_t Coverage(float dist) { return static_cast<uint8_t>(std::clamp(0.5f - dist, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t Coverage(float dist) {
+    return static_cast<uint8_t>(std::clamp(0.5f - dist, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 std::vector<uint8_t> WhiteWithAlpha(int w, int h, auto&& alphaAt) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -32,9 +34,10 @@ std::vector<uint8_t> WhiteWithAlpha(int w, int h, auto&& alphaAt) {
 }
 }  // namespace
 
-std::shared_ptr<Sprite> Sprite::Create(std::string_view name, int width, int height, std::vector<uint8_t> rgba,
-                                       Border border) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+std::shared_ptr<Sprite> Sprite::Create(std::string_view name, int width, int height,
+                                       std::vector<uint8_t> rgba, Border border) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         Log::Errorf("Sprite \"", name, "\": ", width, "x", height, " needs ",
                     static_cast<long long>(width) * height * 4, " bytes of RGBA, got ", rgba.size());
         return nullptr;
@@ -53,7 +56,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::string_view name, int width, int hei
 }
 
 void Sprite::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         Log::Errorf("Sprite \"", name_, "\": pixel data does not match ", width, "x", height);
         return;
     }
@@ -74,7 +78,8 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view name, const std::string& p
     std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)  // files are stored top row first
-        std::copy_n(data + static_cast<size_t>(h - 1 - y) * row, row, px.begin() + static_cast<std::ptrdiff_t>(y * row));
+        std::copy_n(data + static_cast<size_t>(h - 1 - y) * row, row,
+                    px.begin() + static_cast<std::ptrdiff_t>(y * row));
     stbi_image_free(data);
     return Create(name, w, h, std::move(px));
 }
@@ -85,7 +90,9 @@ std::shared_ptr<Sprite> Sprite::Find(std::string_view name) {
     return it == r.end() ? nullptr : it->second;
 }
 
-void Sprite::ClearRegistry() { Registry().clear(); }
+void Sprite::ClearRegistry() {
+    Registry().clear();
+}
 
 std::shared_ptr<Sprite> Sprite::RoundedRect(std::string_view name, int width, int height, float radius) {
     width = std::max(width, 1);
@@ -105,7 +112,8 @@ std::shared_ptr<Sprite> Sprite::RoundedRect(std::string_view name, int width, in
 std::shared_ptr<Sprite> Sprite::Circle(std::string_view name, int diameter) {
     diameter = std::max(diameter, 1);
     float c = 0.5f * static_cast<float>(diameter);
-    auto px = WhiteWithAlpha(diameter, diameter, [&](float x, float y) { return Coverage(std::hypot(x - c, y - c) - c); });
+    auto px = WhiteWithAlpha(diameter, diameter,
+                             [&](float x, float y) { return Coverage(std::hypot(x - c, y - c) - c); });
     return Create(name, diameter, diameter, std::move(px));
 }
 
@@ -113,8 +121,9 @@ std::shared_ptr<Sprite> Sprite::Ring(std::string_view name, int diameter, float 
     diameter = std::max(diameter, 1);
     float c = 0.5f * static_cast<float>(diameter);
     float mid = c - 0.5f * thickness;
-    auto px = WhiteWithAlpha(diameter, diameter,
-                             [&](float x, float y) { return Coverage(std::fabs(std::hypot(x - c, y - c) - mid) - 0.5f * thickness); });
+    auto px = WhiteWithAlpha(diameter, diameter, [&](float x, float y) {
+        return Coverage(std::fabs(std::hypot(x - c, y - c) - mid) - 0.5f * thickness);
+    });
     return Create(name, diameter, diameter, std::move(px));
 }
 

@@ -21,8 +21,8 @@ public:
     using Border = SpriteBorder;
 
     // `rgba` holds width*height*4 bytes, bottom row first. Replaces a sprite of the same name.
-    static std::shared_ptr<Sprite> Create(std::string_view name, int width, int height, std::vector<uint8_t> rgba,
-                                          Border border = {});
+    static std::shared_ptr<Sprite> Create(std::string_view name, int width, int height,
+                                          std::vector<uint8_t> rgba, Border border = {});
     // Loads a PNG/JPEG/TGA/BMP file. On failure logs an error naming the file and returns null.
     static std::shared_ptr<Sprite> Load(std::string_view name, const std::string& path);
     static std::shared_ptr<Sprite> Find(std::string_view name);
@@ -36,7 +36,9 @@ public:
     const std::string& Name() const { return name_; }
     int Width() const { return texture_.width; }
     int Height() const { return texture_.height; }
-    float Aspect() const { return texture_.height > 0 ? static_cast<float>(texture_.width) / texture_.height : 1; }
+    float Aspect() const {
+        return texture_.height > 0 ? static_cast<float>(texture_.width) / texture_.height : 1;
+    }
     const Border& GetBorder() const { return border_; }
     const UiTexture& Texture() const { return texture_; }
     // Replaces the pixels (same size or not); the renderer re-uploads.

@@ -82,10 +82,11 @@ void Text::PopulateMesh(UiMeshBuilder& mb, const Rect& rect) {
         for (const PlacedGlyph& pg : l.glyphs) {
             if (pg.codepoint == ' ') continue;
             const Font::Glyph* g = atlas->Find(pg.codepoint);
-            if (!g || !font->HasGlyph(pg.codepoint)) g = fallback;
+            if (!g) g = fallback;
             if (!g) continue;
             Vec2 o{pg.x + offset.x, pg.baseline + offset.y};
-            mb.Quad({o.x + g->x0 * k, o.y + g->y0 * k}, {o.x + g->x1 * k, o.y + g->y1 * k}, {g->u0, g->v0}, {g->u1, g->v1}, c);
+            mb.Quad({o.x + g->x0 * k, o.y + g->y0 * k}, {o.x + g->x1 * k, o.y + g->y1 * k}, {g->u0, g->v0},
+                    {g->u1, g->v1}, c);
         }
     };
     const Color main = color_ * tint_;

@@ -34,8 +34,10 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
             bool ok = i + len <= s.size();
             for (size_t k = 1; ok && k < len; ++k) {
                 auto cc = static_cast<unsigned char>(s[i + k]);
-                if ((cc & 0xC0) != 0x80) ok = false;
-                else cp = (cp << 6) | (cc & 0x3Fu);
+                if ((cc & 0xC0) != 0x80)
+                    ok = false;
+                else
+                    cp = (cp << 6) | (cc & 0x3Fu);
             }
             if (!ok) {
                 out.push_back(0xFFFD);
@@ -51,7 +53,8 @@ void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
 namespace {
 
 // One pass at one size. Returns true when everything fits (for best fit).
-bool LayoutAt(const Font& font, const std::vector<uint32_t>& cps, const TextSettings& s, float size, TextLayout& out) {
+bool LayoutAt(const Font& font, const std::vector<uint32_t>& cps, const TextSettings& s, float size,
+              TextLayout& out) {
     out.fontSize = size;
     out.lines.clear();
     out.glyphs.clear();
@@ -97,6 +100,7 @@ bool LayoutAt(const Font& font, const std::vector<uint32_t>& cps, const TextSett
             continue;
         }
         if (cp == '\t') cp = ' ';
+        if (cp != ' ' && !font.HasGlyph(cp)) cp = '?';  // drawn and measured as '?'
         float kern = prev ? font.Kerning(prev, cp, size) : 0;
         float adv = font.Advance(cp, size);
         float x = pen + kern;
@@ -137,7 +141,9 @@ bool LayoutAt(const Font& font, const std::vector<uint32_t>& cps, const TextSett
     size_t keep = raw.size();
     if (s.verticalOverflow == VerticalWrapMode::Truncate) {
         keep = 0;
-        while (keep < raw.size() && static_cast<float>(keep) * lineHeight + glyphHeight <= s.rect.height + 1e-3f) ++keep;
+        while (keep < raw.size() &&
+               static_cast<float>(keep) * lineHeight + glyphHeight <= s.rect.height + 1e-3f)
+            ++keep;
         if (keep < raw.size()) out.truncated = true;
     }
     const float blockHeight = keep == 0 ? 0 : static_cast<float>(keep - 1) * lineHeight + glyphHeight;
@@ -170,7 +176,8 @@ bool LayoutAt(const Font& font, const std::vector<uint32_t>& cps, const TextSett
     // Glyphs of dropped lines are removed.
     if (keep < raw.size()) out.glyphs.resize(static_cast<size_t>(raw[keep].first));
     out.height = blockHeight;
-    const bool heightFits = static_cast<float>(raw.size() - 1) * lineHeight + glyphHeight <= s.rect.height + 1e-3f;
+    const bool heightFits =
+        static_cast<float>(raw.size() - 1) * lineHeight + glyphHeight <= s.rect.height + 1e-3f;
     return heightFits && widthFits;
 }
 

@@ -13,9 +13,15 @@ namespace engine::ui {
 class Font;
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
@@ -33,7 +39,7 @@ struct TextSettings {
 
 struct PlacedGlyph {
     uint32_t codepoint = 0;
-    float x = 0;         // pen position on the baseline
+    float x = 0;  // pen position on the baseline
     float baseline = 0;
     float advance = 0;
 };
@@ -41,8 +47,8 @@ struct PlacedGlyph {
 struct TextLine {
     int firstGlyph = 0;
     int glyphCount = 0;
-    float x = 0;         // left end of the line
-    float width = 0;     // without trailing spaces
+    float x = 0;      // left end of the line
+    float width = 0;  // without trailing spaces
     float baseline = 0;
 };
 

@@ -43,7 +43,13 @@ void Toggle::Set(bool on, bool notify) {
 }
 
 void Toggle::OnPointerClick(PointerEventData&) {
-    if (IsInteractable()) SetIsOn(!isOn_);
+    Submit();
+}
+
+bool Toggle::Submit() {
+    if (!IsInteractable()) return false;
+    SetIsOn(!isOn_);
+    return true;
 }
 
 }  // namespace engine::ui

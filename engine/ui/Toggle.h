@@ -23,6 +23,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void OnPointerClick(PointerEventData& e) override;
+    bool Submit() override;
 
 private:
     friend class ToggleGroup;

@@ -15,30 +15,49 @@ float Tween::Evaluate(Ease e, float t) {
     t = Clamp01(t);
     constexpr float c1 = 1.70158f, c3 = c1 + 1;
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
-        case Ease::OutBack: return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
+        case Ease::OutBack:
+            return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
         case Ease::OutElastic:
             if (t <= 0 || t >= 1) return t;
             return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
         case Ease::OutBounce: {
             constexpr float n1 = 7.5625f, d1 = 2.75f;
             if (t < 1 / d1) return n1 * t * t;
-            if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-            if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
+            if (t < 2 / d1) {
+                t -= 1.5f / d1;
+                return n1 * t * t + 0.75f;
+            }
+            if (t < 2.5f / d1) {
+                t -= 2.25f / d1;
+                return n1 * t * t + 0.9375f;
+            }
             t -= 2.625f / d1;
             return n1 * t * t + 0.984375f;
         }
-        case Ease::SmootherStep: return t * t * t * (t * (6 * t - 15) + 10);
+        case Ease::SmootherStep:
+            return t * t * t * (t * (6 * t - 15) + 10);
     }
     return t;
 }
@@ -54,11 +73,21 @@ Tween* Make(GameObject* go, Tween::Kind kind, Vec4 to, float duration) {
 }
 }  // namespace
 
-Tween* Tween::Move(GameObject* go, Vec2 to, float d) { return Make(go, Kind::Position, {to.x, to.y, 0, 0}, d); }
-Tween* Tween::ScaleTo(GameObject* go, Vec3 to, float d) { return Make(go, Kind::Scale, {to.x, to.y, to.z, 0}, d); }
-Tween* Tween::RotateTo(GameObject* go, float z, float d) { return Make(go, Kind::Rotation, {z, 0, 0, 0}, d); }
-Tween* Tween::ColorTo(GameObject* go, Color c, float d) { return Make(go, Kind::Color, {c.r, c.g, c.b, c.a}, d); }
-Tween* Tween::FadeTo(GameObject* go, float a, float d) { return Make(go, Kind::Alpha, {a, 0, 0, 0}, d); }
+Tween* Tween::Move(GameObject* go, Vec2 to, float d) {
+    return Make(go, Kind::Position, {to.x, to.y, 0, 0}, d);
+}
+Tween* Tween::ScaleTo(GameObject* go, Vec3 to, float d) {
+    return Make(go, Kind::Scale, {to.x, to.y, to.z, 0}, d);
+}
+Tween* Tween::RotateTo(GameObject* go, float z, float d) {
+    return Make(go, Kind::Rotation, {z, 0, 0, 0}, d);
+}
+Tween* Tween::ColorTo(GameObject* go, Color c, float d) {
+    return Make(go, Kind::Color, {c.r, c.g, c.b, c.a}, d);
+}
+Tween* Tween::FadeTo(GameObject* go, float a, float d) {
+    return Make(go, Kind::Alpha, {a, 0, 0, 0}, d);
+}
 Tween* Tween::Value(GameObject* owner, float from, float to, float d, std::function<void(float)> onValue) {
     Tween* t = Make(owner, Kind::Value, {to, 0, 0, 0}, d);
     if (!t) return nullptr;
@@ -113,7 +142,8 @@ Vec4 Tween::Current() const {
             Vec3 s = go->transform()->LocalScale();
             return {s.x, s.y, s.z, 0};
         }
-        case Kind::Rotation: return {go->transform()->LocalEulerAngles().z, 0, 0, 0};
+        case Kind::Rotation:
+            return {go->transform()->LocalEulerAngles().z, 0, 0, 0};
         case Kind::Color:
             if (auto* g = go->GetComponent<Graphic>()) {
                 Color c = g->GetColor();
@@ -124,7 +154,8 @@ Vec4 Tween::Current() const {
             if (auto* cg = go->GetComponent<CanvasGroup>()) return {cg->Alpha(), 0, 0, 0};
             if (auto* g = go->GetComponent<Graphic>()) return {g->Alpha(), 0, 0, 0};
             return {1, 0, 0, 0};
-        case Kind::Value: return from_;
+        case Kind::Value:
+            return from_;
     }
     return {};
 }
@@ -135,10 +166,14 @@ void Tween::Apply(float k) {
     Vec4 v{mix(from_.x, to_.x), mix(from_.y, to_.y), mix(from_.z, to_.z), mix(from_.w, to_.w)};
     switch (kind_) {
         case Kind::Position:
-            if (auto* rt = go->GetComponent<RectTransform>()) rt->SetAnchoredPosition({v.x, v.y});
-            else go->transform()->SetLocalPosition({v.x, v.y, v.z});
+            if (auto* rt = go->GetComponent<RectTransform>())
+                rt->SetAnchoredPosition({v.x, v.y});
+            else
+                go->transform()->SetLocalPosition({v.x, v.y, v.z});
             break;
-        case Kind::Scale: go->transform()->SetLocalScale({v.x, v.y, v.z}); break;
+        case Kind::Scale:
+            go->transform()->SetLocalScale({v.x, v.y, v.z});
+            break;
         case Kind::Rotation: {
             Vec3 e = go->transform()->LocalEulerAngles();
             go->transform()->SetLocalEulerAngles({e.x, e.y, v.x});
@@ -148,10 +183,13 @@ void Tween::Apply(float k) {
             if (auto* g = go->GetComponent<Graphic>()) g->SetColor({v.x, v.y, v.z, v.w});
             break;
         case Kind::Alpha:
-            if (auto* cg = go->GetComponent<CanvasGroup>()) cg->SetAlpha(v.x);
-            else if (auto* g = go->GetComponent<Graphic>()) g->SetAlpha(v.x);
+            if (auto* cg = go->GetComponent<CanvasGroup>())
+                cg->SetAlpha(v.x);
+            else if (auto* g = go->GetComponent<Graphic>())
+                g->SetAlpha(v.x);
             break;
-        case Kind::Value: break;
+        case Kind::Value:
+            break;
     }
     if (onValue_) onValue_(v.x);
 }
@@ -171,8 +209,10 @@ void Tween::OnEnable() {
 void Tween::Finish() {
     playing_ = false;
     auto done = onComplete_;
-    if (destroyOnComplete_) Object::Destroy(this);
-    else SetEnabled(false);
+    if (destroyOnComplete_)
+        Object::Destroy(this);
+    else
+        SetEnabled(false);
     if (done) done();
 }
 

@@ -8,8 +8,8 @@
 // disables itself at the end: switching it on plays it again.
 #include <functional>
 
-#include "engine/scene/Component.h"
 #include "engine/math/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 class GameObject;
@@ -21,8 +21,21 @@ class Tween final : public Component {
 public:
     enum class Kind { Position, Scale, Rotation, Color, Alpha, Value };
     enum class Ease {
-        Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine,
-        InBack, OutBack, OutElastic, OutBounce, SmootherStep
+        Linear,
+        InQuad,
+        OutQuad,
+        InOutQuad,
+        InCubic,
+        OutCubic,
+        InOutCubic,
+        InSine,
+        OutSine,
+        InOutSine,
+        InBack,
+        OutBack,
+        OutElastic,
+        OutBounce,
+        SmootherStep
     };
     enum class LoopType { Restart, PingPong };
 
@@ -35,7 +48,8 @@ public:
     static Tween* ColorTo(GameObject* go, Color to, float duration);
     // The object's CanvasGroup alpha when it has one, else its graphic's colour alpha.
     static Tween* FadeTo(GameObject* go, float alpha, float duration);
-    static Tween* Value(GameObject* owner, float from, float to, float duration, std::function<void(float)> onValue);
+    static Tween* Value(GameObject* owner, float from, float to, float duration,
+                        std::function<void(float)> onValue);
     // Stops every tween on the object (jumping to their ends when `complete`).
     static void Kill(GameObject* go, bool complete = false);
 
@@ -45,17 +59,35 @@ public:
     Tween* SetFrom(Vec2 v) { return SetFrom(Vec4{v.x, v.y, 0, 0}); }
     Tween* SetFrom(Vec3 v) { return SetFrom(Vec4{v.x, v.y, v.z, 0}); }
     Tween* SetFromColor(Color c) { return SetFrom(Vec4{c.r, c.g, c.b, c.a}); }
-    Tween* SetEase(Ease e) { ease_ = e; return this; }
-    Tween* SetDelay(float seconds) { delay_ = seconds; return this; }
+    Tween* SetEase(Ease e) {
+        ease_ = e;
+        return this;
+    }
+    Tween* SetDelay(float seconds) {
+        delay_ = seconds;
+        return this;
+    }
     Tween* SetLoops(int count, LoopType type = LoopType::Restart) {
         loops_ = count;
         loopType_ = type;
         return this;
     }  // -1: forever
-    Tween* SetIgnoreTimeScale(bool v) { ignoreTimeScale_ = v; return this; }
-    Tween* SetDestroyOnComplete(bool v) { destroyOnComplete_ = v; return this; }
-    Tween* OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return this; }
-    Tween* OnValue(std::function<void(float)> fn) { onValue_ = std::move(fn); return this; }
+    Tween* SetIgnoreTimeScale(bool v) {
+        ignoreTimeScale_ = v;
+        return this;
+    }
+    Tween* SetDestroyOnComplete(bool v) {
+        destroyOnComplete_ = v;
+        return this;
+    }
+    Tween* OnComplete(std::function<void()> fn) {
+        onComplete_ = std::move(fn);
+        return this;
+    }
+    Tween* OnValue(std::function<void(float)> fn) {
+        onValue_ = std::move(fn);
+        return this;
+    }
 
     Kind GetKind() const { return kind_; }
     float Duration() const { return duration_; }

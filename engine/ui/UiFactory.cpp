@@ -101,6 +101,23 @@ Toggle* CreateToggle(GameObject* parent, std::string_view name, std::string_view
     return t;
 }
 
+Scrollbar* CreateScrollbar(GameObject* parent, std::string_view name, Scrollbar::Direction direction) {
+    const bool horizontal =
+        direction == Scrollbar::Direction::LeftToRight || direction == Scrollbar::Direction::RightToLeft;
+    Image* track = CreateImage(parent, name, Color{0, 0, 0, 0.35f});
+    track->GetRectTransform()->SetSizeDelta(horizontal ? Vec2{300, 20} : Vec2{20, 300});
+    GameObject* go = track->gameObject();
+    RectTransform* area = CreateUiObject("Sliding Area", go);
+    area->Stretch(2, 2, 2, 2);
+    Image* handle = CreateImage(area->gameObject(), "Handle", Color{0.85f, 0.85f, 0.9f, 1});
+    handle->GetRectTransform()->SetSizeDelta({0, 0});
+    auto* bar = go->AddComponent<Scrollbar>();
+    bar->SetTargetGraphic(handle);
+    bar->SetHandleRect(handle->GetRectTransform());
+    bar->SetDirection(direction);
+    return bar;
+}
+
 ScrollRect* CreateScrollView(GameObject* parent, std::string_view name, bool horizontal, bool vertical) {
     Image* view = CreateImage(parent, name, Color{0, 0, 0, 0.25f});
     view->GetRectTransform()->SetSizeDelta({400, 300});

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -33,6 +34,9 @@ Slider* CreateSlider(GameObject* parent, std::string_view name, float minValue =
                      float value = 0);
 // A box ("Background" with "Checkmark") and a "Label".
 Toggle* CreateToggle(GameObject* parent, std::string_view name, std::string_view label, bool isOn = false);
+// A track with a "Sliding Area/Handle".
+Scrollbar* CreateScrollbar(GameObject* parent, std::string_view name,
+                           Scrollbar::Direction direction = Scrollbar::Direction::BottomToTop);
 // A clipped viewport (this object) with a "Content" child anchored to its top-left corner.
 ScrollRect* CreateScrollView(GameObject* parent, std::string_view name, bool horizontal, bool vertical);
 

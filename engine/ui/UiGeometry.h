@@ -19,7 +19,7 @@ struct Affine2 {
     Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     Affine2 operator*(const Affine2& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     float Determinant() const { return a * d - b * c; }
@@ -33,9 +33,15 @@ struct Affine2 {
     bool AxisAligned() const { return std::fabs(b) < 1e-6f && std::fabs(c) < 1e-6f; }
 };
 
-inline Vec2 RectMin(const Rect& r) { return {r.x, r.y}; }
-inline Vec2 RectMax(const Rect& r) { return {r.x + r.width, r.y + r.height}; }
-inline Vec2 RectSize(const Rect& r) { return {r.width, r.height}; }
+inline Vec2 RectMin(const Rect& r) {
+    return {r.x, r.y};
+}
+inline Vec2 RectMax(const Rect& r) {
+    return {r.x + r.width, r.y + r.height};
+}
+inline Vec2 RectSize(const Rect& r) {
+    return {r.width, r.height};
+}
 
 // The bounding box of `r` mapped by `m`.
 inline Rect TransformRect(const Affine2& m, const Rect& r) {

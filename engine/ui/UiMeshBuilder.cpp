@@ -16,7 +16,9 @@ void UiMeshBuilder::Begin(const Affine2& toScreen, Color multiply, const Rect& c
     texture_ = nullptr;
 }
 
-float UiMeshBuilder::PixelsPerUnit() const { return std::sqrt(std::fabs(map_.Determinant())); }
+float UiMeshBuilder::PixelsPerUnit() const {
+    return std::sqrt(std::fabs(map_.Determinant()));
+}
 
 uint32_t UiMeshBuilder::Vertex(Vec2 local, Vec2 uv, Color c) {
     auto i = static_cast<uint32_t>(out_.vertices.size());

@@ -33,7 +33,9 @@ void UiSubsystem::Shutdown() {
     if (GetUiDrawSource() == this) SetUiDrawSource(nullptr);
 }
 
-void UiSubsystem::BeginFrame() { events_.Process(); }
+void UiSubsystem::BeginFrame() {
+    events_.Process();
+}
 
 const UiDrawData& UiSubsystem::BuildUiDrawData(int screenWidth, int screenHeight) {
     ++builds_;
@@ -42,7 +44,8 @@ const UiDrawData& UiSubsystem::BuildUiDrawData(int screenWidth, int screenHeight
     data_.screenHeight = screenHeight;
     const bool overrideSize = screenWidth > 0 && screenHeight > 0 &&
                               (screenWidth != Screen::Width() || screenHeight != Screen::Height());
-    if (overrideSize) SetUiScreenSizeOverride({static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
+    if (overrideSize)
+        SetUiScreenSizeOverride({static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
     UiMeshBuilder mb(data_);
     graphics_ = 0;
     detail::WalkUi([&](GameObject*, Graphic* g, const detail::WalkState& s) {

@@ -86,12 +86,15 @@ bool Click(GameObject* go) {
     GameObject* hit = UiSubsystem::Current()->Events().RaycastTop(rt->ScreenCenter()).gameObject;
     bool reached = IsSelfOrBelow(hit, go);
     if (!reached)
-        Log::Warningf("UI test: \"", name, "\" is covered at its centre by ", hit ? "\"" + hit->Name() + "\"" : "nothing");
+        Log::Warningf("UI test: \"", name, "\" is covered at its centre by ",
+                      hit ? "\"" + hit->Name() + "\"" : "nothing");
     TapAt(rt->ScreenCenter());
     return reached;
 }
 
-bool Click(Component* widget) { return Click(widget ? widget->gameObject() : nullptr); }
+bool Click(Component* widget) {
+    return Click(widget ? widget->gameObject() : nullptr);
+}
 
 bool Click(std::string_view objectName) {
     GameObject* go = FindUiObject(objectName);
@@ -100,6 +103,29 @@ bool Click(std::string_view objectName) {
         return false;
     }
     return Click(go);
+}
+
+PointerHold Hold(GameObject* go, int pointerId) {
+    PointerHold h;
+    h.pointerId = pointerId;
+    auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+    if (!rt || !go->ActiveInHierarchy()) {
+        Log::Errorf("UI test: Hold on ",
+                    go ? "\"" + go->Name() + "\", which is hidden or not a widget" : "a missing object");
+        return h;
+    }
+    if (!Ready("Hold")) return h;
+    h.position = rt->ScreenCenter();
+    h.reached = IsSelfOrBelow(UiSubsystem::Current()->Events().RaycastTop(h.position).gameObject, go);
+    InputSubsystem::Current()->PushPointerDown(pointerId, h.position);
+    RunFrames(1);
+    return h;
+}
+
+void Release(const PointerHold& h) {
+    if (!Ready("Release")) return;
+    InputSubsystem::Current()->PushPointerUp(h.pointerId, h.position);
+    RunFrames(1);
 }
 
 void DragScreen(Vec2 from, Vec2 to, int steps) {

@@ -33,11 +33,21 @@ T* FindWidget(std::string_view objectName, bool includeInactive = false) {
     return nullptr;
 }
 GameObject* FindUiObject(std::string_view objectName, bool includeInactive = false);
-inline Button* FindButton(std::string_view n, bool inactive = false) { return FindWidget<Button>(n, inactive); }
-inline Text* FindText(std::string_view n, bool inactive = false) { return FindWidget<Text>(n, inactive); }
-inline Slider* FindSlider(std::string_view n, bool inactive = false) { return FindWidget<Slider>(n, inactive); }
-inline Toggle* FindToggle(std::string_view n, bool inactive = false) { return FindWidget<Toggle>(n, inactive); }
-inline Image* FindImage(std::string_view n, bool inactive = false) { return FindWidget<Image>(n, inactive); }
+inline Button* FindButton(std::string_view n, bool inactive = false) {
+    return FindWidget<Button>(n, inactive);
+}
+inline Text* FindText(std::string_view n, bool inactive = false) {
+    return FindWidget<Text>(n, inactive);
+}
+inline Slider* FindSlider(std::string_view n, bool inactive = false) {
+    return FindWidget<Slider>(n, inactive);
+}
+inline Toggle* FindToggle(std::string_view n, bool inactive = false) {
+    return FindWidget<Toggle>(n, inactive);
+}
+inline Image* FindImage(std::string_view n, bool inactive = false) {
+    return FindWidget<Image>(n, inactive);
+}
 inline ScrollRect* FindScrollRect(std::string_view n, bool inactive = false) {
     return FindWidget<ScrollRect>(n, inactive);
 }
@@ -53,6 +63,14 @@ GameObject* TapAt(Vec2 screen);
 bool Click(GameObject* go);
 bool Click(Component* widget);
 bool Click(std::string_view objectName);
+// Holding a widget down (a steering area): pressed at its centre by its own finger until Release.
+struct PointerHold {
+    int pointerId = kTestPointerId + 1;
+    Vec2 position;
+    bool reached = false;  // the press landed on the widget
+};
+PointerHold Hold(GameObject* go, int pointerId = kTestPointerId + 1);
+void Release(const PointerHold& hold);
 // Presses, moves in `steps` frames and releases.
 void DragScreen(Vec2 from, Vec2 to, int steps = 6);
 // Drags the slider from its current value to `value`. True when it ends there.

@@ -36,7 +36,8 @@ void WalkObject(GameObject* go, const WalkState& parent, Visit& visit, bool isRo
     if (auto* lg = go->GetComponent<LayoutGroup>(); lg && lg->Enabled()) lg->Arrange(s.frame.rect);
     if (auto* g = go->GetComponent<CanvasGroup>(); g && g->Enabled()) {
         s.alpha = g->IgnoreParentGroups() ? g->Alpha() : s.alpha * g->Alpha();
-        s.blocksRaycasts = g->IgnoreParentGroups() ? g->BlocksRaycasts() : (s.blocksRaycasts && g->BlocksRaycasts());
+        s.blocksRaycasts =
+            g->IgnoreParentGroups() ? g->BlocksRaycasts() : (s.blocksRaycasts && g->BlocksRaycasts());
     }
     if (auto* m = go->GetComponent<RectMask>(); m && m->Enabled()) {
         Rect r = s.frame.rect;

@@ -28,7 +28,8 @@ protected:
     engine::ui::Button* MakeButton(engine::GameObject* parent, const char* name, engine::Vec2 at,
                                    engine::Vec2 size = {200, 80}) {
         auto* b = engine::ui::CreateButton(parent, name, "");
-        b->gameObject()->GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, at, size);
+        b->gameObject()->GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, at,
+                                                                          size);
         return b;
     }
 

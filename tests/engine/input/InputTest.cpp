@@ -156,8 +156,7 @@ TEST_F(InputTest, GamepadStickSteersWithADeadZone) {
         {0.60f, false, true},   // engaged
         {0.40f, false, true},   // still held (hysteresis)
         {0.20f, false, false},  // released
-        {-0.90f, true, false},
-        {0.0f, false, false},
+        {-0.90f, true, false}, {0.0f, false, false},
     };
     for (const Step& s : steps) {
         SDL_Event e = Axis(7, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(s.stickX * 32767));
@@ -173,9 +172,12 @@ TEST_F(InputTest, GamepadButtonsMapOntoActionKeys) {
         Uint8 button;
         KeyCode key;
     } cases[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::LeftArrow}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::RightArrow},
-        {SDL_CONTROLLER_BUTTON_A, KeyCode::Space},             {SDL_CONTROLLER_BUTTON_B, KeyCode::B},
-        {SDL_CONTROLLER_BUTTON_X, KeyCode::F},                 {SDL_CONTROLLER_BUTTON_Y, KeyCode::N},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::LeftArrow},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::RightArrow},
+        {SDL_CONTROLLER_BUTTON_A, KeyCode::Space},
+        {SDL_CONTROLLER_BUTTON_B, KeyCode::B},
+        {SDL_CONTROLLER_BUTTON_X, KeyCode::F},
+        {SDL_CONTROLLER_BUTTON_Y, KeyCode::N},
         {SDL_CONTROLLER_BUTTON_START, KeyCode::Escape},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,9 @@
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "PhysicsFixture.h"
+#include "engine/app/Log.h"
 
 namespace physicstest {
 namespace {
@@ -18,6 +20,9 @@ struct BlastCase {
     float expectSpeed;  // size of the velocity change
     bool expectLift;
 };
+void PrintTo(const BlastCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ExplosionTest : public PhysicsTest, public ::testing::WithParamInterface<BlastCase> {};
 
@@ -50,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BlastCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PhysicsTest, ForceModesFollowMassAndStep) {
-    BoxSpec s;
+    BoxDesc s;
     s.body = true;
     s.mass = 4;
     auto* go = Box("b", s);
@@ -84,7 +89,7 @@ TEST_F(PhysicsTest, TorqueImpulseSpinsAboutItsAxis) {
 }
 
 TEST_F(PhysicsTest, GravityPullsFreeBodiesAndCanBeChanged) {
-    BoxSpec s;
+    BoxDesc s;
     s.body = true;
     s.gravity = true;
     auto* go = Box("b", s);
@@ -101,7 +106,7 @@ TEST_F(PhysicsTest, GravityPullsFreeBodiesAndCanBeChanged) {
 
 TEST_F(PhysicsTest, TimeScaleZeroStopsTheWorld) {
     auto* a = Car("a", {0, 0, 0}, {0, 0, 20});
-    BoxSpec s;
+    BoxDesc s;
     s.body = true;
     s.gravity = true;
     s.position = {10, 5, 0};
@@ -148,7 +153,7 @@ TEST_F(PhysicsTest, TransformWritesTeleportTheBody) {
 }
 
 TEST_F(PhysicsTest, BodiesSleepAndWake) {
-    BoxSpec s;
+    BoxDesc s;
     s.body = true;
     auto* go = Box("b", s);
     auto* rb = Body(go);
@@ -159,6 +164,50 @@ TEST_F(PhysicsTest, BodiesSleepAndWake) {
     Frames(1);
     EXPECT_FALSE(rb->IsSleeping());
     EXPECT_NEAR(go->transform()->Position().x, 0.02f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, AddingAndRemovingTheBodyTurnsAColliderDynamicAndBackToStatic) {
+    auto* go = Box("crate", {.position = {0, 10, 0}});
+    auto* box = go->GetComponent<engine::BoxCollider>();
+    Frames(5);
+    EXPECT_EQ(box->AttachedRigidbody(), nullptr);
+    EXPECT_EQ(go->transform()->Position().y, 10.0f) << "static colliders stay put";
+    auto* rb = go->AddComponent<engine::Rigidbody>();
+    EXPECT_EQ(box->AttachedRigidbody(), rb);
+    Frames(10);
+    float y = go->transform()->Position().y;
+    EXPECT_LT(y, 9.9f) << "with a body it falls";
+    engine::Object::Destroy(rb);
+    Frames(10);
+    EXPECT_EQ(box->AttachedRigidbody(), nullptr);
+    EXPECT_NEAR(go->transform()->Position().y, y, 0.2f);
+    float after = go->transform()->Position().y;
+    Frames(10);
+    EXPECT_EQ(go->transform()->Position().y, after);
+    // A static collider parented under a moving body joins it.
+    auto* car = Car("car", {5, 0, 0}, {0, 0, 10});
+    go->transform()->SetParent(car->transform(), true);
+    Frames(10);
+    EXPECT_EQ(box->AttachedRigidbody(), Body(car));
+    EXPECT_GT(go->transform()->Position().z, 1.0f) << "carried along";
+}
+
+TEST_F(PhysicsTest, BadSettingsAreReportedAndKeptUsable) {
+    engine::LogCapture captured;
+    BoxDesc s;
+    s.body = true;
+    auto* go = Box("b", s);
+    Body(go)->SetMass(-5);
+    EXPECT_TRUE(captured.Contains(engine::LogLevel::Warning, "mass must be positive"));
+    EXPECT_GT(Body(go)->Mass(), 0.0f);
+    engine::Physics::IgnoreLayerCollision(3, 40);
+    EXPECT_TRUE(captured.Contains(engine::LogLevel::Error, "between 0 and 31"));
+    EXPECT_FALSE(engine::Physics::GetIgnoreLayerCollision(3, 40));
+    go->AddComponent<engine::Rigidbody>();
+    EXPECT_TRUE(captured.Contains(engine::LogLevel::Warning, "more than one Rigidbody"));
+    Body(go)->SetVelocity({1, 0, 0});
+    Frames(1);
+    EXPECT_NEAR(go->transform()->Position().x, 0.02f, 1e-4f) << "the first body still simulates";
 }
 
 TEST(ColliderBounds, WorldBoundsNeedNoPhysics) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "PhysicsFixture.h"
@@ -16,6 +17,9 @@ struct MeetCase {
     Vec3 trafficPos, trafficVel;
     bool side;
 };
+void PrintTo(const MeetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TopSpeedTest : public PhysicsTest, public ::testing::WithParamInterface<MeetCase> {};
 
@@ -106,11 +110,43 @@ TEST_F(CollisionTest, DestroyingABodyEndsItsCollisionOnTheOtherSide) {
     EXPECT_EQ(Log(a)->collisionExit, 1);
 }
 
+// What a shielded player does to traffic: the car hit is destroyed inside the callback.
+class Wrecker : public engine::Behaviour {
+public:
+    bool immediate = true;
+    int wrecked = 0;
+    void OnCollisionEnter(const engine::Collision& c) override {
+        ++wrecked;
+        if (immediate)
+            engine::Object::DestroyImmediate(c.gameObject);
+        else
+            c.gameObject->SetActive(false);
+    }
+};
+
+TEST_F(CollisionTest, CallbacksMayDestroyOrHideWhatTheyHit) {
+    for (bool immediate : {true, false}) {
+        auto* player = Car("player", {0, 0, 0}, {0, 0, 40});
+        auto* w = player->AddComponent<Wrecker>();
+        w->immediate = immediate;
+        Car("t1", {0, 0, 10}, {0, 0, 0});
+        Car("t2", {0, 0, 30}, {0, 0, 0});
+        Frames(60);
+        EXPECT_EQ(w->wrecked, 2);
+        EXPECT_EQ(Log(player)->collisionEnter, 2);
+        EXPECT_EQ(Log(player)->collisionExit, 2) << "each wreck ends its contact";
+        EXPECT_NEAR(Body(player)->Velocity().z, 10.0f, 0.5f) << "two inelastic hits on equal masses";
+        engine::Object::DestroyImmediate(player);
+        Frames(1);
+    }
+}
+
 TEST_F(CollisionTest, ChildColliderReportsToItsObjectAndTheBodyObject) {
     auto* car = engine::GameObject::Create("car");
     auto* rb = car->AddComponent<engine::Rigidbody>();
     rb->SetUseGravity(false);
-    rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+    rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
+                       engine::RigidbodyConstraints::FreezeRotation);
     car->AddComponent<ContactLog>();
     auto* front = engine::GameObject::Create("front");
     front->transform()->SetParent(car->transform(), false);
@@ -137,7 +173,7 @@ TEST_F(CollisionTest, ChildColliderReportsToItsObjectAndTheBodyObject) {
 TEST_F(CollisionTest, IgnoredLayersNeitherCollideNorTrigger) {
     engine::Physics::IgnoreLayerCollision(11, 12, true);
     EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(12, 11));
-    BoxSpec s;
+    BoxDesc s;
     s.body = true;
     s.size = {2, 1, 4};
     s.layer = 11;
@@ -168,7 +204,7 @@ TEST_F(CollisionTest, FrozenAxesStayFrozenUnderHitsGravityAndWrites) {
     auto* car = Car("car", {0, 0.5f, 0}, {0, 0, 0});
     Body(car)->SetUseGravity(true);
     // Struck off-centre and from above by a free heavy block: would spin and sink if it could.
-    BoxSpec s;
+    BoxDesc s;
     s.position = {1.2f, 2.0f, -4};
     s.size = {1, 1, 1};
     s.body = true;
@@ -190,7 +226,8 @@ TEST_F(CollisionTest, VelocityWrittenWhileFrozenTakesEffectWhenReleasedBeforeThe
     auto* car = Car("car", {0, 0, 0}, {0, 0, 0});
     Body(car)->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
     Body(car)->SetVelocity({0, 0, 60});
-    Body(car)->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+    Body(car)->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
+                              engine::RigidbodyConstraints::FreezeRotation);
     Frames(1);
     EXPECT_NEAR(car->transform()->Position().z, 1.2f, 1e-3f);
     Body(car)->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
@@ -224,7 +261,7 @@ TEST_F(CollisionTest, InfiniteMassShovesACarAndKeepsItsSpeed) {
 }
 
 TEST_F(CollisionTest, KinematicBodyMovedByMovePositionPushesADynamicOne) {
-    BoxSpec s;
+    BoxDesc s;
     s.body = true;
     s.kinematic = true;
     s.size = {2, 1, 2};

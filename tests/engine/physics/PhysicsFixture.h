@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/app/Engine.h"
@@ -22,6 +23,7 @@ public:
     int triggerEnter = 0, triggerExit = 0;
     std::vector<engine::Collision> enters;
     std::vector<engine::Collider*> triggerEnterOthers, triggerExitOthers;
+    std::vector<std::string> triggerExitNames;  // the other's object, read during the callback
     void OnCollisionEnter(const engine::Collision& c) override {
         ++collisionEnter;
         enters.push_back(c);
@@ -35,10 +37,11 @@ public:
     void OnTriggerExit(engine::Collider* other) override {
         ++triggerExit;
         triggerExitOthers.push_back(other);
+        triggerExitNames.push_back(other->gameObject()->Name());
     }
 };
 
-struct BoxSpec {
+struct BoxDesc {
     engine::Vec3 position{};
     engine::Vec3 size{1, 1, 1};
     bool body = false;
@@ -63,7 +66,7 @@ protected:
         for (int i = 0; i < n; ++i) engine->Frame();
     }
 
-    engine::GameObject* Box(const char* name, const BoxSpec& s) {
+    engine::GameObject* Box(const char* name, const BoxDesc& s) {
         auto* go = engine::GameObject::Create(name);
         go->SetLayer(s.layer);
         go->transform()->SetPosition(s.position);
@@ -87,13 +90,14 @@ protected:
 
     // A car as the game builds it: 2 m wide, 4.5 m long, locked to the road plane.
     engine::GameObject* Car(const char* name, engine::Vec3 pos, engine::Vec3 vel, float mass = 1000) {
-        BoxSpec s;
+        BoxDesc s;
         s.position = pos;
         s.size = {2, 1.5f, 4.5f};
         s.body = true;
         s.mass = mass;
         s.velocity = vel;
-        s.constraints = engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation;
+        s.constraints =
+            engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation;
         return Box(name, s);
     }
 

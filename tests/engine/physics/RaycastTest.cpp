@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include "PhysicsFixture.h"
@@ -17,6 +18,9 @@ struct RayCase {
     bool globalHitsTriggers;
     const char* expect;  // name of the object hit first, or "" for none
 };
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RayMaskTest : public PhysicsTest, public ::testing::WithParamInterface<RayCase> {
 protected:
@@ -58,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"TriggerIgnoredByQuery", kAll, QTI::Ignore, true, "traffic"},
                       RayCase{"TriggerIgnoredGlobally", kAll, QTI::UseGlobal, false, "traffic"},
                       RayCase{"TriggerCollideOverridesGlobal", kAll, QTI::Collide, false, "coin"},
-                      RayCase{"MaskWithoutTraffic", kAll & ~(1 << 11) & ~(1 << 10), QTI::UseGlobal, true, "hidden"},
+                      RayCase{"MaskWithoutTraffic", kAll & ~(1 << 11) & ~(1 << 10), QTI::UseGlobal, true,
+                              "hidden"},
                       RayCase{"DefaultLayersSkipIgnoreRaycast", kDefaultRays & ~(1 << 11) & ~(1 << 10),
                               QTI::UseGlobal, true, "wall"},
                       RayCase{"OnlyTraffic", 1 << 11, QTI::UseGlobal, true, "traffic"},
@@ -85,7 +90,8 @@ TEST_F(RayMaskTest, RaycastAllListsEveryHitNearestFirst) {
     EXPECT_EQ(hits[1].collider->gameObject()->Name(), "traffic");
     EXPECT_EQ(hits[2].collider->gameObject()->Name(), "hidden");
     EXPECT_EQ(hits[3].collider->gameObject()->Name(), "wall");
-    EXPECT_EQ(engine::Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100.0f, kDefaultRays, QTI::Ignore).size(), 2u);
+    EXPECT_EQ(engine::Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100.0f, kDefaultRays, QTI::Ignore).size(),
+              2u);
 }
 
 TEST_F(RayMaskTest, DisabledAndMovedCollidersAreSeenWhereTheyAreNow) {

@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "PhysicsFixture.h"
@@ -42,6 +43,51 @@ TEST_F(TriggerTest, StaticCollidersDoNotTriggerEachOther) {
     EXPECT_EQ(Log(b)->triggerEnter, 0);
 }
 
+// Who may meet whom: a trigger needs a body (kinematic or not) on one side, a collision needs a
+// body that is not kinematic on one side.
+struct MeetRule {
+    const char* name;
+    int first, second;  // 0 static, 1 kinematic, 2 dynamic
+    bool trigger;       // the second is a trigger
+    bool meets;
+};
+void PrintTo(const MeetRule& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class MeetRuleTest : public PhysicsTest, public ::testing::WithParamInterface<MeetRule> {};
+
+TEST_P(MeetRuleTest, ContactNeedsTheRightBodies) {
+    const MeetRule& r = GetParam();
+    auto make = [&](const char* name, int kind, bool trigger, float z) {
+        BoxDesc d;
+        d.position = {0, 0, z};
+        d.body = kind > 0;
+        d.kinematic = kind == 1;
+        d.trigger = trigger;
+        return Box(name, d);
+    };
+    auto* a = make("a", r.first, false, 0);
+    make("b", r.second, r.trigger, 0.5f);
+    Frames(3);
+    int met = r.trigger ? Log(a)->triggerEnter : Log(a)->collisionEnter;
+    EXPECT_EQ(met, r.meets ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, MeetRuleTest,
+                         ::testing::Values(MeetRule{"StaticStatic", 0, 0, false, false},
+                                           MeetRule{"KinematicStatic", 1, 0, false, false},
+                                           MeetRule{"KinematicKinematic", 1, 1, false, false},
+                                           MeetRule{"DynamicStatic", 2, 0, false, true},
+                                           MeetRule{"DynamicKinematic", 2, 1, false, true},
+                                           MeetRule{"StaticWithStaticTrigger", 0, 0, true, false},
+                                           MeetRule{"KinematicWithStaticTrigger", 1, 0, true, true},
+                                           MeetRule{"StaticWithKinematicTrigger", 0, 1, true, true},
+                                           MeetRule{"DynamicWithDynamicTrigger", 2, 2, true, true}),
+                         [](const ::testing::TestParamInfo<MeetRule>& i) {
+                             return std::string(i.param.name);
+                         });
+
 TEST_F(TriggerTest, TriggerOnAChildOfABodyReachesTheChildAndTheBodyObject) {
     auto* car = Car("car", {0, 0, 0}, {0, 0, 0});
     auto* probe = engine::GameObject::Create("probe");
@@ -69,6 +115,9 @@ struct EndCase {
     const char* name;
     std::function<void(engine::GameObject* pickup)> end;
 };
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TriggerEndTest : public PhysicsTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -81,8 +130,8 @@ TEST_P(TriggerEndTest, EndingTheTriggerDeliversOneExitToTheOtherSide) {
     GetParam().end(pickup);
     Frames(1);
     EXPECT_EQ(Log(car)->triggerExit, 1);
-    ASSERT_EQ(Log(car)->triggerExitOthers.size(), 1u);
-    EXPECT_EQ(Log(car)->triggerExitOthers[0]->gameObject(), pickup);
+    ASSERT_EQ(Log(car)->triggerExitNames.size(), 1u);
+    EXPECT_EQ(Log(car)->triggerExitNames[0], "pickup");
     Frames(5);
     EXPECT_EQ(Log(car)->triggerExit, 1) << "exactly once";
     EXPECT_EQ(Log(car)->triggerEnter, 1) << "no new contact with a collider that is gone";
@@ -91,12 +140,14 @@ TEST_P(TriggerEndTest, EndingTheTriggerDeliversOneExitToTheOtherSide) {
 INSTANTIATE_TEST_SUITE_P(
     Ends, TriggerEndTest,
     ::testing::Values(
-        EndCase{"DisableCollider", [](engine::GameObject* p) { p->GetComponent<engine::BoxCollider>()->SetEnabled(false); }},
+        EndCase{"DisableCollider",
+                [](engine::GameObject* p) { p->GetComponent<engine::BoxCollider>()->SetEnabled(false); }},
         EndCase{"DeactivateObject", [](engine::GameObject* p) { p->SetActive(false); }},
         EndCase{"DestroyObject", [](engine::GameObject* p) { engine::Object::Destroy(p); }},
         EndCase{"DestroyImmediate", [](engine::GameObject* p) { engine::Object::DestroyImmediate(p); }},
-        EndCase{"DestroyCollider",
-                [](engine::GameObject* p) { engine::Object::Destroy(p->GetComponent<engine::BoxCollider>()); }}),
+        EndCase{
+            "DestroyCollider",
+            [](engine::GameObject* p) { engine::Object::Destroy(p->GetComponent<engine::BoxCollider>()); }}),
     [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
 
 TEST_F(TriggerTest, ReEnablingStartsANewContact) {

@@ -19,7 +19,10 @@ TEST_F(AnimationTest, TweenMovesWithEasingAndFinishesOnce) {
     RectTransform* msg = CreateUiObject("fadess", Root());
     msg->SetAnchoredPosition({-280, 150});
     int done = 0;
-    Tween* t = Tween::Move(msg->gameObject(), {-280, 250}, 0.5f)->SetEase(Tween::Ease::Linear)->OnComplete([&] { ++done; });
+    Tween* t =
+        Tween::Move(msg->gameObject(), {-280, 250}, 0.5f)->SetEase(Tween::Ease::Linear)->OnComplete([&] {
+            ++done;
+        });
     engine::Ref<Tween> ref(t);
     Frames(15);  // 15 frames of 1/60 s: half way
     EXPECT_NEAR(msg->AnchoredPosition().y, 200, 1.0f);
@@ -35,7 +38,10 @@ TEST_F(AnimationTest, RealTimeTweensRunWhileTheGameIsPaused) {
     Image* a = CreateImage(Root(), "A");
     Image* b = CreateImage(Root(), "B");
     Tween::FadeTo(a->gameObject(), 0, 0.2f)->SetEase(Tween::Ease::Linear);
-    Tween::FadeTo(b->gameObject(), 0, 0.2f)->SetEase(Tween::Ease::Linear)->SetIgnoreTimeScale(true)->SetDelay(0.1f);
+    Tween::FadeTo(b->gameObject(), 0, 0.2f)
+        ->SetEase(Tween::Ease::Linear)
+        ->SetIgnoreTimeScale(true)
+        ->SetDelay(0.1f);
     engine::Time::SetTimeScale(0);
     Frames(5);
     EXPECT_FLOAT_EQ(a->Alpha(), 1);

@@ -113,3 +113,87 @@ TEST_F(ControlsTest, ScrollViewDragMovesTheContentAndClamps) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine::ui;
+using engine::Vec2;
+
+class ScrollMotionTest : public testsupport::UiTest {};
+
+TEST_F(ScrollMotionTest, MouseWheelScrollsTheListUnderTheMouseAndFlicksGlide) {
+    ScrollRect* view = CreateScrollView(Root(), "Worlds", false, true);
+    view->SetMovementType(ScrollRect::MovementType::Clamped);
+    RectTransform* content = view->Content();
+    content->SetSizeDelta({400, 900});
+    Frames(1);
+
+    // The mouse over the list, the wheel turned towards the user: the content moves up.
+    input->PushPointerMove(engine::kMousePointerId, {640, 360});
+    engine::InputEvent wheel;
+    wheel.type = engine::InputEvent::Type::Scroll;
+    wheel.position = {0, -3};
+    input->Push(wheel);
+    Frames(1);
+    EXPECT_NEAR(content->AnchoredPosition().y, 3 * view->ScrollSensitivity(), 0.01f);
+    // Not over the list: nothing moves.
+    input->PushPointerMove(engine::kMousePointerId, {50, 50});
+    input->Push(wheel);
+    Frames(1);
+    EXPECT_NEAR(content->AnchoredPosition().y, 3 * view->ScrollSensitivity(), 0.01f);
+
+    // A quick flick keeps the content moving after the finger lifts, slowing down, within bounds.
+    view->SetVerticalNormalizedPosition(1);
+    DragScreen({640, 300}, {640, 420}, 3);
+    const float atRelease = content->AnchoredPosition().y;
+    Frames(1);
+    const float v1 = content->AnchoredPosition().y - atRelease;
+    EXPECT_GT(v1, 0);
+    Frames(10);
+    const float before = content->AnchoredPosition().y;
+    Frames(1);
+    EXPECT_LT(content->AnchoredPosition().y - before, v1);
+    Frames(300);
+    EXPECT_LE(content->AnchoredPosition().y, 600.01f);
+    EXPECT_NEAR(view->Velocity().y, 0, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine::ui;
+using engine::Vec2;
+
+class ScrollbarTest : public testsupport::UiTest {};
+
+TEST_F(ScrollbarTest, BarAndListMoveTogether) {
+    ScrollRect* view = CreateScrollView(Root(), "Cars", false, true);
+    view->SetMovementType(ScrollRect::MovementType::Clamped);
+    view->SetInertia(false);
+    view->Content()->SetSizeDelta({400, 1200});  // a quarter in view
+    Scrollbar* bar = CreateScrollbar(Root(), "CarsBar");
+    bar->GetComponent<RectTransform>()->SetAnchoredPosition({230, 0});
+    view->SetVerticalScrollbar(bar);
+    Frames(1);
+    EXPECT_NEAR(bar->Size(), 0.25f, 1e-3f);
+    EXPECT_NEAR(bar->Value(), 1, 1e-3f);  // the list starts at the top
+
+    // Dragging the handle to the middle of its travel scrolls half way.
+    DragScreen(bar->ScreenPointForValue(1), bar->ScreenPointForValue(0.5f));
+    EXPECT_NEAR(bar->Value(), 0.5f, 1e-2f);
+    EXPECT_NEAR(view->VerticalNormalizedPosition(), bar->Value(), 1e-3f);
+    EXPECT_NEAR(view->Content()->AnchoredPosition().y, 450, 10);
+
+    // Dragging the list moves the bar.
+    DragScreen({640, 300}, {640, 500});
+    EXPECT_NEAR(view->VerticalNormalizedPosition(), bar->Value(), 1e-3f);
+    EXPECT_LT(bar->Value(), 0.5f);
+
+    // Stepped bars snap.
+    bar->SetNumberOfSteps(5);
+    bar->SetValue(0.3f);
+    EXPECT_FLOAT_EQ(bar->Value(), 0.25f);
+}
+
+}  // namespace

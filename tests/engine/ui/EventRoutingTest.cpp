@@ -133,15 +133,14 @@ TEST_F(EventRoutingTest, TwoFingersPressTwoWidgetsAtOnce) {
     Button* nitro = MakeButton(Root(), "NitroBtn", {400, -200});
     nitro->OnClick().AddListener([&] { log += "nitro "; });
 
-    input->PushPointerDown(0, {100, 300});
-    Frames(1);
+    PointerHold hold = Hold(area->gameObject(), 0);
+    EXPECT_TRUE(hold.reached);
     EXPECT_EQ(trigger->PressCount(), 1);
     Click(nitro);
     EXPECT_EQ(trigger->PressCount(), 1);
-    input->PushPointerMove(0, {150, 320});  // sliding the finger does not end the press
+    input->PushPointerMove(0, hold.position + Vec2{50, 20});  // sliding the finger does not end the press
     Frames(1);
-    input->PushPointerUp(0, {150, 320});
-    Frames(1);
+    Release(hold);
     EXPECT_EQ(log, "down nitro up ");
     EXPECT_EQ(trigger->PressCount(), 0);
 }
@@ -202,6 +201,58 @@ TEST(SpriteTest, BadImagesAreReportedByName) {
     const auto& px = dot->Texture().pixels;
     EXPECT_EQ(px[(8 * 16 + 8) * 4 + 3], 255);  // solid in the middle
     EXPECT_EQ(px[3], 0);                       // clear in the corner
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine::ui;
+using engine::KeyCode;
+
+class NavigationTest : public testsupport::UiTest {
+protected:
+    void Key(KeyCode k) {
+        input->PushKey(k, true);
+        input->PushKey(k, false);
+        Frames(2);
+    }
+};
+
+TEST_F(NavigationTest, KeysMoveBetweenControlsAndSubmit) {
+    Button* play = MakeButton(Root(), "Play", {0, 100});
+    Button* garage = MakeButton(Root(), "Garage", {0, 0});
+    Button* locked = MakeButton(Root(), "Locked", {0, -100});
+    locked->SetInteractable(false);
+    Slider* volume = CreateSlider(Root(), "Volume", 0, 10, 5);
+    volume->SetWholeNumbers(true);
+    volume->GetComponent<RectTransform>()->SetAnchoredPosition({0, -200});
+    std::string log;
+    play->OnClick().AddListener([&] { log += "play "; });
+    garage->OnClick().AddListener([&] { log += "garage "; });
+
+    Key(KeyCode::DownArrow);  // off: the keys belong to the game
+    EXPECT_EQ(ui->Events().Selected(), nullptr);
+
+    ui->Events().SetNavigationEnabled(true);
+    Key(KeyCode::DownArrow);  // nothing selected yet: the first control
+    EXPECT_EQ(ui->Events().Selected(), play);
+    EXPECT_TRUE(play->IsHighlighted());
+    Key(KeyCode::DownArrow);
+    EXPECT_EQ(ui->Events().Selected(), garage);
+    Key(KeyCode::Return);
+    Key(KeyCode::DownArrow);  // skips the one that cannot be used
+    EXPECT_EQ(ui->Events().Selected(), volume);
+    Key(KeyCode::RightArrow);  // sideways keys move a slider
+    EXPECT_FLOAT_EQ(volume->Value(), 6);
+    Key(KeyCode::UpArrow);
+    Key(KeyCode::UpArrow);
+    Key(KeyCode::Space);
+    EXPECT_EQ(log, "garage play ");
+    // A tap takes over from the keys.
+    Click(garage);
+    EXPECT_EQ(ui->Events().Selected(), nullptr);
+    EXPECT_FALSE(play->IsHighlighted());
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ TEST_F(ImageFillTest, FillAmountsCoverTheExpectedPart) {
 }
 
 TEST_F(ImageFillTest, SlicedKeepsBordersAndPreserveAspectFits) {
-    Image* img = CreateImage(Root(), "Panel", engine::Color::White(), Sprite::RoundedRect("panel", 64, 64, 12));
+    Image* img =
+        CreateImage(Root(), "Panel", engine::Color::White(), Sprite::RoundedRect("panel", 64, 64, 12));
     ASSERT_EQ(img->GetType(), Image::Type::Sliced);
     engine::UiDrawData data;
     UiMeshBuilder mb(data);

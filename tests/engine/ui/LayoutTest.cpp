@@ -25,7 +25,7 @@ TEST_F(LayoutTest, CanvasScaleFollowsTheScreen) {
         float scale;
     } cases[] = {
         {Canvas::ScreenMatchMode::Expand, 0, {1280, 720}, 1},
-        {Canvas::ScreenMatchMode::Expand, 0, {2400, 1080}, 1.5f},   // wide phone, landscape: height decides
+        {Canvas::ScreenMatchMode::Expand, 0, {2400, 1080}, 1.5f},  // wide phone, landscape: height decides
         {Canvas::ScreenMatchMode::Expand, 0, {1080, 2400}, 0.84375f},  // portrait: width decides
         {Canvas::ScreenMatchMode::Shrink, 0, {2400, 1080}, 1.875f},
         {Canvas::ScreenMatchMode::MatchWidthOrHeight, 0, {2560, 720}, 2},
@@ -45,16 +45,39 @@ TEST_F(LayoutTest, AnchorsAndPivotsPlaceRectsAtAnyResolution) {
         Vec2 anchorMin, anchorMax, pivot, pos, size;
         Rect at720p, atPhone;  // 1280x720 and 2400x1080 (scale 1.5, canvas 1600x720)
     } cases[] = {
-        {"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-         {540, 310, 200, 100}, {1050, 465, 300, 150}},
-        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100},
-         {1070, 610, 200, 100}, {2085, 915, 300, 150}},
-        {"bottom-left, pivot centre", {0, 0}, {0, 0}, {0.5f, 0.5f}, {100, 50}, {200, 100},
-         {0, 0, 200, 100}, {0, 0, 300, 150}},
-        {"stretched with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20},
-         {20, 10, 1240, 700}, {30, 15, 2340, 1050}},
-        {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80},
-         {0, 640, 1280, 80}, {0, 960, 2400, 120}},
+        {"centre",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {540, 310, 200, 100},
+         {1050, 465, 300, 150}},
+        {"top-right corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {200, 100},
+         {1070, 610, 200, 100},
+         {2085, 915, 300, 150}},
+        {"bottom-left, pivot centre",
+         {0, 0},
+         {0, 0},
+         {0.5f, 0.5f},
+         {100, 50},
+         {200, 100},
+         {0, 0, 200, 100},
+         {0, 0, 300, 150}},
+        {"stretched with insets",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-40, -20},
+         {20, 10, 1240, 700},
+         {30, 15, 2340, 1050}},
+        {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}, {0, 640, 1280, 80}, {0, 960, 2400, 120}},
     };
     for (const Case& c : cases) {
         RectTransform* rt = CreateUiObject(c.name, Root());
@@ -115,12 +138,21 @@ TEST_F(LayoutGroupTest, ColumnsRowsAndGridsPlaceActiveChildren) {
         Vec2 fittedSize;
     } cases[] = {
         // A 400x300 group at the canvas centre: its top-left corner is at (440, 510) on screen.
-        {LayoutGroup::Direction::Vertical, {{440 + 10 + 50, 510 - 10 - 20}, {440 + 10 + 50, 510 - 10 - 45 - 20},
-                                            {440 + 10 + 50, 510 - 10 - 90 - 20}}, {400, 10 + 3 * 40 + 2 * 5 + 10}},
-        {LayoutGroup::Direction::Horizontal, {{440 + 10 + 50, 510 - 10 - 20}, {440 + 10 + 105 + 50, 510 - 10 - 20},
-                                              {440 + 10 + 210 + 50, 510 - 10 - 20}}, {10 + 3 * 100 + 2 * 5 + 10, 300}},
-        {LayoutGroup::Direction::Grid, {{440 + 10 + 60, 510 - 10 - 30}, {440 + 10 + 125 + 60, 510 - 10 - 30},
-                                        {440 + 10 + 60, 510 - 10 - 65 - 30}}, {400, 10 + 2 * 60 + 5 + 10}},
+        {LayoutGroup::Direction::Vertical,
+         {{440 + 10 + 50, 510 - 10 - 20},
+          {440 + 10 + 50, 510 - 10 - 45 - 20},
+          {440 + 10 + 50, 510 - 10 - 90 - 20}},
+         {400, 10 + 3 * 40 + 2 * 5 + 10}},
+        {LayoutGroup::Direction::Horizontal,
+         {{440 + 10 + 50, 510 - 10 - 20},
+          {440 + 10 + 105 + 50, 510 - 10 - 20},
+          {440 + 10 + 210 + 50, 510 - 10 - 20}},
+         {10 + 3 * 100 + 2 * 5 + 10, 300}},
+        {LayoutGroup::Direction::Grid,
+         {{440 + 10 + 60, 510 - 10 - 30},
+          {440 + 10 + 125 + 60, 510 - 10 - 30},
+          {440 + 10 + 60, 510 - 10 - 65 - 30}},
+         {400, 10 + 2 * 60 + 5 + 10}},
     };
     for (const Case& c : cases) {
         RectTransform* list = CreateUiObject("List", Root());

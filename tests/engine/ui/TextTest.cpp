@@ -112,8 +112,9 @@ TEST(TextLayout, TruncationOverflowAndBestFit) {
     EXPECT_GT(used, 8);
     EXPECT_LT(used, 80);
     EXPECT_LE(SingleLineWidth("COINS 12345", static_cast<float>(used)), 150.0f);
-    const bool nextFits = SingleLineWidth("COINS 12345", static_cast<float>(used + 1)) <= 150.0f &&
-                          f.Ascent(static_cast<float>(used + 1)) - f.Descent(static_cast<float>(used + 1)) <= 40.0f;
+    const bool nextFits =
+        SingleLineWidth("COINS 12345", static_cast<float>(used + 1)) <= 150.0f &&
+        f.Ascent(static_cast<float>(used + 1)) - f.Descent(static_cast<float>(used + 1)) <= 40.0f;
     EXPECT_FALSE(nextFits);
 }
 

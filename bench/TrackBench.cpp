@@ -1,0 +1,93 @@
+// Costs of the endless road: a query of the level grid, and the attract drive of world 0 (simulated
+// seconds per wall second, heap allocations per frame).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/GameApp.h"
+#include "app/Options.h"
+#include "engine/app/AllocCounter.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Log.h"
+#include "engine/app/Random.h"
+#include "game/track/EndlessTrack.h"
+#include "game/track/LevelObject.h"
+#include "game/track/LevelRoot.h"
+
+namespace {
+
+// 2000 objects in four categories spread over a 1 km square; a 60 m box query for one category.
+void BM_LevelGridQuery(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::Engine e;
+    engine::Random::Seed(5);
+    auto* rootObject = engine::GameObject::Create("LevelRoot");
+    auto* root = rootObject->AddComponent<game::LevelRoot>();
+    root->worldBoundsMin = {-500, -50, -500};
+    root->worldBoundsMax = {500, 50, 500};
+    const char* cats[] = {"tokens", "cars", "coins", "props"};
+    for (int i = 0; i < 2000; ++i) {
+        auto* go = engine::GameObject::Create("obj");
+        go->transform()->SetParent(rootObject->transform(), false);
+        go->transform()->SetPosition(
+            {engine::Random::Range(-490.0f, 490.0f), 0, engine::Random::Range(-490.0f, 490.0f)});
+        auto* lo = go->AddComponent<game::LevelObject>();
+        lo->category = cats[i % 4];
+        lo->layersMask = 1 << (i % 4);
+    }
+    root->Initialize();
+    std::vector<game::LevelObject*> out;
+    out.reserve(256);
+    float x = -400;
+    size_t found = 0;
+    for (auto _ : state) {
+        Korvex::BoundsG box({x, -1, -30}, {x + 60, 1, 30});
+        root->Query(box, "cars", -1, out);
+        found += out.size();
+        x = x > 340 ? -400 : x + 7.5f;
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["found_per_query"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+    engine::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_LevelGridQuery);
+
+// The attract drive at 75 m/s: one iteration is one simulated minute.
+void BM_DemoDrive(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    app::Options o;
+    o.headless = true;
+    o.demo = true;
+    o.seed = 3;
+    auto dir = std::filesystem::temp_directory_path() / "laneshift-bench-demo";
+    std::filesystem::remove_all(dir);
+    o.dataDir = dir.string();
+    app::GameApp game(o);
+    if (!game.Boot()) {
+        state.SkipWithError("boot failed");
+        return;
+    }
+    engine::Engine* e = game.GetEngine();
+    e->RunFor(5);  // warm: the road laid, the first blocks recycled
+    double simulated = 0, wall = 0;
+    uint64_t frames = 0, allocs = 0;
+    for (auto _ : state) {
+        uint64_t a0 = engine::AllocCounter::Count();
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 3600; ++i) e->Frame();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocs += engine::AllocCounter::Count() - a0;
+        simulated += 60;
+        frames += 3600;
+    }
+    state.counters["sim_s_per_wall_s"] = simulated / wall;
+    if (engine::AllocCounter::Installed())
+        state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+    auto* track = engine::FindObjectOfType<game::EndlessTrack>();
+    if (track) state.counters["block_copies"] = static_cast<double>(track->stats.blockCopies);
+    engine::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_DemoDrive)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// Clips by name, filled by the content at start-up. A clip may be registered ready, or as a pending
+// result (made on a worker thread); Get waits for a pending clip the first time it is asked for.
+#include <functional>
+#include <future>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+class AudioClipRegistry {
+public:
+    static void Add(AudioClipPtr clip);  // under clip->Name()
+    static void Add(std::string_view name, AudioClipPtr clip);
+    static void AddPending(std::string_view name, std::shared_future<AudioClipPtr> clip);
+    // The clip, or null (with a warning naming it) when unknown.
+    static AudioClipPtr Get(std::string_view name);
+    // The clip or null, without a warning.
+    static AudioClipPtr Find(std::string_view name);
+    static bool Has(std::string_view name);
+    // True when the clip is known and already made (Get would not wait).
+    static bool IsReady(std::string_view name);
+    static std::vector<std::string> Names();
+    static int Count();
+    // Waits for every pending clip.
+    static void WaitAll();
+    static void Clear();
+};
+
+}  // namespace engine

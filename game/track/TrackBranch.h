@@ -1,0 +1,53 @@
+#pragma once
+// An ordered run of marks with one running distance: the track position of a point on the road is
+// startLength + lenScale * (distance of its mark from the branch start + mark length * l).
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "game/core/Vector3G.h"
+
+namespace game {
+class Mark;
+}
+
+namespace Korvex {
+
+class TrackBranch {
+public:
+    struct BranchToken {
+        engine::Ref<game::Mark> token;
+        float startLength = 0;
+    };
+
+    TrackBranch() = default;
+    ~TrackBranch();
+    TrackBranch(const TrackBranch&) = delete;
+    TrackBranch& operator=(const TrackBranch&) = delete;
+
+    float startLength = 0;
+    int mask = -1;
+    float lenScale = 1;
+    float invLenScale = 1;
+    float length = 0;
+    std::vector<BranchToken> branchTokens;
+
+    float Length() const { return length; }
+    float LengthScale() const { return lenScale; }
+    void SetLengthScale(float v) {
+        lenScale = v;
+        invLenScale = 1.0f / v;
+    }
+    int Count() const { return static_cast<int>(branchTokens.size()); }
+    game::Mark* operator[](int i) const { return branchTokens[static_cast<size_t>(i)].token.get(); }
+    game::Mark* First() const { return branchTokens.empty() ? nullptr : branchTokens.front().token.get(); }
+
+    void Clear();
+    void AddToken(game::Mark* token);
+    // The mark at track position `offset` and the point and tangent there; clamped to the branch's ends.
+    game::Mark* EvaluateAt(float offset, float trasversal, Vector3G& pos, Vector3G& tang) const;
+    float GetTrackPosition(const game::Mark* token, float longitudinal) const;
+    // Track position where the branch ends.
+    float EndPosition() const { return startLength + lenScale * length; }
+};
+
+}  // namespace Korvex

@@ -1,0 +1,126 @@
+#include "game/track/TrackController.h"
+
+#include <algorithm>
+
+#include "engine/app/Random.h"
+#include "game/track/EndlessPlayer.h"
+#include "game/track/EndlessTrack.h"
+
+namespace game {
+
+LS_DEFINE_MESSAGES(TrackController, engine::Behaviour) {
+    t.On("OnStartGame", &TrackController::OnStartGame);
+    t.On("OnGameover", &TrackController::OnGameover);
+    t.On("OnChangePlayerCar", &TrackController::OnChangePlayerCar);
+}
+
+EndlessTrack* TrackController::Track() {
+    if (!_track) _track = GetComponent<EndlessTrack>();
+    return _track.get();
+}
+
+const StageConfiguration* TrackController::Stage(int index) {
+    EndlessTrack* t = Track();
+    if (!t || index < 0 || index >= static_cast<int>(t->stageConfiguration.size())) return nullptr;
+    return &t->stageConfiguration[static_cast<size_t>(index)];
+}
+
+TrackID TrackController::CurrentAmbient() const {
+    const auto& ids = currentConfiguration.ambientIdList;
+    if (currentAmbientIndex >= 0 && currentAmbientIndex < static_cast<int>(ids.size()))
+        return ids[static_cast<size_t>(currentAmbientIndex)];
+    // A world without stages stays in its first ambient.
+    const EndlessTrack* t = _track.get();
+    if (t && !t->worldBlockList.empty()) return t->worldBlockList[0].trackStartID;
+    return TrackID::WORLD1_A;
+}
+
+void TrackController::FindPlayer() {
+    playerKinematics = engine::GameObject::FindWithTag("Player");
+}
+
+float TrackController::RunDistance() const {
+    // The run's distance as the track follower measures it on the player car.
+    engine::GameObject* p = playerKinematics.get();
+    EndlessPlayer* ep = p ? p->GetComponent<EndlessPlayer>() : nullptr;
+    return ep ? ep->SessionMeters() : 0.0f;
+}
+
+void TrackController::Awake() {
+    FindPlayer();
+    currentConfigurationIndex = 0;
+    currentAmbientIndex = 0;
+    if (const StageConfiguration* s = Stage(0)) {
+        currentConfiguration = *s;
+        currentAmbientLength = engine::Random::Range(s->minDurationInMeters, s->maxDurationInMeters);
+        if (s->minSingleAmbientDurationInMeters != -1 && s->maxSingleAmbientDurationInMeters != -1)
+            nextSingleAmbientLength = engine::Random::Range(s->minSingleAmbientDurationInMeters,
+                                                            s->maxSingleAmbientDurationInMeters);
+    }
+    // The world's race music goes to the sound manager here, once the sound manager exists: it takes
+    // the current world's inGameMusic as its race music.
+}
+
+void TrackController::Reset() {
+    currentConfigurationIndex = 0;
+    currentAmbientIndex = 0;
+    nextSingleAmbientLength = -1;
+    if (const StageConfiguration* s = Stage(0)) {
+        currentConfiguration = *s;
+        currentAmbientLength = engine::Random::Range(s->minDurationInMeters, s->maxDurationInMeters);
+    } else {
+        currentConfiguration = StageConfiguration{};
+        currentAmbientLength = -1;
+    }
+}
+
+void TrackController::NextStage() {
+    EndlessTrack* t = Track();
+    int count = t ? static_cast<int>(t->stageConfiguration.size()) : 0;
+    if (count == 0) return;
+    currentConfigurationIndex = (currentConfigurationIndex + 1) % count;
+    const StageConfiguration& s = t->stageConfiguration[static_cast<size_t>(currentConfigurationIndex)];
+    currentAmbientIndex = engine::Random::Range(0, static_cast<int>(s.ambientIdList.size()));
+    currentConfiguration = s;
+    if (s.minSingleAmbientDurationInMeters == -1 || s.maxSingleAmbientDurationInMeters == -1) {
+        nextSingleAmbientLength = -1;
+    } else {
+        // The first switch of the stage counts from where the stage begins: a threshold left behind by
+        // an earlier stage would otherwise make the road switch ambients every frame until it caught up.
+        float base = std::max(nextSingleAmbientLength, RunDistance());
+        nextSingleAmbientLength = base + engine::Random::Range(s.minSingleAmbientDurationInMeters,
+                                                               s.maxSingleAmbientDurationInMeters);
+    }
+    float d = engine::Random::Range(s.minDurationInMeters, s.maxDurationInMeters);
+    currentAmbientLength = d > 0 ? currentAmbientLength + d : -1;
+    ++stageChanges;
+    gameObject()->SendMessage("ChangeAmbient", static_cast<int>(CurrentAmbient()),
+                              engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void TrackController::SwitchWithinStage() {
+    const StageConfiguration& s = currentConfiguration;
+    currentAmbientIndex = engine::Random::Range(0, static_cast<int>(s.ambientIdList.size()));
+    nextSingleAmbientLength +=
+        engine::Random::Range(s.minSingleAmbientDurationInMeters, s.maxSingleAmbientDurationInMeters);
+    ++ambientSwitches;
+    gameObject()->SendMessage("ChangeAmbient", static_cast<int>(CurrentAmbient()),
+                              engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void TrackController::Update() {
+    if (isRacePageActive) {
+        if (!isRacePageActive()) return;
+    } else {
+        EndlessTrack* t = Track();
+        if (!t || !t->gameStarted) return;
+    }
+    if (!playerKinematics) FindPlayer();
+    float run = RunDistance();
+    if (currentAmbientLength > 0 && run > currentAmbientLength)
+        NextStage();
+    else if (nextSingleAmbientLength > 0 && run > nextSingleAmbientLength)
+        SwitchWithinStage();
+}
+
+}  // namespace game

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/app/Log.h"
+#include "engine/app/Random.h"
+#include "engine/render/RenderSettings.h"
+#include "game/track/GameSetup.h"
+#include "game/track/TrackBranch.h"
+#include "game/track/TrackWorld.h"
+#include "tests/game/track/TrackFixture.h"
+
+namespace {
+
+using game::EndlessBlock;
+using game::TrackID;
+using trackfixture::Ambient;
+using trackfixture::TestBlock;
+using trackfixture::TrackTest;
+using F = EndlessBlock::Frequency;
+
+class EndlessTrackTest : public TrackTest {
+protected:
+    int Front() const { return track->blockIdsLRU.front(); }
+};
+
+TEST_F(EndlessTrackTest, TheDrawListHoldsEachTemplateByItsFrequency) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"Lo", 50, 2, F::Lowest}, {"Mid", 50, 2, F::Medium}, {"Hi", 50, 2, F::Highest}})});
+    std::map<int, int> counts;
+    for (int id : track->blockIdsLRU) ++counts[id];
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[1], 5);
+    EXPECT_EQ(counts[2], 9);
+    EXPECT_EQ(track->blocks.size(), 3u);
+    EXPECT_EQ(track->blocks[2]->id, 2);
+}
+
+TEST_F(EndlessTrackTest, ASetOfOneAlwaysTakesTheLeastRecentlyUsed) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50, 2, F::Low}, {"B", 50, 2, F::Medium}, {"C", 50, 2, F::Lowest}})});
+    for (int i = 0; i < 40; ++i) {
+        int expected = Front();
+        EXPECT_EQ(track->GetRandomBlockId(0, 0), expected);
+        EXPECT_EQ(track->blockIdsLRU.back(), expected) << "the chosen entry moves to the back";
+    }
+}
+
+TEST_F(EndlessTrackTest, WithTwoCandidatesAndFiveSlotsTheOlderWinsFourTimesInFive) {
+    engine::Random::Seed(7);
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A"}, {"B"}})}, [](game::EndlessTrack& t) { t.randomSetSize = 5; });
+    int older = 0;
+    const int n = 4000;
+    for (int i = 0; i < n; ++i) {
+        int front = Front();
+        if (track->GetRandomBlockId(0, 0) == front) ++older;
+    }
+    EXPECT_NEAR(static_cast<double>(older) / n, 0.8, 0.03);
+}
+
+TEST_F(EndlessTrackTest, ExitRulesFilterTheDraw) {
+    TestBlock a{"A"}, b{"B"}, c{"C"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> white, black;
+        std::vector<std::string> allowed;
+    } cases[] = {
+        {"white list wins over black list", {"B"}, {"B"}, {"B"}},
+        {"black list excludes", {}, {"A"}, {"B", "C", "Gate"}},
+        {"white list admits only its blocks", {"A", "C"}, {}, {"A", "C"}},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        engine->Frame();
+        TestBlock gate{"Gate"};
+        gate.whiteList = cs.white;
+        gate.blackList = cs.black;
+        auto data = Ambient(TrackID::WORLD1_A, {a, b, c});
+        auto gatePrefab = trackfixture::MakeBlock(gate);
+        data.blocks.push_back(gatePrefab);
+        MakeTrack({data}, [](game::EndlessTrack& t) { t.randomSetSize = 4; });
+        // An open branch whose last block is the gate.
+        auto branch = std::make_shared<game::EndlessTrack::BlocksBranch>();
+        EndlessBlock* gateCopy = track->blocksCache[3][0]->GetComponent<EndlessBlock>();
+        track->openBranches = {{branch, gateCopy, 0}};
+        for (int i = 0; i < 60; ++i) {
+            int id = track->GetRandomBlockId(0, 0);
+            std::string name = track->blockPrefabs[static_cast<size_t>(id)]->Name();
+            EXPECT_TRUE(std::find(cs.allowed.begin(), cs.allowed.end(), name) != cs.allowed.end()) << name;
+        }
+        engine::Object::DestroyImmediate(world);
+        engine::Object::DestroyImmediate(car);
+        track->DestroyAllFromScene();
+    }
+}
+
+TEST_F(EndlessTrackTest, TheRoadStartsWithTwoBlocksAndIsLaidMinDistanceAhead) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}, {"B", 50}})}, [](game::EndlessTrack& t) { t.minDistance = 250; });
+    StartRun();
+    EXPECT_EQ(track->stats.blocksPushed, 2);
+    EXPECT_EQ(track->RoadEnd(), 100);
+    Frames(10);
+    // Pushed while the car (at 1 m) is less than 250 m from the end: the end reaches 300, no more.
+    EXPECT_EQ(track->RoadEnd(), 300);
+    // Blocks are snapped end to end along +z.
+    auto* n = track->FirstBranch()->head.get();
+    for (float z = 0; n; n = n->next.get(), z += 50) EXPECT_EQ(n->transform->Position().z, z);
+}
+
+TEST_F(EndlessTrackTest, ABlockIsRemovedOnceTheCarIsDistForDeletionPastItOnePerFrame) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}})}, [](game::EndlessTrack& t) { t.minDistance = 400; });
+    StartRun();
+    Frames(12);
+    auto teleport = [&](float z) { car->transform()->SetPosition({0, 0, z}); };
+    teleport(59.9f);
+    Frames(3);
+    EXPECT_EQ(track->stats.blocksPopped, 0);
+    teleport(60.5f);
+    Frames(1);
+    Frames(1);  // the follower measures at the end of a frame, the generator acts in the next
+    EXPECT_EQ(track->stats.blocksPopped, 1);
+    teleport(160.5f);  // 10.5 m past the end of the third block: two more to go
+    Frames(2);
+    EXPECT_EQ(track->stats.blocksPopped, 2);
+    Frames(1);
+    EXPECT_EQ(track->stats.blocksPopped, 3);
+    Frames(3);
+    EXPECT_EQ(track->stats.blocksPopped, 3);
+}
+
+TEST_F(EndlessTrackTest, RelaxModeLaysAboutAHundredMetersInRelaxDressing) {
+    TestBlock relaxable{"R", 30};
+    TestBlock dense{"Dense", 30};
+    dense.excludeFromRelax = true;
+    dense.frequency = F::Highest;
+    MakeTrack({Ambient(TrackID::WORLD1_A, {relaxable, dense})}, [](game::EndlessTrack& t) { t.minDistance = 20; });
+    StartRun();
+    track->relaxRailsLength = 100;
+    std::vector<float> lengths;
+    auto* branch = track->FirstBranch().get();
+    for (int i = 0; i < 4; ++i) {
+        int before = static_cast<int>(track->stats.blocksPushed);
+        // Push one block at a time (the car stands still, the branch end is pushed on directly).
+        track->PushBlock(0, 0);
+        ASSERT_EQ(track->stats.blocksPushed, before + 1);
+        EndlessBlock* placed = branch->tail->component;
+        EXPECT_EQ(NameOf(placed->gameObject()), "R") << "blocks excluded from relax are never drawn";
+        EXPECT_EQ(placed->activeLayer, 1) << "the relax layer is shown";
+        lengths.push_back(track->relaxRailsLength);
+    }
+    EXPECT_EQ(lengths, (std::vector<float>{70, 40, 10, -1})) << "the block that takes it below 0 is the last";
+    track->PushBlock(0, 0);
+    EXPECT_EQ(branch->tail->component->activeLayer, 0);
+    // Layered objects show only with their layer.
+    auto objs = branch->tail->block->GetComponentsInChildren<game::EndlessObject>();
+    ASSERT_EQ(objs.size(), 2u);
+    EXPECT_TRUE(objs[0]->Shown());
+    EXPECT_FALSE(objs[1]->Shown());
+}
+
+TEST_F(EndlessTrackTest, TheRelaxTimerStartsPhasesOnlyEarlyInTheRun) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}})}, [](game::EndlessTrack& t) {
+        t.relaxDeltaTimeMin = t.relaxDeltaTimeMax = 2;
+        t.noRelaxAfterMeters = 400;
+    });
+    StartRun();
+    Drive(75 * 1.9f);
+    EXPECT_EQ(track->stats.relaxPhases, 0);
+    Drive(75 * 0.2f);
+    EXPECT_EQ(track->stats.relaxPhases, 1);
+    Drive(75 * 2.0f);
+    EXPECT_EQ(track->stats.relaxPhases, 2);
+    Drive(75 * 4.0f);  // past 400 m: no more
+    EXPECT_LE(track->stats.relaxPhases, 3);
+    int64_t after = track->stats.relaxPhases;
+    Drive(75 * 4.0f);
+    EXPECT_EQ(track->stats.relaxPhases, after);
+}
+
+TEST_F(EndlessTrackTest, AnAmbientChangeClosesWithTheEndBlockAndOpensWithTheStartBlock) {
+    TestBlock sa{"SA"}, ea{"EA"}, sb{"SB"}, eb{"EB"};
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A1"}}, &sa, &ea), Ambient(TrackID::WORLD1_B, {{"B1"}}, &sb, &eb)},
+              [](game::EndlessTrack& t) { t.minDistance = 10; });
+    StartRun();
+    EXPECT_EQ(Names(track->FirstBranch()), (std::vector<std::string>{"SA", "A1"}));
+    world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD1_B));
+    for (int i = 0; i < 3; ++i) track->PushBlock(0, 0);
+    track->PushBlock(0, 0);
+    EXPECT_EQ(Names(track->FirstBranch()), (std::vector<std::string>{"SA", "A1", "EA", "SB", "B1", "B1"}));
+    // Back to the first ambient while its start block is still on the road: its end block, then
+    // straight to its normal blocks (the start copy is not placed twice).
+    world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD2_A));
+    EXPECT_EQ(track->worldBlockID, 0);
+    for (int i = 0; i < 2; ++i) track->PushBlock(0, 0);
+    auto names = Names(track->FirstBranch());
+    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), (std::vector<std::string>{"EB", "A1"}));
+    // Changing again while the first ambient's end block is still on the road: no second end block.
+    engine::LogCapture log;
+    world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD1_A));
+    world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD1_A));
+    EXPECT_TRUE(log.Contains("Loaded Last Block WORLD1_A"));
+    EXPECT_EQ(track->stats.ambientChanges, 4);
+}
+
+TEST_F(EndlessTrackTest, TheCachesAreWarmedForTheRoadAndCopiesAreReused) {
+    // Two blocks taking turns, 250 m ahead and 10 m behind: up to five of each on the road at once.
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}, {"B", 50}})}, [](game::EndlessTrack& t) { t.minDistance = 250; });
+    int64_t warm = track->WarmCopies();
+    EXPECT_EQ(track->blocksCache[0].size(), track->blocksCache[1].size());
+    EXPECT_GE(warm, 8);
+    StartRun();
+    Drive(3000);
+    EXPECT_EQ(track->stats.blockCopies, warm) << "no copy is made once the caches are warm";
+    EXPECT_GT(track->stats.blocksPopped, 50);
+    // A new run starts from an emptied road, with the same copies.
+    StartRun();
+    EXPECT_EQ(track->stats.blockCopies, warm);
+    EXPECT_EQ(player->SessionMeters(), 0);
+    EXPECT_EQ(track->FirstBranch()->trackBranch->startLength, 0);
+}
+
+TEST_F(EndlessTrackTest, WhenEveryCopyIsOnTheRoadANewOneIsMadeAndKept) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}})}, [](game::EndlessTrack& t) { t.minDistance = 100; });
+    size_t warm = track->blocksCache[0].size();
+    EXPECT_EQ(warm, 5u) << "(100 m ahead + 10 m behind + one block) / 50 m, plus one";
+    track->minDistance = 400;  // the look-ahead grows after the caches were made
+    StartRun();
+    Frames(12);
+    EXPECT_GE(track->RoadEnd(), 400);
+    EXPECT_GT(track->blocksCache[0].size(), warm);
+    EXPECT_EQ(static_cast<int64_t>(track->blocksCache[0].size()), track->stats.blockCopies);
+}
+
+TEST_F(EndlessTrackTest, WhenNoBlockFitsTheRoadStillGoesOn) {
+    TestBlock hard{"Hard"};
+    hard.layers = {{"Hard", 0, 60, 100}};
+    engine::LogCapture log;
+    MakeTrack({Ambient(TrackID::WORLD1_A, {hard})});
+    StartRun();
+    Drive(500);
+    EXPECT_GT(track->RoadEnd(), player->TrackPos() + 50);
+    EXPECT_GT(track->stats.drawFallbacks, 0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the draw eases its filters"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+TEST_F(EndlessTrackTest, AForkSplitsTheRoadAndThePathNotTakenIsCleared) {
+    TestBlock straight{"S", 50};
+    TestBlock fork{"F", 60};
+    fork.fork = true;
+    fork.whiteList = {"S"};
+    MakeTrack({Ambient(TrackID::WORLD1_A, {straight, fork})}, [](game::EndlessTrack& t) { t.minDistance = 120; });
+    // The draw order: a straight block, the fork, then straight blocks.
+    track->blockIdsLRU = {0, 1, 0, 0, 0, 0};
+    StartRun();
+    track->blockIdsLRU.remove(1);  // one fork only
+    auto root = track->FirstBranch();
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"S", "F"}));
+    ASSERT_EQ(root->links.size(), 2u);
+    EXPECT_EQ(track->branches.size(), 3u);
+    EXPECT_EQ(track->openBranches.size(), 2u);
+    EXPECT_EQ(track->stats.forks, 1);
+    Frames(4);
+    auto taken = root->links[0];
+    auto other = root->links[1];
+    EXPECT_EQ(taken->trackBranch->startLength, 70) << "the paths start after the fork's stem";
+    // Both paths are laid on, the first at the left exit.
+    ASSERT_FALSE(taken->Empty());
+    EXPECT_EQ(taken->head->transform->Position().x, -10);
+    EXPECT_EQ(other->head->transform->Position().x, 10);
+    int branchChanges = 0, blockChanges = 0;
+    Drive(400, 75, [&] {
+        branchChanges = player->branchChanges;
+        blockChanges = player->blockChanges;
+    });
+    EXPECT_EQ(branchChanges, 1);
+    EXPECT_EQ(player->ActiveBranch(), taken) << "the first exit is taken";
+    // The active block follows the car into the branch after the fork.
+    EXPECT_EQ(NameOf(player->ActiveBlock()->block.get()), "S");
+    EXPECT_NEAR(player->TrackPos(), 401, 1.5f);
+    EXPECT_GE(blockChanges, 7);
+    // The fork block fell behind and was removed; then the other path was cleared.
+    EXPECT_TRUE(other->Empty());
+    EXPECT_EQ(track->branches.size(), 1u);
+    EXPECT_EQ(track->FirstBranch(), taken);
+    EXPECT_GT(track->RoadEnd(), player->TrackPos() + 60);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EndlessTrackTest, TheWorldsSkyIsInstalledWhenTheGeneratorIsMade) {
+    auto sky = std::make_shared<engine::Material>();
+    sky->shader = engine::Material::Shader::Sky;
+    std::string askedFor;
+    game::SetSkyMaterialResolver([&](const std::string& name, int) {
+        askedFor = name;
+        return sky;
+    });
+    int updates = engine::RenderSettings::EnvironmentUpdates();
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A"}})});
+    EXPECT_EQ(engine::RenderSettings::Skybox(), sky);
+    EXPECT_EQ(engine::RenderSettings::EnvironmentUpdates(), updates + 1);
+    EXPECT_EQ(askedFor, game::GameSetup::Instance()->worldInfo[0].skyboxMat);
+    game::SetSkyMaterialResolver(nullptr);
+}
+
+}  // namespace
