@@ -49,7 +49,8 @@ bool GameApp::Boot() {
 void GameApp::Run() {
     auto t0 = std::chrono::steady_clock::now();
     double seconds = options_.seconds;
-    if (seconds < 0 && options_.headless) seconds = 60;
+    // Headless (asked for, or fallen back to without a display): a bounded run.
+    if (seconds < 0 && engine::Application::IsHeadless()) seconds = 60;
     if (seconds >= 0)
         engine_->RunFor(seconds);
     else
@@ -69,7 +70,7 @@ nlohmann::json GameApp::Report() const {
     r["log_errors"] = engine::Log::ErrorCount();
     r["log_warnings"] = engine::Log::WarningCount();
     r["seed"] = engine::Random::CurrentSeed();
-    r["headless"] = options_.headless;
+    r["headless"] = engine::Application::IsHeadless();
     if (engine::AllocCounter::Installed()) r["heap_allocations"] = engine::AllocCounter::Count();
     engine::RunReport::Fill(r);
     return r;

@@ -16,13 +16,15 @@
 
 namespace {
 
-void Report(benchmark::State& state, engine::RenderSystem* r, uint64_t allocs, int64_t frames, double seconds) {
+void Report(benchmark::State& state, engine::RenderSystem* r, uint64_t allocs, int64_t frames,
+            double seconds) {
     const auto& s = r->LastFrameStats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
     state.counters["visible"] = s.visibleRenderers;
     state.counters["culled"] = s.culledRenderers;
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
     state.counters["fps"] = seconds > 0 ? static_cast<double>(frames) / seconds : 0;
 }
 

@@ -32,13 +32,19 @@ float R01(uint32_t& s) {
     s = Hash(s + 0x9e3779b9u);
     return static_cast<float>(s >> 8) * (1.0f / 16777216.0f);
 }
-float Range(uint32_t& s, float a, float b) { return a + (b - a) * R01(s); }
+float Range(uint32_t& s, float a, float b) {
+    return a + (b - a) * R01(s);
+}
 
 constexpr float kLaneWidth = 3.5f;
 }  // namespace
 
-void SetArtPreviewOptions(const ArtPreviewOptions& o) { g_options = o; }
-const ArtPreviewOptions& GetArtPreviewOptions() { return g_options; }
+void SetArtPreviewOptions(const ArtPreviewOptions& o) {
+    g_options = o;
+}
+const ArtPreviewOptions& GetArtPreviewOptions() {
+    return g_options;
+}
 
 void RegisterArtPreviewScene() {
     if (engine::SceneManager::BuildIndexOf(kArtPreviewSceneName) >= 0) return;
@@ -80,14 +86,23 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
                     put("building", sx * (edge + 8 + w * 0.5f + Range(s, 0, 6)), z, {w, h, d});
                 }
                 for (float z = 0; z < length; z += 25) put("lamp", sx * (edge - 1.2f), z + 12.5f, {1, 8, 1});
-                if ((seed + static_cast<uint32_t>(side + 1)) % 3 == 0) put("sign", sx * (edge + 2.5f), 30, {5, 6, 0.3f});
-                for (int i = 0; i < 3; ++i) put("bush", sx * Range(s, edge + 1.5f, edge + 5), Range(s, 0, length), {2, 1.1f, 2});
+                if ((seed + static_cast<uint32_t>(side + 1)) % 3 == 0)
+                    put("sign", sx * (edge + 2.5f), 30, {5, 6, 0.3f});
+                for (int i = 0; i < 3; ++i)
+                    put("bush", sx * Range(s, edge + 1.5f, edge + 5), Range(s, 0, length), {2, 1.1f, 2});
                 break;
             case 1:
-                for (int i = 0; i < 6; ++i) put("cactus", sx * Range(s, edge + 2, edge + 40), Range(s, 0, length), {1, Range(s, 3, 5), 1});
-                for (int i = 0; i < 4; ++i) put("rock", sx * Range(s, edge + 3, edge + 50), Range(s, 0, length), {2, Range(s, 1, 3), 2});
-                if (R01(s) < 0.6f) put("mesa", sx * Range(s, edge + 45, edge + 110), Range(s, 0, length), {10, Range(s, 14, 30), 10});
-                if ((seed + static_cast<uint32_t>(side + 1)) % 4 == 0) put("sign", sx * (edge + 2.5f), 20, {5, 6, 0.3f});
+                for (int i = 0; i < 6; ++i)
+                    put("cactus", sx * Range(s, edge + 2, edge + 40), Range(s, 0, length),
+                        {1, Range(s, 3, 5), 1});
+                for (int i = 0; i < 4; ++i)
+                    put("rock", sx * Range(s, edge + 3, edge + 50), Range(s, 0, length),
+                        {2, Range(s, 1, 3), 2});
+                if (R01(s) < 0.6f)
+                    put("mesa", sx * Range(s, edge + 45, edge + 110), Range(s, 0, length),
+                        {10, Range(s, 14, 30), 10});
+                if ((seed + static_cast<uint32_t>(side + 1)) % 4 == 0)
+                    put("sign", sx * (edge + 2.5f), 20, {5, 6, 0.3f});
                 break;
             case 2:
                 for (int i = 0; i < 14; ++i) {
@@ -95,24 +110,30 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
                     put(pine ? "pine" : "tree", sx * Range(s, edge + 2, edge + 55), Range(s, 0, length),
                         {3, Range(s, 6, 11), 3});
                 }
-                for (int i = 0; i < 4; ++i) put("bush", sx * Range(s, edge + 1, edge + 8), Range(s, 0, length), {2, 1.1f, 2});
+                for (int i = 0; i < 4; ++i)
+                    put("bush", sx * Range(s, edge + 1, edge + 8), Range(s, 0, length), {2, 1.1f, 2});
                 break;
             case 3:
                 if (side < 0) {
                     put("water", -(edge + 9 + 150), length * 0.5f, {300, 0, length});
-                    for (float z = 5; z < length; z += Range(s, 9, 15)) put("palm", -(edge + Range(s, 1, 4)), z, {1, Range(s, 6.5f, 9), 1});
+                    for (float z = 5; z < length; z += Range(s, 9, 15))
+                        put("palm", -(edge + Range(s, 1, 4)), z, {1, Range(s, 6.5f, 9), 1});
                 } else {
                     for (float z = 8; z < length; z += Range(s, 16, 22)) {
                         float w = Range(s, 8, 11);
                         put("house", edge + 10 + Range(s, 0, 6), z, {w, Range(s, 6, 12), Range(s, 8, 10)});
                     }
-                    for (float z = 0; z < length; z += Range(s, 10, 16)) put("palm", edge + Range(s, 1, 5), z, {1, Range(s, 6.5f, 9), 1});
+                    for (float z = 0; z < length; z += Range(s, 10, 16))
+                        put("palm", edge + Range(s, 1, 5), z, {1, Range(s, 6.5f, 9), 1});
                 }
                 for (float z = 0; z < length; z += 25) put("lamp", sx * (edge - 1.2f), z + 12.5f, {1, 8, 1});
                 break;
             default:
-                for (int i = 0; i < 4; ++i) put("rock", sx * Range(s, edge + 3, edge + 40), Range(s, 0, length), {2, Range(s, 1, 3), 2});
-                for (int i = 0; i < 4; ++i) put("bush", sx * Range(s, edge + 1, edge + 20), Range(s, 0, length), {2, 1.1f, 2});
+                for (int i = 0; i < 4; ++i)
+                    put("rock", sx * Range(s, edge + 3, edge + 40), Range(s, 0, length),
+                        {2, Range(s, 1, 3), 2});
+                for (int i = 0; i < 4; ++i)
+                    put("bush", sx * Range(s, edge + 1, edge + 20), Range(s, 0, length), {2, 1.1f, 2});
                 break;
         }
     }
@@ -134,7 +155,8 @@ GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
     player->transform()->SetPosition({laneCentre0 + kLaneWidth * static_cast<float>(o.lanes / 2), 0, 0});
     art::BuildCarVisual(*player, Color::Hex(0xd8261c), 0);
     for (float x : {-0.45f, 0.45f}) {
-        engine::ParticleSystem* flame = art::BuildEffect(*player, art::EffectLook::NitroFlame, {x, 0.45f, -2.3f});
+        engine::ParticleSystem* flame =
+            art::BuildEffect(*player, art::EffectLook::NitroFlame, {x, 0.45f, -2.3f});
         flame->transform()->SetLocalRotation(engine::Quat::Euler(0, 180, 0));
         flame->Play();
     }

@@ -19,7 +19,7 @@ inline constexpr const char* kArtPreviewSceneName = "ArtPreview";
 struct ArtPreviewOptions {
     int world = 0;
     int lanes = 5;
-    int blocks = 8;            // blocks alive at once
+    int blocks = 8;  // blocks alive at once
     float blockLength = 50.0f;
     float playerSpeed = 75.0f;  // m/s; 0 parks the car
     uint32_t seed = 1;

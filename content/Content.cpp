@@ -77,7 +77,11 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
                 engine::Log::Error("The OpenGL renderer could not start: running headless");
             }
         }
-        if (!backend) engine::Application::SetHeadless(true);
+        if (!backend) {
+            // A true headless run from here on: no window and the virtual clock.
+            engine::Application::SetHeadless(true);
+            engine.UseVirtualClock();
+        }
     }
     engine.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
     // Sound: the device when windowed (silently the null backend when there is none), null headless.

@@ -26,7 +26,9 @@ void DemoCamera::Snap() {
     transform()->LookAt(engine::Vec3(lateral_ + targetOffset.x, p.y + targetOffset.y, p.z + targetOffset.z));
 }
 
-void DemoCamera::Start() { FindTarget(); }
+void DemoCamera::Start() {
+    FindTarget();
+}
 
 void DemoCamera::LateUpdate() {
     if (!FindTarget()) return;

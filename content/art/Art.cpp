@@ -114,7 +114,9 @@ float Rand01(uint32_t& s) {
     return static_cast<float>(s >> 8) * (1.0f / 16777216.0f);
 }
 
-Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color Shade(Color c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
 
 engine::MeshRenderer* AddVisual(GameObject& parent, const char* name, const MeshPtr& mesh,
                                 const engine::MaterialPtr& mat, Vec3 pos = {}) {
@@ -200,8 +202,10 @@ MeshPtr BuildingMesh(const WorldStyle& s, int variant, int w, int h, int d) {
     b.AddBox({0, fh * 0.5f, 0}, {fw, fh, fd}, wall);
     // roof slab, a stair house and an antenna or water tank
     b.AddBox({0, fh + 0.25f, 0}, {fw + 0.4f, 0.5f, fd + 0.4f}, Shade(wall, 0.7f));
-    if (variant % 2 == 0) b.AddBox({fw * 0.2f, fh + 1.5f, -fd * 0.15f}, {fw * 0.3f, 2.5f, fd * 0.3f}, Shade(wall, 0.8f));
-    else b.AddCylinder({-fw * 0.2f, fh + 0.5f, fd * 0.2f}, 1.2f, 2.0f, 8, Color::Hex(0x6a5a4a));
+    if (variant % 2 == 0)
+        b.AddBox({fw * 0.2f, fh + 1.5f, -fd * 0.15f}, {fw * 0.3f, 2.5f, fd * 0.3f}, Shade(wall, 0.8f));
+    else
+        b.AddCylinder({-fw * 0.2f, fh + 0.5f, fd * 0.2f}, 1.2f, 2.0f, 8, Color::Hex(0x6a5a4a));
     if (variant % 3 == 0 && fh > 20) {
         // a set-back upper tower
         b.AddBox({0, fh + 0.5f + fh * 0.15f, 0}, {fw * 0.6f, fh * 0.3f, fd * 0.6f}, wall);
@@ -264,7 +268,8 @@ MeshPtr PalmMesh(int variant) {
     Vec3 p{0, 0, 0};
     float lean = variant % 2 == 0 ? 0.22f : -0.18f;
     for (int i = 0; i < 5; ++i) {
-        b.AddCylinder(p, 0.32f - 0.03f * static_cast<float>(i), 1.5f, 6, Shade(trunk, 1.0f + 0.05f * static_cast<float>(i % 2)),
+        b.AddCylinder(p, 0.32f - 0.03f * static_cast<float>(i), 1.5f, 6,
+                      Shade(trunk, 1.0f + 0.05f * static_cast<float>(i % 2)),
                       0.29f - 0.03f * static_cast<float>(i));
         p = p + Vec3(lean * static_cast<float>(i) * 0.35f, 1.45f, 0);
     }
@@ -273,7 +278,8 @@ MeshPtr PalmMesh(int variant) {
         float a = 2 * engine::kPi * static_cast<float>(k) / 7.0f;
         engine::Mat4 m = engine::Mat4::TRS(p, engine::Quat::Euler(25, a * engine::kRad2Deg, 0), Vec3::One());
         b.SetTransform(m);
-        b.AddWedge({0, -0.2f, 1.6f}, {0.9f, 0.3f, 3.2f}, Shade(leaf, 0.9f + 0.05f * static_cast<float>(k % 3)));
+        b.AddWedge({0, -0.2f, 1.6f}, {0.9f, 0.3f, 3.2f},
+                   Shade(leaf, 0.9f + 0.05f * static_cast<float>(k % 3)));
     }
     b.ResetTransform();
     b.AddBlob(p, {0.8f, 0.6f, 0.8f}, Color::Hex(0x6a4a2a));
@@ -338,7 +344,8 @@ void BuildRoadVisual(GameObject& block, const RoadPiece& piece, const WorldStyle
     int L = static_cast<int>(std::lround(p.length * 100)), W = static_cast<int>(std::lround(p.width * 100));
     const StyleMaterials& m = MaterialsFor(style);
     const MeshPtr& road = Cached(Key(style, "road", L, W, p.lanes), [&] { return BuildRoadMesh(p, style); });
-    const MeshPtr& marks = Cached(Key(style, "marks", L, W, p.lanes), [&] { return BuildMarksMesh(p, style); });
+    const MeshPtr& marks =
+        Cached(Key(style, "marks", L, W, p.lanes), [&] { return BuildMarksMesh(p, style); });
     const MeshPtr& ground = Cached(Key(style, "ground", L, W), [&] { return BuildGroundMesh(p); });
     Vec3 at{0, 0, p.startZ};
     AddVisual(block, "RoadSurface", road, m.vertexLit, at);
@@ -372,7 +379,8 @@ GameObject* BuildScenery(GameObject& parent, std::string_view kind, Vec3 positio
         int d = std::max(4, static_cast<int>(std::lround(std::max(size.z, 4.0f) / 4.0f)) * 4);
         int h = std::max(6, static_cast<int>(std::lround(std::max(size.y, 6.0f) / 6.0f)) * 6);
         int v = variant % 4;
-        renderer(Cached(Key(style, "building", v, w, h, d), [&] { return BuildingMesh(style, v, w, h, d); }), m.building);
+        renderer(Cached(Key(style, "building", v, w, h, d), [&] { return BuildingMesh(style, v, w, h, d); }),
+                 m.building);
     } else if (kind == "tree" || kind == "pine") {
         int v = kind == "pine" ? 0 : variant % 2;
         renderer(Cached(Key(style, "tree", v), [&] { return TreeMesh(style, v); }), m.vertexLit);
@@ -400,8 +408,8 @@ GameObject* BuildScenery(GameObject& parent, std::string_view kind, Vec3 positio
     } else if (kind == "lamp") {
         // The arm reaches over the road: a lamp at x < 0 points to +x, one at x > 0 to -x.
         if (position.x > 0) go->transform()->SetLocalRotation(engine::Quat::Euler(0, 180, 0));
-        go->AddComponent<engine::MeshRenderer>(Cached(Key(style, "lamppole"), [&] { return LampPoleMesh(style); }),
-                                               m.vertexLit);
+        go->AddComponent<engine::MeshRenderer>(
+            Cached(Key(style, "lamppole"), [&] { return LampPoleMesh(style); }), m.vertexLit);
         GameObject* head = GameObject::Create("LampHead");
         head->transform()->SetParent(go->transform(), false);
         head->AddComponent<engine::MeshRenderer>(Cached("lamphead", [] { return LampHeadMesh(); }), m.glow);
@@ -415,7 +423,8 @@ GameObject* BuildScenery(GameObject& parent, std::string_view kind, Vec3 positio
         uniform(8.0f);
     } else if (kind == "sign") {
         int v = variant % 2;
-        go->AddComponent<engine::MeshRenderer>(Cached(Key(style, "sign", v), [&] { return SignMesh(v); }), m.vertexLit);
+        go->AddComponent<engine::MeshRenderer>(Cached(Key(style, "sign", v), [&] { return SignMesh(v); }),
+                                               m.vertexLit);
         uniform(6.1f);
     } else if (kind == "water") {
         // A flat stretch of sea: size x by size z.
@@ -429,7 +438,8 @@ GameObject* BuildScenery(GameObject& parent, std::string_view kind, Vec3 positio
         engine::Log::Warningf("Scenery kind '", kind, "' is unknown: a plain block stands in for it");
         renderer(engine::meshes::UnitBox(), m.vertexLit);
         go->transform()->SetLocalPosition(position + Vec3(0, std::max(0.1f, size.y) * 0.5f, 0));
-        go->transform()->SetLocalScale({std::max(0.1f, size.x), std::max(0.1f, size.y), std::max(0.1f, size.z)});
+        go->transform()->SetLocalScale(
+            {std::max(0.1f, size.x), std::max(0.1f, size.y), std::max(0.1f, size.z)});
         go->GetComponent<engine::MeshRenderer>()->SetTint(style.barrier);
     }
     return go;

@@ -35,7 +35,8 @@ const StyleMaterials& MaterialsFor(const WorldStyle& s) {
     m.water->textureColor = Color::Hex(0x58b4d8);
     m.water->textureScale = {5, 3};
     m.water->emission = Color(0.02f, 0.06f, 0.1f);
-    m.lightPool = engine::MakeMaterial("LightPool", Color(1.0f, 0.8f, 0.45f, 0.35f), Material::Shader::Shadow);
+    m.lightPool =
+        engine::MakeMaterial("LightPool", Color(1.0f, 0.8f, 0.45f, 0.35f), Material::Shader::Shadow);
     m.lightPool->blend = Material::BlendMode::Additive;
     m.sky = engine::MakeMaterial("Sky", Color::White(), Material::Shader::Sky);
     m.sky->skyTop = s.skyTop;
@@ -46,7 +47,9 @@ const StyleMaterials& MaterialsFor(const WorldStyle& s) {
     return cache.emplace(&s, std::move(m)).first->second;
 }
 
-MaterialPtr SkyMaterialForWorld(int worldIndex) { return MaterialsFor(StyleForWorld(worldIndex)).sky; }
+MaterialPtr SkyMaterialForWorld(int worldIndex) {
+    return MaterialsFor(StyleForWorld(worldIndex)).sky;
+}
 
 void ApplyStyleLighting(const WorldStyle& s) {
     using engine::RenderSettings;
@@ -65,7 +68,9 @@ void ApplyStyleLighting(const WorldStyle& s) {
     RenderSettings::UpdateEnvironment();
 }
 
-void ApplyWorldLighting(int worldIndex) { ApplyStyleLighting(StyleForWorld(worldIndex)); }
+void ApplyWorldLighting(int worldIndex) {
+    ApplyStyleLighting(StyleForWorld(worldIndex));
+}
 
 engine::GameObject* BuildCarVisual(engine::GameObject& parent, Color paint, uint32_t seed) {
     static engine::MeshPtr body = [] {
@@ -78,7 +83,7 @@ engine::GameObject* BuildCarVisual(engine::GameObject& parent, Color paint, uint
         b.AddBox({0, 1.2f, 0.62f}, {1.5f, 0.42f, 0.5f}, glass);
         b.AddBox({0, 1.2f, -1.32f}, {1.5f, 0.4f, 0.3f}, glass);
         b.AddBox({0, 0.5f, -2.21f}, {1.7f, 0.25f, 0.04f}, Color(0.9f, 0.08f, 0.06f));  // tail lights
-        b.AddBox({0, 0.55f, 2.21f}, {1.6f, 0.2f, 0.04f}, Color(1.0f, 0.95f, 0.8f));   // head lights
+        b.AddBox({0, 0.55f, 2.21f}, {1.6f, 0.2f, 0.04f}, Color(1.0f, 0.95f, 0.8f));    // head lights
         Color tyre(0.08f, 0.08f, 0.09f);
         for (float x : {-0.85f, 0.85f})
             for (float z : {-1.4f, 1.4f}) b.AddBox({x, 0.36f, z}, {0.34f, 0.72f, 0.72f}, tyre);
@@ -256,8 +261,8 @@ void ConfigureEffect(engine::ParticleSystem& ps, EffectLook look) {
 }
 
 engine::ParticleSystem* BuildEffect(engine::GameObject& parent, EffectLook look, Vec3 localPosition) {
-    static const char* names[] = {"Explosion",      "Smoke",           "Sparks", "NitroFlame", "PickupFlash",
-                                  "PoliceLightRed", "PoliceLightBlue", "Trail"};
+    static const char* names[] = {"Explosion",   "Smoke",          "Sparks",          "NitroFlame",
+                                  "PickupFlash", "PoliceLightRed", "PoliceLightBlue", "Trail"};
     engine::GameObject* go = engine::GameObject::Create(names[static_cast<int>(look)]);
     go->transform()->SetParent(parent.transform(), false);
     go->transform()->SetLocalPosition(localPosition);

@@ -40,10 +40,20 @@ void ApplyStyleLighting(const WorldStyle& style);
 engine::GameObject* BuildCarVisual(engine::GameObject& parent, engine::Color paint, uint32_t seed = 0);
 
 // Particle looks of the game's effects.
-enum class EffectLook { Explosion, Smoke, Sparks, NitroFlame, PickupFlash, PoliceLightRed, PoliceLightBlue, Trail };
+enum class EffectLook {
+    Explosion,
+    Smoke,
+    Sparks,
+    NitroFlame,
+    PickupFlash,
+    PoliceLightRed,
+    PoliceLightBlue,
+    Trail
+};
 void ConfigureEffect(engine::ParticleSystem& ps, EffectLook look);
 // A child object named after the look carrying a configured particle system (police lights make a
 // red and a blue system that flash in turn).
-engine::ParticleSystem* BuildEffect(engine::GameObject& parent, EffectLook look, engine::Vec3 localPosition = {});
+engine::ParticleSystem* BuildEffect(engine::GameObject& parent, EffectLook look,
+                                    engine::Vec3 localPosition = {});
 
 }  // namespace content::art

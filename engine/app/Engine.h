@@ -59,6 +59,9 @@ public:
     static Engine* Current() { return current_; }
 
     const EngineConfig& Config() const { return config_; }
+    // Switches to the virtual clock (a windowed start that fell back to headless). Takes effect
+    // from the next frame.
+    void UseVirtualClock() { config_.virtualClock = true; }
     void SetPlatform(std::unique_ptr<Platform> p);
     Platform* GetPlatform() const { return platform_.get(); }
     // Subsystems run in the order added. The engine owns them.

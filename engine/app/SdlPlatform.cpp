@@ -42,7 +42,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const Options& o) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // No high-DPI backing store: pointer coordinates and Screen pixels stay the same unit.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                      o.height, flags);
@@ -68,7 +69,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const Options& o) {
     p->impl_->inputStarted = true;
     Screen::SetFullScreen(o.fullscreen);
     p->UpdateScreenSize();
-    Log::Infof("Window ", Screen::Width(), "x", Screen::Height(), " on the '", p->VideoDriver(), "' video driver");
+    Log::Infof("Window ", Screen::Width(), "x", Screen::Height(), " on the '", p->VideoDriver(),
+               "' video driver");
     return p;
 }
 
@@ -116,7 +118,9 @@ void SdlPlatform::PumpEvents() {
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateScreenSize();
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         if (focused_ && e) e->SetApplicationFocus(false);
                         focused_ = false;
@@ -141,10 +145,12 @@ void SdlPlatform::PumpEvents() {
                     case SDL_WINDOWEVENT_CLOSE:
                         if (e) e->RequestQuit();
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -175,11 +181,21 @@ void SdlPlatform::PushWindowEvent(WindowEvent we) {
         ev.type = SDL_WINDOWEVENT;
         ev.window.windowID = SDL_GetWindowID(impl_->window);
         switch (we) {
-            case WindowEvent::FocusLost: ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
-            case WindowEvent::FocusGained: ev.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
-            case WindowEvent::Minimized: ev.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
-            case WindowEvent::Restored: ev.window.event = SDL_WINDOWEVENT_RESTORED; break;
-            default: ev.window.event = SDL_WINDOWEVENT_CLOSE; break;
+            case WindowEvent::FocusLost:
+                ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+                break;
+            case WindowEvent::FocusGained:
+                ev.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+                break;
+            case WindowEvent::Minimized:
+                ev.window.event = SDL_WINDOWEVENT_MINIMIZED;
+                break;
+            case WindowEvent::Restored:
+                ev.window.event = SDL_WINDOWEVENT_RESTORED;
+                break;
+            default:
+                ev.window.event = SDL_WINDOWEVENT_CLOSE;
+                break;
         }
     }
     SDL_PushEvent(&ev);

@@ -15,7 +15,9 @@ std::vector<Camera*>& Registry() {
 }
 }  // namespace
 
-const std::vector<Camera*>& Camera::AllCameras() { return Registry(); }
+const std::vector<Camera*>& Camera::AllCameras() {
+    return Registry();
+}
 
 Camera* Camera::main() {
     for (Camera* c : Registry())
@@ -23,9 +25,13 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-void Camera::OnEnable() { Registry().push_back(this); }
+void Camera::OnEnable() {
+    Registry().push_back(this);
+}
 
-void Camera::OnDisable() { std::erase(Registry(), this); }
+void Camera::OnDisable() {
+    std::erase(Registry(), this);
+}
 
 float Camera::Aspect() const {
     int h = Screen::Height();
@@ -37,7 +43,9 @@ Mat4 Camera::WorldToCameraMatrix() const {
     return Mat4::TRS(t->Position(), t->Rotation(), Vec3::One()).Inverse();
 }
 
-Mat4 Camera::ProjectionMatrix() const { return Mat4::Perspective(fieldOfView_, Aspect(), near_, far_); }
+Mat4 Camera::ProjectionMatrix() const {
+    return Mat4::Perspective(fieldOfView_, Aspect(), near_, far_);
+}
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec4 clip = ViewProjectionMatrix() * Vec4(world.x, world.y, world.z, 1);
@@ -48,13 +56,17 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     return {sx, sy, depth};
 }
 
-bool Camera::IsVisible(const Bounds& b) const { return Frustum::FromMatrix(ViewProjectionMatrix()).Intersects(b); }
+bool Camera::IsVisible(const Bounds& b) const {
+    return Frustum::FromMatrix(ViewProjectionMatrix()).Intersects(b);
+}
 
 Frustum Frustum::FromMatrix(const Mat4& m) {
     // Rows of the matrix; planes are row3 +/- row0..2 (GL clip space, z in [-w, w]).
     auto row = [&](int r) { return Vec4(m.At(r, 0), m.At(r, 1), m.At(r, 2), m.At(r, 3)); };
     Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    auto add = [](Vec4 a, Vec4 b, float s) { return Vec4(a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w + b.w * s); };
+    auto add = [](Vec4 a, Vec4 b, float s) {
+        return Vec4(a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w + b.w * s);
+    };
     Frustum f;
     f.planes[0] = add(r3, r0, 1);
     f.planes[1] = add(r3, r0, -1);

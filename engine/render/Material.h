@@ -46,7 +46,8 @@ struct Material {
 
 using MaterialPtr = std::shared_ptr<Material>;
 
-inline MaterialPtr MakeMaterial(std::string name, Color color, Material::Shader shader = Material::Shader::Lit) {
+inline MaterialPtr MakeMaterial(std::string name, Color color,
+                                Material::Shader shader = Material::Shader::Lit) {
     auto m = std::make_shared<Material>();
     m->name = std::move(name);
     m->color = color;

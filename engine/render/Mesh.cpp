@@ -38,7 +38,9 @@ std::vector<uint64_t>& ReleasedMeshIds() {
 
 Mesh::Mesh(std::string name) : name_(std::move(name)), id_(g_nextMeshId++) {}
 
-Mesh::~Mesh() { ReleasedMeshIds().push_back(id_); }
+Mesh::~Mesh() {
+    ReleasedMeshIds().push_back(id_);
+}
 
 void Mesh::RecalculateBounds() {
     if (vertices_.empty()) {
@@ -95,7 +97,9 @@ void MeshBuilder::Face(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Color color)
     indices_.insert(indices_.end(), {ia, ib, ic, ia, ic, id});
 }
 
-void MeshBuilder::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Color color) { Face(a, b, c, d, normal, color); }
+void MeshBuilder::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Color color) {
+    Face(a, b, c, d, normal, color);
+}
 
 void MeshBuilder::AddQuadXZ(float x0, float x1, float z0, float z1, float y, Color color) {
     Face({x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}, Vec3::Up(), color);
@@ -152,7 +156,8 @@ void MeshBuilder::AddWedge(Vec3 center, Vec3 size, Color color) {
     AddTriangle(b1, b2, t2, {1, 0, 0}, color);
 }
 
-void MeshBuilder::AddCylinder(Vec3 base, float radius, float height, int segments, Color color, float topRadius) {
+void MeshBuilder::AddCylinder(Vec3 base, float radius, float height, int segments, Color color,
+                              float topRadius) {
     if (segments < 3) segments = 3;
     if (topRadius < 0) topRadius = radius;
     float slope = (radius - topRadius) / std::max(1e-4f, height);
@@ -164,11 +169,12 @@ void MeshBuilder::AddCylinder(Vec3 base, float radius, float height, int segment
         Vec3 n = Vec3(std::cos(am), slope, std::sin(am)).Normalized();
         Vec3 up{0, height, 0};
         if (topRadius > 1e-4f)
-            Face(base + d0 * radius, base + d1 * radius, base + up + d1 * topRadius, base + up + d0 * topRadius, n,
-                 color);
+            Face(base + d0 * radius, base + d1 * radius, base + up + d1 * topRadius,
+                 base + up + d0 * topRadius, n, color);
         else
             AddTriangle(base + d0 * radius, base + d1 * radius, base + up, n, color);
-        if (topRadius > 1e-4f) AddTriangle(base + up, base + up + d0 * topRadius, base + up + d1 * topRadius, Vec3::Up(), color);
+        if (topRadius > 1e-4f)
+            AddTriangle(base + up, base + up + d0 * topRadius, base + up + d1 * topRadius, Vec3::Up(), color);
         AddTriangle(base, base + d1 * radius, base + d0 * radius, -Vec3::Up(), color);
     }
 }

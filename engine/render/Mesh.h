@@ -76,7 +76,8 @@ public:
     void AddQuadXZ(float x0, float x1, float z0, float z1, float y, Color color);
     // Any planar quad; `normal` says which side faces out.
     void AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal, Color color);
-    void AddTriangle(Vec3 a, Vec3 b, Vec3 c, Vec3 normal, Color color, Vec2 ua = {}, Vec2 ub = {}, Vec2 uc = {});
+    void AddTriangle(Vec3 a, Vec3 b, Vec3 c, Vec3 normal, Color color, Vec2 ua = {}, Vec2 ub = {},
+                     Vec2 uc = {});
     // Appends another mesh through the current transform (times `m`). A colour with alpha < 0 keeps
     // the source vertex colours.
     void AddMesh(const Mesh& mesh, const Mat4& m = Mat4::Identity(), Color tint = Color(1, 1, 1, -1));
@@ -97,8 +98,8 @@ private:
 
 // Shared meshes that many objects use (unit box, unit quad, billboard).
 namespace meshes {
-MeshPtr UnitBox();       // 1 x 1 x 1 centred
-MeshPtr UnitQuadXZ();    // 1 x 1 lying flat, facing up, centred
+MeshPtr UnitBox();     // 1 x 1 x 1 centred
+MeshPtr UnitQuadXZ();  // 1 x 1 lying flat, facing up, centred
 }  // namespace meshes
 
 }  // namespace engine

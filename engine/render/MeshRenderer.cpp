@@ -11,7 +11,9 @@ std::vector<MeshRenderer*>& Registry() {
 }
 }  // namespace
 
-const std::vector<MeshRenderer*>& MeshRenderer::AllRenderers() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::AllRenderers() {
+    return Registry();
+}
 
 void MeshRenderer::OnEnable() {
     registryIndex_ = Registry().size();
@@ -28,9 +30,9 @@ void MeshRenderer::OnDisable() {
     registryIndex_ = SIZE_MAX;
 }
 
-Bounds MeshRenderer::WorldBounds() const {
+engine::Bounds MeshRenderer::WorldBounds() const {
     const Transform* t = transform();
-    if (!mesh_) return Bounds(t->Position(), Vec3::Zero());
+    if (!mesh_) return engine::Bounds(t->Position(), Vec3::Zero());
     uint64_t v = t->Version();
     if (v != boundsVersion_ || boundsMesh_ != mesh_.get() || boundsMeshVersion_ != mesh_->Version()) {
         bounds_ = mesh_->LocalBounds().Transformed(t->LocalToWorldMatrix());

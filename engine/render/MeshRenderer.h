@@ -13,10 +13,14 @@ namespace engine {
 class MeshRenderer final : public Component {
 public:
     MeshRenderer() = default;
-    MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), material_(std::move(material)) {}
+    MeshRenderer(MeshPtr mesh, MaterialPtr material)
+        : mesh_(std::move(mesh)), material_(std::move(material)) {}
 
     const MeshPtr& GetMesh() const { return mesh_; }
-    void SetMesh(MeshPtr mesh) { mesh_ = std::move(mesh); boundsVersion_ = 0; }
+    void SetMesh(MeshPtr mesh) {
+        mesh_ = std::move(mesh);
+        boundsVersion_ = 0;
+    }
     const MaterialPtr& GetMaterial() const { return material_; }
     void SetMaterial(MaterialPtr material) { material_ = std::move(material); }
     // Per-renderer colour multiplied with the material colour.
@@ -24,8 +28,8 @@ public:
     void SetTint(Color c) { tint_ = c; }
 
     // World-space box around the mesh (an empty box at the object's position without a mesh).
-    Bounds WorldBounds() const;
-    Bounds GetBounds() const { return WorldBounds(); }
+    engine::Bounds WorldBounds() const;
+    engine::Bounds Bounds() const { return WorldBounds(); }
 
     // Enabled renderers on active objects.
     static const std::vector<MeshRenderer*>& AllRenderers();
@@ -37,7 +41,7 @@ private:
     MeshPtr mesh_;
     MaterialPtr material_;
     Color tint_ = Color::White();
-    mutable Bounds bounds_;
+    mutable engine::Bounds bounds_;
     mutable uint64_t boundsVersion_ = 0;
     mutable uint32_t boundsMeshVersion_ = 0;
     mutable const Mesh* boundsMesh_ = nullptr;

@@ -16,7 +16,9 @@ std::vector<ParticleSystem*>& Registry() {
 uint32_t g_seedCounter = 0x9e3779b9u;
 }  // namespace
 
-const std::vector<ParticleSystem*>& ParticleSystem::AllSystems() { return Registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::AllSystems() {
+    return Registry();
+}
 
 float ParticleSystem::Rand01() {
     // xorshift32: effects keep their own generator so that they never disturb the game's random draws.

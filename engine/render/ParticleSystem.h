@@ -59,7 +59,7 @@ public:
     };
     struct ShapeModule {
         ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
-        float angle = 25;   // cone half-angle, degrees, around the local forward (+z)
+        float angle = 25;  // cone half-angle, degrees, around the local forward (+z)
         float radius = 0.5f;
         Vec3 boxSize{1, 1, 1};
     };

@@ -34,8 +34,10 @@ float RenderSettings::FogFactor(float d) {
     if (!fog_) return 1.0f;
     switch (fogMode_) {
         case FogMode::Linear:
-            return fogEnd_ > fogStart_ ? Clamp01((fogEnd_ - d) / (fogEnd_ - fogStart_)) : (d < fogEnd_ ? 1.0f : 0.0f);
-        case FogMode::Exponential: return Clamp01(std::exp(-fogDensity_ * d));
+            return fogEnd_ > fogStart_ ? Clamp01((fogEnd_ - d) / (fogEnd_ - fogStart_))
+                                       : (d < fogEnd_ ? 1.0f : 0.0f);
+        case FogMode::Exponential:
+            return Clamp01(std::exp(-fogDensity_ * d));
         case FogMode::ExponentialSquared: {
             float k = fogDensity_ * d;
             return Clamp01(std::exp(-k * k));

@@ -33,7 +33,9 @@ const Camera* PickCamera() {
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> CreateNullRenderBackend() { return std::make_unique<NullRenderBackend>(); }
+std::unique_ptr<RenderBackend> CreateNullRenderBackend() {
+    return std::make_unique<NullRenderBackend>();
+}
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
     : backend_(backend ? std::move(backend) : CreateNullRenderBackend()) {
@@ -42,19 +44,27 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
         nlohmann::json j;
         j["backend"] = backend_->Name();
         j["frames"] = frames_;
-        j["draw_calls_per_frame"] = frames_ > 0 ? static_cast<double>(drawCallsTotal_) / static_cast<double>(frames_) : 0.0;
+        j["draw_calls_per_frame"] =
+            frames_ > 0 ? static_cast<double>(drawCallsTotal_) / static_cast<double>(frames_) : 0.0;
         j["max_draw_calls_per_frame"] = maxDrawCalls_;
-        j["triangles_per_frame"] = frames_ > 0 ? static_cast<double>(trianglesTotal_) / static_cast<double>(frames_) : 0.0;
-        j["last_frame"] = {{"draw_calls", stats_.drawCalls},         {"triangles", stats_.triangles},
-                           {"visible_renderers", stats_.visibleRenderers}, {"culled_renderers", stats_.culledRenderers},
-                           {"batches", stats_.batches},               {"particles", stats_.particles},
+        j["triangles_per_frame"] =
+            frames_ > 0 ? static_cast<double>(trianglesTotal_) / static_cast<double>(frames_) : 0.0;
+        j["last_frame"] = {{"draw_calls", stats_.drawCalls},
+                           {"triangles", stats_.triangles},
+                           {"visible_renderers", stats_.visibleRenderers},
+                           {"culled_renderers", stats_.culledRenderers},
+                           {"batches", stats_.batches},
+                           {"particles", stats_.particles},
                            {"ui_commands", stats_.uiCommands}};
-        j["render_wall_ms_per_frame"] = frames_ > 0 ? renderWallSeconds_ * 1000.0 / static_cast<double>(frames_) : 0.0;
+        j["render_wall_ms_per_frame"] =
+            frames_ > 0 ? renderWallSeconds_ * 1000.0 / static_cast<double>(frames_) : 0.0;
         return j;
     });
 }
 
-RenderSystem::~RenderSystem() { RunReport::RemoveSection("render"); }
+RenderSystem::~RenderSystem() {
+    RunReport::RemoveSection("render");
+}
 
 void RenderSystem::Shutdown() {}
 
@@ -172,8 +182,10 @@ const RenderFrame& RenderSystem::BuildFrame() {
     frame_.fogEnd = RenderSettings::FogEndDistance();
 
     CollectRenderers(cam);
-    if (cam) CollectParticles();
-    else stats_.particles = 0;
+    if (cam)
+        CollectParticles();
+    else
+        stats_.particles = 0;
 
     if (UiDrawSource* ui = GetUiDrawSource(); ui && (!backend_->IsNull() || buildUiHeadless_))
         frame_.ui = &ui->BuildUiDrawData(frame_.width, frame_.height);
@@ -186,7 +198,8 @@ void RenderSystem::ComputeStats() {
     int calls = stats_.batches + static_cast<int>(frame_.particleBatches.size()) + (frame_.sky ? 1 : 0);
     int64_t tris = 0;
     for (const auto* list : {&frame_.opaque, &frame_.transparent})
-        for (const DrawBatch& b : *list) tris += static_cast<int64_t>(b.mesh->TriangleCount()) * b.instanceCount;
+        for (const DrawBatch& b : *list)
+            tris += static_cast<int64_t>(b.mesh->TriangleCount()) * b.instanceCount;
     tris += static_cast<int64_t>(frame_.particles.size()) * 2;
     if (frame_.sky) tris += 1;
     stats_.uiCommands = 0;

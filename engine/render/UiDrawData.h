@@ -2,6 +2,10 @@
 // What the UI toolkit hands the renderer each frame: textured, coloured triangles in screen pixels
 // (origin at the lower-left corner, y up), grouped into commands that share a texture and a clip rect.
 // The renderer uploads a texture when it first sees its id or when its version changes.
+// Colours use straight (not premultiplied) alpha: the GL renderer blends with SRC_ALPHA,
+// ONE_MINUS_SRC_ALPHA. An Alpha8 texture reads as white with the texel as alpha (glyphs), multiplied
+// by the vertex colour; RGBA8 texels are multiplied by the vertex colour. Texture row 0 is sampled
+// at v = 0. Commands draw in order; a clip rect (pixels, y up) becomes a scissor rectangle.
 #include <cstdint>
 #include <vector>
 

@@ -24,7 +24,8 @@ using engine::Image;
 int DistinctColours(const Image& img) {
     std::set<uint32_t> seen;
     for (size_t i = 0; i + 3 < img.rgba.size(); i += 4 * 7)
-        seen.insert(static_cast<uint32_t>(img.rgba[i]) << 16 | static_cast<uint32_t>(img.rgba[i + 1]) << 8 | img.rgba[i + 2]);
+        seen.insert(static_cast<uint32_t>(img.rgba[i]) << 16 | static_cast<uint32_t>(img.rgba[i + 1]) << 8 |
+                    img.rgba[i + 2]);
     return static_cast<int>(seen.size());
 }
 
@@ -41,10 +42,13 @@ Color Average(const Image& img, float x0, float x1, float y0, float y1) {
             ++n;
         }
     n = std::max(n, 1);
-    return Color(static_cast<float>(r / n / 255), static_cast<float>(g / n / 255), static_cast<float>(b / n / 255));
+    return Color(static_cast<float>(r / n / 255), static_cast<float>(g / n / 255),
+                 static_cast<float>(b / n / 255));
 }
 
-bool IsSkyBlue(Color c) { return c.b > c.r + 0.1f && c.b > 0.55f; }
+bool IsSkyBlue(Color c) {
+    return c.b > c.r + 0.1f && c.b > 0.55f;
+}
 bool IsAsphalt(Color c) {
     float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
     return mx - mn < 0.08f && mx > 0.12f && mx < 0.5f;
@@ -90,9 +94,12 @@ TEST_F(RoadScreenshotTest, TheFoggedWorldFadesTheFarRoadIntoTheFog) {
     ASSERT_TRUE(win.render->CaptureFrame(fogged.width, fogged.height, fogged.rgba));
     Color fog = content::art::StyleForWorld(3).fogColor;
     // Find the horizon over the road: the row just above the vanishing point.
-    auto distance = [&](Color c) { return std::fabs(c.r - fog.r) + std::fabs(c.g - fog.g) + std::fabs(c.b - fog.b); };
+    auto distance = [&](Color c) {
+        return std::fabs(c.r - fog.r) + std::fabs(c.g - fog.g) + std::fabs(c.b - fog.b);
+    };
     float bestFog = 9;
-    for (float y = 0.3f; y < 0.5f; y += 0.01f) bestFog = std::min(bestFog, distance(Average(fogged, 0.48f, 0.52f, y, y + 0.01f)));
+    for (float y = 0.3f; y < 0.5f; y += 0.01f)
+        bestFog = std::min(bestFog, distance(Average(fogged, 0.48f, 0.52f, y, y + 0.01f)));
     EXPECT_LT(bestFog, 0.12f) << "the far road melts into the fog colour";
     // Switched off at run time, the same spot shows the road again.
     engine::RenderSettings::SetFog(false);
@@ -113,8 +120,8 @@ TEST(LaneshiftScreenshot, WritesAPictureOfTheRoad) {
     fs::path out = fs::path(LANESHIFT_TEST_BINARY_DIR) / "laneshift-shot.png";
     fs::remove(out);
     bool xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-    std::string cmd = (xvfb ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "SDL_VIDEODRIVER=offscreen ") + exe.string() +
-                      " --screenshot " + out.string() + " --seconds 0.5 --size 640x360 >" +
+    std::string cmd = (xvfb ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "SDL_VIDEODRIVER=offscreen ") +
+                      exe.string() + " --screenshot " + out.string() + " --seconds 0.5 --size 640x360 >" +
                       (fs::path(LANESHIFT_TEST_BINARY_DIR) / "laneshift-shot.log").string() + " 2>&1";
     int rc = std::system(cmd.c_str());
     Image img;

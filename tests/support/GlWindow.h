@@ -19,7 +19,8 @@ struct GlWindow {
     // Opens the window on `engine` and adds a GL renderer. Returns false (with `why`) when impossible.
     bool Open(engine::Engine& e, int width, int height) {
         const char* display = std::getenv("DISPLAY");
-        if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         engine::Screen::SetSize(width, height);
         engine::SdlPlatform::Options o;
         o.width = width;
@@ -42,6 +43,8 @@ struct GlWindow {
     }
 };
 
-inline int Luma(const uint8_t* p) { return (p[0] * 30 + p[1] * 59 + p[2] * 11) / 100; }
+inline int Luma(const uint8_t* p) {
+    return (p[0] * 30 + p[1] * 59 + p[2] * 11) / 100;
+}
 
 }  // namespace testsupport

@@ -108,8 +108,8 @@ private:
 
     MeshProgram mesh_;
     GLuint sky_ = 0, particle_ = 0, ui_ = 0;
-    GLint skyInvViewProj_ = -1, skyCamPos_, skyTop_, skyHorizon_, skyGround_, skySharp_, skySunHint_, skySunColor_,
-          skyFogMode_, skyFogParams_, skyFogColor_;
+    GLint skyInvViewProj_ = -1, skyCamPos_, skyTop_, skyHorizon_, skyGround_, skySharp_, skySunHint_,
+          skySunColor_, skyFogMode_, skyFogParams_, skyFogColor_;
     GLint pViewProj_, pCamRight_, pCamUp_, pCamPos_, pFogMode_, pFogParams_, pFogColor_;
     GLint uiScreen_, uiTex_, uiAlpha_;
     GLuint emptyVao_ = 0;
@@ -123,6 +123,9 @@ private:
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint32_t, GpuTexture> textures_;
     int lastWidth_ = 0, lastHeight_ = 0;
+    // At most one frame in flight: without a display to pace them (the offscreen driver), a software
+    // GL would otherwise queue frames without bound and the game would run ahead of its picture.
+    GLsync frameFence_ = nullptr;
 };
 
 bool GlRenderBackend::Init() {
@@ -191,11 +194,14 @@ bool GlRenderBackend::Init() {
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, pos)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<const void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
 
     glGenTextures(1, &whiteTex_);
@@ -217,6 +223,7 @@ bool GlRenderBackend::Init() {
 }
 
 GlRenderBackend::~GlRenderBackend() {
+    if (frameFence_) glDeleteSync(frameFence_);
     for (auto& [id, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -258,7 +265,8 @@ GpuMesh& GlRenderBackend::Upload(const Mesh& mesh) {
                  mesh.Indices().data(), GL_STATIC_DRAW);
     auto attr = [](GLuint loc, GLint n, size_t off) {
         glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(off));
+        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(off));
     };
     attr(0, 3, offsetof(MeshVertex, position));
     attr(1, 3, offsetof(MeshVertex, normal));
@@ -301,7 +309,8 @@ void GlRenderBackend::DrawSky(const RenderFrame& f) {
     glEnable(GL_DEPTH_TEST);
 }
 
-void GlRenderBackend::DrawBatches(const RenderFrame& f, const std::vector<DrawBatch>& batches, bool transparent) {
+void GlRenderBackend::DrawBatches(const RenderFrame& f, const std::vector<DrawBatch>& batches,
+                                  bool transparent) {
     if (batches.empty()) return;
     glUseProgram(mesh_.id);
     glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, f.viewProjection.m);
@@ -322,12 +331,14 @@ void GlRenderBackend::DrawBatches(const RenderFrame& f, const std::vector<DrawBa
         const Material& m = *b.material;
         if (&m != lastMat) {
             lastMat = &m;
-            int shader = m.shader == Material::Shader::Unlit ? 1 : (m.shader == Material::Shader::Shadow ? 2 : 0);
+            int shader =
+                m.shader == Material::Shader::Unlit ? 1 : (m.shader == Material::Shader::Shadow ? 2 : 0);
             glUniform1i(mesh_.shader, shader);
             glUniform4f(mesh_.color, m.color.r, m.color.g, m.color.b, m.color.a);
             glUniform3f(mesh_.emission, m.emission.r, m.emission.g, m.emission.b);
             glUniform1i(mesh_.texture, static_cast<int>(m.texture));
-            glUniform4f(mesh_.texColor, m.textureColor.r, m.textureColor.g, m.textureColor.b, m.textureColor.a);
+            glUniform4f(mesh_.texColor, m.textureColor.r, m.textureColor.g, m.textureColor.b,
+                        m.textureColor.a);
             glUniform2f(mesh_.texScale, std::max(1e-3f, m.textureScale.x), std::max(1e-3f, m.textureScale.y));
             if (transparent) {
                 if (m.blend == Material::BlendMode::Additive)
@@ -335,8 +346,10 @@ void GlRenderBackend::DrawBatches(const RenderFrame& f, const std::vector<DrawBa
                 else
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             }
-            if (!m.fogged) glUniform1i(mesh_.fogMode, -1);
-            else glUniform1i(mesh_.fogMode, f.fog ? static_cast<int>(f.fogMode) : -1);
+            if (!m.fogged)
+                glUniform1i(mesh_.fogMode, -1);
+            else
+                glUniform1i(mesh_.fogMode, f.fog ? static_cast<int>(f.fogMode) : -1);
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -381,7 +394,8 @@ void GlRenderBackend::DrawParticles(const RenderFrame& f) {
         else
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         size_t base = static_cast<size_t>(b.first) * sizeof(ParticleInstance);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<const void*>(base));
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                              reinterpret_cast<const void*>(base));
         glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
                               reinterpret_cast<const void*>(base + offsetof(ParticleInstance, color)));
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
@@ -403,9 +417,11 @@ GLuint GlRenderBackend::UiTextureFor(const UiTexture* t, bool& alpha) {
         glBindTexture(GL_TEXTURE_2D, g.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (isAlpha)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width, t->height, 0, GL_RED, GL_UNSIGNED_BYTE, t->pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width, t->height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         t->pixels.data());
         else
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t->pixels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -430,7 +446,8 @@ void GlRenderBackend::DrawUi(const UiDrawData& ui, int w, int h) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
     if (ib > uiIboCapacity_) {
         uiIboCapacity_ = ib * 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIboCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIboCapacity_), nullptr,
+                     GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), ui.indices.data());
     glUseProgram(ui_);
@@ -450,7 +467,8 @@ void GlRenderBackend::DrawUi(const UiDrawData& ui, int w, int h) {
         if (c.clip.width > 0) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(c.clip.x), static_cast<GLint>(c.clip.y),
-                      static_cast<GLsizei>(std::max(0.0f, c.clip.width)), static_cast<GLsizei>(std::max(0.0f, c.clip.height)));
+                      static_cast<GLsizei>(std::max(0.0f, c.clip.width)),
+                      static_cast<GLsizei>(std::max(0.0f, c.clip.height)));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
@@ -465,6 +483,11 @@ void GlRenderBackend::DrawUi(const UiDrawData& ui, int w, int h) {
 
 void GlRenderBackend::DrawFrame(const RenderFrame& f) {
     LANESHIFT_DRIVER_ALLOCATIONS;
+    if (frameFence_) {
+        glClientWaitSync(frameFence_, GL_SYNC_FLUSH_COMMANDS_BIT, 250'000'000);  // at most 0.25 s
+        glDeleteSync(frameFence_);
+        frameFence_ = nullptr;
+    }
     lastWidth_ = f.width;
     lastHeight_ = f.height;
     glViewport(0, 0, f.width, f.height);
@@ -485,7 +508,8 @@ void GlRenderBackend::DrawFrame(const RenderFrame& f) {
             size_t bytes = f.instances.size() * sizeof(InstanceData);
             if (bytes > instanceCapacity_) {
                 instanceCapacity_ = bytes * 2;
-                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                             GL_STREAM_DRAW);
             }
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.instances.data());
         }
@@ -495,6 +519,7 @@ void GlRenderBackend::DrawFrame(const RenderFrame& f) {
     }
     if (f.ui) DrawUi(*f.ui, f.width, f.height);
     glBindVertexArray(0);
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {

@@ -44,17 +44,59 @@ TEST(MeshBuilder, PrimitivesFaceOutwardsWithTheExpectedSize) {
         Vec3 min, max;
         Vec3 centre;
     } cases[] = {
-        {"box", [](MeshBuilder& b) { b.AddBox({1, 2, 3}, {2, 4, 6}, {}); }, 12, {0, 0, 0}, {2, 4, 6}, {1, 2, 3}},
-        {"tapered box", [](MeshBuilder& b) { b.AddTaperedBox({0, 1, 0}, {2, 2, 2}, {0.5f, 0.5f}, {}); }, 12,
-         {-1, 0, -1}, {1, 2, 1}, {0, 1, 0}},
-        {"wedge", [](MeshBuilder& b) { b.AddWedge({0, 0.5f, 0}, {2, 1, 4}, {}); }, 8, {-1, 0, -2}, {1, 1, 2},
+        {"box",
+         [](MeshBuilder& b) {
+             b.AddBox({1, 2, 3}, {2, 4, 6}, {});
+         },
+         12,
+         {0, 0, 0},
+         {2, 4, 6},
+         {1, 2, 3}},
+        {"tapered box",
+         [](MeshBuilder& b) {
+             b.AddTaperedBox({0, 1, 0}, {2, 2, 2}, {0.5f, 0.5f}, {});
+         },
+         12,
+         {-1, 0, -1},
+         {1, 2, 1},
+         {0, 1, 0}},
+        {"wedge",
+         [](MeshBuilder& b) {
+             b.AddWedge({0, 0.5f, 0}, {2, 1, 4}, {});
+         },
+         8,
+         {-1, 0, -2},
+         {1, 1, 2},
          {0, 0.3f, 0.6f}},
-        {"cylinder", [](MeshBuilder& b) { b.AddCylinder({0, 0, 0}, 1, 3, 8, {}); }, 32, {-1, 0, -1}, {1, 3, 1},
+        {"cylinder",
+         [](MeshBuilder& b) {
+             b.AddCylinder({0, 0, 0}, 1, 3, 8, {});
+         },
+         32,
+         {-1, 0, -1},
+         {1, 3, 1},
          {0, 1.5f, 0}},
-        {"cone", [](MeshBuilder& b) { b.AddCylinder({0, 0, 0}, 1, 3, 6, {}, 0); }, 12, {-1, 0, -0.866f},
-         {1, 3, 0.866f}, {0, 1, 0}},
-        {"blob", [](MeshBuilder& b) { b.AddBlob({0, 5, 0}, {2, 2, 2}, {}); }, 32, {-1, 4, -1}, {1, 6, 1}, {0, 5, 0}},
-        {"floor quad", [](MeshBuilder& b) { b.AddQuadXZ(-1, 1, 0, 10, 0, {}); }, 2, {-1, 0, 0}, {1, 0, 10},
+        {"cone",
+         [](MeshBuilder& b) {
+             b.AddCylinder({0, 0, 0}, 1, 3, 6, {}, 0);
+         },
+         12,
+         {-1, 0, -0.866f},
+         {1, 3, 0.866f},
+         {0, 1, 0}},
+        {"blob",
+         [](MeshBuilder& b) {
+             b.AddBlob({0, 5, 0}, {2, 2, 2}, {});
+         },
+         32,
+         {-1, 4, -1},
+         {1, 6, 1},
+         {0, 5, 0}},
+        {"floor quad",
+         [](MeshBuilder& b) { b.AddQuadXZ(-1, 1, 0, 10, 0, {}); },
+         2,
+         {-1, 0, 0},
+         {1, 0, 10},
          {0, -1, 5}},
     };
     for (const Case& c : cases) {

@@ -136,7 +136,8 @@ TEST_F(NullRendererTest, SkyParticlesAndLayersCountInTheFrame) {
     MeshRenderer* hidden = Box({1, 0, 10});
     hidden->gameObject()->SetLayer(8);
     cam->SetCullingMask(~(1 << 8));
-    engine::RenderSettings::SetSkybox(engine::MakeMaterial("Sky", engine::Color::White(), engine::Material::Shader::Sky));
+    engine::RenderSettings::SetSkybox(
+        engine::MakeMaterial("Sky", engine::Color::White(), engine::Material::Shader::Sky));
     GameObject* fx = GameObject::Create("Fx");
     fx->transform()->SetPosition({0, 1, 8});
     auto* ps = fx->AddComponent<engine::ParticleSystem>();

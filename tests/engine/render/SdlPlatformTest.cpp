@@ -45,15 +45,16 @@ TEST_F(SdlPlatformTest, FocusAndMinimisePauseTheGame) {
         W event;
         bool focused, paused;
     } steps[] = {
-        {W::FocusLost, false, true},  {W::FocusGained, true, false}, {W::Minimized, true, true},
-        {W::FocusLost, false, true},  {W::FocusGained, true, true},  {W::Restored, true, false},
+        {W::FocusLost, false, true}, {W::FocusGained, true, false}, {W::Minimized, true, true},
+        {W::FocusLost, false, true}, {W::FocusGained, true, true},  {W::Restored, true, false},
     };
     for (const Step& s : steps) {
         Send(s.event);
         EXPECT_EQ(engine->ApplicationFocused(), s.focused);
         EXPECT_EQ(engine->ApplicationPaused(), s.paused);
     }
-    std::vector<std::string> expected = {"blur", "pause", "focus", "resume", "pause", "blur", "focus", "resume"};
+    std::vector<std::string> expected = {"blur",  "pause", "focus", "resume",
+                                         "pause", "blur",  "focus", "resume"};
     EXPECT_EQ(listener->seen, expected);
 }
 

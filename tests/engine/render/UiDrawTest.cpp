@@ -16,13 +16,7 @@ using engine::Vec2;
 
 // "LS" in a 5x7 pixel font, rows from the top.
 const char* kGlyphs[7] = {
-    "X.... .XXX.",
-    "X.... X....",
-    "X.... X....",
-    "X.... .XXX.",
-    "X.... ....X",
-    "X.... ....X",
-    "XXXXX XXXX.",
+    "X.... .XXX.", "X.... X....", "X.... X....", "X.... .XXX.", "X.... ....X", "X.... ....X", "XXXXX XXXX.",
 };
 constexpr int kTexW = 11, kTexH = 7;
 
@@ -76,7 +70,9 @@ TEST_F(UiDrawTest, LabelsColoursAndClipRectsReachThePicture) {
     ASSERT_TRUE(win.render->CaptureFrame(img.width, img.height, img.rgba));
     ASSERT_EQ(img.width, 320);
     ASSERT_EQ(img.height, 240);
-    auto pixel = [&](float x, float yUp) { return img.At(static_cast<int>(x), img.height - 1 - static_cast<int>(yUp)); };
+    auto pixel = [&](float x, float yUp) {
+        return img.At(static_cast<int>(x), img.height - 1 - static_cast<int>(yUp));
+    };
 
     // Every glyph pixel is lit where the font has ink and dark where it has none.
     int wrong = 0;
