@@ -19,23 +19,6 @@ using engine::Vec3;
 
 namespace {
 ArtPreviewOptions g_options;
-
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-float R01(uint32_t& s) {
-    s = Hash(s + 0x9e3779b9u);
-    return static_cast<float>(s >> 8) * (1.0f / 16777216.0f);
-}
-float Range(uint32_t& s, float a, float b) {
-    return a + (b - a) * R01(s);
-}
-
 constexpr float kLaneWidth = 3.5f;
 }  // namespace
 
@@ -72,68 +55,68 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
     piece.width = kLaneWidth * static_cast<float>(lanes);
     art::BuildRoadVisual(block, piece, style);
     float edge = piece.width * 0.5f + 3.0f;
-    uint32_t s = Hash(seed * 7919u + static_cast<uint32_t>(world));
+    uint32_t s = art::HashMix(seed * 7919u + static_cast<uint32_t>(world));
     auto put = [&](const char* kind, float x, float z, Vec3 size) {
-        art::BuildScenery(block, kind, {x, 0, z}, size, Hash(s++), style);
+        art::BuildScenery(block, kind, {x, 0, z}, size, art::HashMix(s++), style);
     };
     for (int side = -1; side <= 1; side += 2) {
         float sx = static_cast<float>(side);
         switch (world) {
             case 0:
             case 4:
-                for (float z = 6; z < length; z += Range(s, 13, 18)) {
-                    float w = Range(s, 9, 15), d = Range(s, 9, 14), h = Range(s, 12, world == 4 ? 54 : 44);
-                    put("building", sx * (edge + 8 + w * 0.5f + Range(s, 0, 6)), z, {w, h, d});
+                for (float z = 6; z < length; z += art::RandRange(s, 13, 18)) {
+                    float w = art::RandRange(s, 9, 15), d = art::RandRange(s, 9, 14), h = art::RandRange(s, 12, world == 4 ? 54 : 44);
+                    put("building", sx * (edge + 8 + w * 0.5f + art::RandRange(s, 0, 6)), z, {w, h, d});
                 }
                 for (float z = 0; z < length; z += 25) put("lamp", sx * (edge - 1.2f), z + 12.5f, {1, 8, 1});
                 if ((seed + static_cast<uint32_t>(side + 1)) % 3 == 0)
                     put("sign", sx * (edge + 2.5f), 30, {5, 6, 0.3f});
                 for (int i = 0; i < 3; ++i)
-                    put("bush", sx * Range(s, edge + 1.5f, edge + 5), Range(s, 0, length), {2, 1.1f, 2});
+                    put("bush", sx * art::RandRange(s, edge + 1.5f, edge + 5), art::RandRange(s, 0, length), {2, 1.1f, 2});
                 break;
             case 1:
                 for (int i = 0; i < 6; ++i)
-                    put("cactus", sx * Range(s, edge + 2, edge + 40), Range(s, 0, length),
-                        {1, Range(s, 3, 5), 1});
+                    put("cactus", sx * art::RandRange(s, edge + 2, edge + 40), art::RandRange(s, 0, length),
+                        {1, art::RandRange(s, 3, 5), 1});
                 for (int i = 0; i < 4; ++i)
-                    put("rock", sx * Range(s, edge + 3, edge + 50), Range(s, 0, length),
-                        {2, Range(s, 1, 3), 2});
-                if (R01(s) < 0.6f)
-                    put("mesa", sx * Range(s, edge + 45, edge + 110), Range(s, 0, length),
-                        {10, Range(s, 14, 30), 10});
+                    put("rock", sx * art::RandRange(s, edge + 3, edge + 50), art::RandRange(s, 0, length),
+                        {2, art::RandRange(s, 1, 3), 2});
+                if (art::Rand01(s) < 0.6f)
+                    put("mesa", sx * art::RandRange(s, edge + 45, edge + 110), art::RandRange(s, 0, length),
+                        {10, art::RandRange(s, 14, 30), 10});
                 if ((seed + static_cast<uint32_t>(side + 1)) % 4 == 0)
                     put("sign", sx * (edge + 2.5f), 20, {5, 6, 0.3f});
                 break;
             case 2:
                 for (int i = 0; i < 14; ++i) {
-                    bool pine = R01(s) < 0.55f;
-                    put(pine ? "pine" : "tree", sx * Range(s, edge + 2, edge + 55), Range(s, 0, length),
-                        {3, Range(s, 6, 11), 3});
+                    bool pine = art::Rand01(s) < 0.55f;
+                    put(pine ? "pine" : "tree", sx * art::RandRange(s, edge + 2, edge + 55), art::RandRange(s, 0, length),
+                        {3, art::RandRange(s, 6, 11), 3});
                 }
                 for (int i = 0; i < 4; ++i)
-                    put("bush", sx * Range(s, edge + 1, edge + 8), Range(s, 0, length), {2, 1.1f, 2});
+                    put("bush", sx * art::RandRange(s, edge + 1, edge + 8), art::RandRange(s, 0, length), {2, 1.1f, 2});
                 break;
             case 3:
                 if (side < 0) {
                     put("water", -(edge + 9 + 150), length * 0.5f, {300, 0, length});
-                    for (float z = 5; z < length; z += Range(s, 9, 15))
-                        put("palm", -(edge + Range(s, 1, 4)), z, {1, Range(s, 6.5f, 9), 1});
+                    for (float z = 5; z < length; z += art::RandRange(s, 9, 15))
+                        put("palm", -(edge + art::RandRange(s, 1, 4)), z, {1, art::RandRange(s, 6.5f, 9), 1});
                 } else {
-                    for (float z = 8; z < length; z += Range(s, 16, 22)) {
-                        float w = Range(s, 8, 11);
-                        put("house", edge + 10 + Range(s, 0, 6), z, {w, Range(s, 6, 12), Range(s, 8, 10)});
+                    for (float z = 8; z < length; z += art::RandRange(s, 16, 22)) {
+                        float w = art::RandRange(s, 8, 11);
+                        put("house", edge + 10 + art::RandRange(s, 0, 6), z, {w, art::RandRange(s, 6, 12), art::RandRange(s, 8, 10)});
                     }
-                    for (float z = 0; z < length; z += Range(s, 10, 16))
-                        put("palm", edge + Range(s, 1, 5), z, {1, Range(s, 6.5f, 9), 1});
+                    for (float z = 0; z < length; z += art::RandRange(s, 10, 16))
+                        put("palm", edge + art::RandRange(s, 1, 5), z, {1, art::RandRange(s, 6.5f, 9), 1});
                 }
                 for (float z = 0; z < length; z += 25) put("lamp", sx * (edge - 1.2f), z + 12.5f, {1, 8, 1});
                 break;
             default:
                 for (int i = 0; i < 4; ++i)
-                    put("rock", sx * Range(s, edge + 3, edge + 40), Range(s, 0, length),
-                        {2, Range(s, 1, 3), 2});
+                    put("rock", sx * art::RandRange(s, edge + 3, edge + 40), art::RandRange(s, 0, length),
+                        {2, art::RandRange(s, 1, 3), 2});
                 for (int i = 0; i < 4; ++i)
-                    put("bush", sx * Range(s, edge + 1, edge + 20), Range(s, 0, length), {2, 1.1f, 2});
+                    put("bush", sx * art::RandRange(s, edge + 1, edge + 20), art::RandRange(s, 0, length), {2, 1.1f, 2});
                 break;
         }
     }
@@ -163,13 +146,13 @@ GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
 
     // Traffic riding along with the player, and a police car with its lights on.
     static const uint32_t paints[] = {0x2a6fd6, 0xf0c020, 0xe8e8e8, 0x30a050, 0x202428, 0xe07a20, 0x8040b0};
-    uint32_t s = Hash(o.seed + 99u);
+    uint32_t s = art::HashMix(o.seed + 99u);
     for (int i = 0; i < 7; ++i) {
         GameObject* car = GameObject::Create("Traffic" + std::to_string(i));
         car->transform()->SetParent(player->transform(), false);
-        int lane = static_cast<int>(R01(s) * static_cast<float>(o.lanes)) % o.lanes;
+        int lane = static_cast<int>(art::Rand01(s) * static_cast<float>(o.lanes)) % o.lanes;
         float x = laneCentre0 + kLaneWidth * static_cast<float>(lane) - player->transform()->Position().x;
-        car->transform()->SetLocalPosition({x, 0, 14.0f + static_cast<float>(i) * 13.0f + Range(s, 0, 6)});
+        car->transform()->SetLocalPosition({x, 0, 14.0f + static_cast<float>(i) * 13.0f + art::RandRange(s, 0, 6)});
         art::BuildCarVisual(*car, Color::Hex(paints[i % 7]), static_cast<uint32_t>(i));
     }
     GameObject* police = GameObject::Create("Police");

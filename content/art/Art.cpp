@@ -101,18 +101,6 @@ WorldStyle MakeStyle(int i) {
     return s;
 }
 
-uint32_t Mix(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-float Rand01(uint32_t& s) {
-    s = Mix(s + 0x9e3779b9u);
-    return static_cast<float>(s >> 8) * (1.0f / 16777216.0f);
-}
 
 Color Shade(Color c, float f) {
     return {c.r * f, c.g * f, c.b * f, c.a};
@@ -356,8 +344,8 @@ void BuildRoadVisual(GameObject& block, const RoadPiece& piece, const WorldStyle
 GameObject* BuildScenery(GameObject& parent, std::string_view kind, Vec3 position, Vec3 size, uint32_t seed,
                          const WorldStyle& style) {
     const StyleMaterials& m = MaterialsFor(style);
-    uint32_t rs = Mix(seed * 2654435761u + 17u);
-    int variant = static_cast<int>(Mix(seed) % 6);
+    uint32_t rs = HashMix(seed * 2654435761u + 17u);
+    int variant = static_cast<int>(HashMix(seed) % 6);
     GameObject* go = GameObject::Create(std::string(kind));
     go->transform()->SetParent(parent.transform(), false);
     go->transform()->SetLocalPosition(position);

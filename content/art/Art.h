@@ -22,6 +22,21 @@ struct WorldStyle {
     bool night = false;
 };
 
+// Deterministic variety for procedural content: a 32-bit integer hash and a tiny generator stepped by it.
+inline uint32_t HashMix(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+inline float Rand01(uint32_t& s) {
+    s = HashMix(s + 0x9e3779b9u);
+    return static_cast<float>(s >> 8) * (1.0f / 16777216.0f);
+}
+inline float RandRange(uint32_t& s, float a, float b) { return a + (b - a) * Rand01(s); }
+
 // Style of world `worldIndex` (the index in GameSetup's world list); unknown indices get world 0's.
 const WorldStyle& StyleForWorld(int worldIndex);
 
