@@ -87,7 +87,7 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
                 if ((seed + static_cast<uint32_t>(side + 1)) % 4 == 0)
                     put("sign", sx * (edge + 2.5f), 20, {5, 6, 0.3f});
                 break;
-            case 2:
+            case 3:
                 for (int i = 0; i < 14; ++i) {
                     bool pine = art::Rand01(s) < 0.55f;
                     put(pine ? "pine" : "tree", sx * art::RandRange(s, edge + 2, edge + 55), art::RandRange(s, 0, length),
@@ -96,7 +96,7 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
                 for (int i = 0; i < 4; ++i)
                     put("bush", sx * art::RandRange(s, edge + 1, edge + 8), art::RandRange(s, 0, length), {2, 1.1f, 2});
                 break;
-            case 3:
+            case 2:
                 if (side < 0) {
                     put("water", -(edge + 9 + 150), length * 0.5f, {300, 0, length});
                     for (float z = 5; z < length; z += art::RandRange(s, 9, 15))

@@ -48,10 +48,11 @@ WorldStyle MakeStyle(int i) {
             s.sunColor = Color(1.0f, 0.92f, 0.78f);
             s.ambient = Color(0.5f, 0.45f, 0.4f);
             break;
-        case 2:  // forest: green hills under a soft sky
+        case 3:  // mountains: pine forest in the mist (the fogged world)
             s.skyTop = Color::Hex(0x5a96d0);
             s.skyHorizon = Color::Hex(0xd8ead8);
             s.fogColor = Color::Hex(0xbcd2c0);
+            s.fog = true;
             s.ground = Color::Hex(0x5c8a3c);
             s.road = Color::Hex(0x404345);
             s.shoulder = Color::Hex(0x7a6f5a);
@@ -60,11 +61,10 @@ WorldStyle MakeStyle(int i) {
             s.sunColor = Color(1.0f, 0.97f, 0.86f);
             s.ambient = Color(0.38f, 0.44f, 0.4f);
             break;
-        case 3:  // coast: sea fog over palms and water
+        case 2:  // coast: palms, sand and the sea
             s.skyTop = Color::Hex(0x7aa6c8);
             s.skyHorizon = Color::Hex(0xd6e4ea);
             s.fogColor = Color::Hex(0xc4d4dc);
-            s.fog = true;
             s.ground = Color::Hex(0xe0cf9e);
             s.road = Color::Hex(0x4a4e54);
             s.shoulder = Color::Hex(0xc2b48a);
