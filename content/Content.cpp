@@ -35,20 +35,14 @@ std::string FindResources() {
     return LANESHIFT_CONTENT_DIR;
 }
 
-}  // namespace
-
-namespace {
 BootInfo& BootState() {
     static BootInfo b;
     return b;
 }
+
 }  // namespace
 
 const BootInfo& Boot() { return BootState(); }
-
-namespace {
-std::string g_screenshotPath;
-}
 
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     BootState() = boot;
@@ -57,7 +51,6 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     engine.AddSubsystem(std::make_unique<engine::ui::UiSubsystem>());
     // Rigid-body physics runs the same way headless and windowed.
     engine::InstallPhysics(engine);
-    g_screenshotPath = boot.screenshotPath;
     ArtPreviewOptions preview = GetArtPreviewOptions();
     preview.world = boot.previewWorld;
     SetArtPreviewOptions(preview);
@@ -110,8 +103,9 @@ std::string FirstSceneName(const BootInfo& boot) {
 }
 
 void AfterRun(engine::Engine& engine) {
-    if (g_screenshotPath.empty()) return;
-    if (auto* r = engine.GetSubsystem<engine::RenderSystem>()) r->WriteScreenshot(g_screenshotPath);
+    const std::string& shot = Boot().screenshotPath;
+    if (shot.empty()) return;
+    if (auto* r = engine.GetSubsystem<engine::RenderSystem>()) r->WriteScreenshot(shot);
 }
 
 }  // namespace content
