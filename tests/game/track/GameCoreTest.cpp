@@ -129,6 +129,7 @@ TEST_F(GameCoreTest, MissingTemplateOrWorldIsReported) {
 
 TEST_F(GameCoreTest, EachWorldHandsItsMusicToTheSoundManager) {
     const auto dataDir = std::filesystem::temp_directory_path() / "ls_gamecore_music";
+    std::filesystem::remove_all(dataDir);
     engine::Application::SetPersistentDataPath(dataDir.string());
     engine::AudioSystem::Install(*engine, true);
     GameSetup* setup = GameSetup::Instance();
@@ -154,7 +155,32 @@ TEST_F(GameCoreTest, EachWorldHandsItsMusicToTheSoundManager) {
     core->CreateWorld(3);
     EXPECT_EQ(sounds->ingameMusic, nullptr) << "a world without music has none";
     engine::AudioClipRegistry::Clear();
-    engine::Object::DestroyImmediate(smObject);
+    std::filesystem::remove_all(dataDir);
+}
+
+TEST_F(GameCoreTest, AfterAResumeTheSoundManagerLooksAgainAtTheMusic) {
+    const auto dataDir = std::filesystem::temp_directory_path() / "ls_gamecore_resume";
+    std::filesystem::remove_all(dataDir);
+    engine::Application::SetPersistentDataPath(dataDir.string());
+    engine::AudioSystem::Install(*engine, true);
+    game::SoundsMan* sounds = nullptr;
+    {
+        engine::ConstructionScope scope;
+        sounds = engine::GameObject::Create("SoundsMan")->AddComponent<game::SoundsMan>();
+        sounds->useLevelRootToFindSources = false;
+        sounds->musicMainMenu = engine::AudioClip::Create("menu", std::vector<float>(8000, 0.1f), 1, 8000);
+    }
+    MakeCore();
+    Frames(1);  // the menu music plays
+    engine::AudioSource* music = sounds->MusicSource();
+    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(music->Clip(), sounds->musicMainMenu);
+    music->SetMute(true);  // as the device's own music had left it
+    engine->SetApplicationPaused(true);
+    engine->SetApplicationPaused(false);
+    EXPECT_TRUE(music->Mute()) << "not before the end of the frame";
+    Frames(1);
+    EXPECT_FALSE(music->Mute());
     std::filesystem::remove_all(dataDir);
 }
 
