@@ -76,6 +76,10 @@ TEST_F(LevelGridTest, ObjectsLandInTheSmallestCellThatStrictlyContainsThem) {
     // Objects outside the world are found by a query that overlaps them, and only by those.
     EXPECT_EQ(root->Query(BoundsG({499, -1, 499}, {501, 1, 501})), (std::vector<LevelObject*>{outside}));
     EXPECT_TRUE(root->Query(BoundsG({600, -1, 600}, {601, 1, 601})).empty());
+    // A box holding the whole world still tests what lies outside it.
+    auto all = root->Query(BoundsG({-1, -11, -1}, {161, 11, 161}));
+    EXPECT_EQ(std::count(all.begin(), all.end(), outside), 0);
+    EXPECT_EQ(all.size(), 2u);
 }
 
 TEST_F(LevelGridTest, QueriesFilterByBoxCategoryAndMask) {
