@@ -4,6 +4,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
+#include "game/audio/SoundsMan.h"
 #include "game/track/LevelRoot.h"
 
 namespace game {
@@ -99,9 +100,14 @@ void GameCore::OnApplicationPause(bool paused) {
         // Next, with the profile: PlayerDataPersistant::Instance()->Save(), then SaveCars().
     } else {
         engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
-        // Next, with the profile: PlayerDataPersistant::Instance()->Load(); then a routine waits for the end
-        // of the frame and asks the sound manager, if there is one, to refresh the device-music check.
+        // Next, with the profile: PlayerDataPersistant::Instance()->Load().
+        StartCoroutine(RefreshDeviceMusic());
     }
+}
+
+engine::Routine GameCore::RefreshDeviceMusic() {
+    co_await engine::EndOfFrame{};
+    if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->UpdateDeviceMusicPlaying();
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Prefab.h"
+#include "engine/scene/Routine.h"
 #include "game/core/Singleton.h"
 #include "game/track/GameSetup.h"
 
@@ -48,6 +49,10 @@ public:
     void OnApplicationPause(bool paused) override;
 
 private:
+    // After a resume: at the end of the frame, the sound manager (if any) looks again at whether the
+    // device's own music is playing.
+    engine::Routine RefreshDeviceMusic();
+
     GameSetup::TrafficDirection _askUser = GameSetup::TrafficDirection::OneWay;
     int _currWorld = 0;
 };

@@ -108,10 +108,13 @@ void LevelCell::RecurseQuery(const BoundsG& box, std::string_view category, int 
             childrenToo = false;
         }
     }
+    // The root's own objects may lie outside the world, so they are box-tested even when the query
+    // box holds the whole world.
+    const bool testObjects = status == MathG::ClipStatus::Overlapping || !parent;
     for (LevelObject* o : objects) {
         if (mask != -1 && (o->layersMask & mask) == 0) continue;
         if (!category.empty() && o->category != category) continue;
-        if (status == MathG::ClipStatus::Overlapping && !box.Intersect(o->Bounds())) continue;
+        if (testObjects && !box.Intersect(o->Bounds())) continue;
         out.push_back(o);
     }
     if (childrenToo)

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "engine/app/Random.h"
+#include "engine/audio/AudioClipRegistry.h"
+#include "game/audio/SoundsMan.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/EndlessTrack.h"
+#include "game/track/GameCore.h"
 
 namespace game {
 
@@ -57,8 +60,13 @@ void TrackController::Awake() {
             nextSingleAmbientLength = engine::Random::Range(s->minSingleAmbientDurationInMeters,
                                                             s->maxSingleAmbientDurationInMeters);
     }
-    // The world's race music goes to the sound manager here, once the sound manager exists: it takes
-    // the current world's inGameMusic as its race music.
+    // The current world's music becomes the sound manager's race music (a world without one has none).
+    SoundsMan* sounds = SoundsMan::ExistingInstance();
+    GameCore* core = GameCore::ExistingInstance();
+    if (sounds && core) {
+        const std::string& music = core->CurrentWorldInfo().inGameMusic;
+        sounds->ingameMusic = music.empty() ? nullptr : engine::AudioClipRegistry::Get(music);
+    }
 }
 
 void TrackController::Reset() {
@@ -94,8 +102,7 @@ void TrackController::NextStage() {
     float d = engine::Random::Range(s.minDurationInMeters, s.maxDurationInMeters);
     currentAmbientLength = d > 0 ? currentAmbientLength + d : -1;
     ++stageChanges;
-    gameObject()->SendMessage("ChangeAmbient", static_cast<int>(CurrentAmbient()),
-                              engine::SendMessageOptions::DontRequireReceiver);
+    gameObject()->SendMessage("ChangeAmbient", static_cast<int>(CurrentAmbient()));
 }
 
 void TrackController::SwitchWithinStage() {
@@ -104,8 +111,7 @@ void TrackController::SwitchWithinStage() {
     nextSingleAmbientLength +=
         engine::Random::Range(s.minSingleAmbientDurationInMeters, s.maxSingleAmbientDurationInMeters);
     ++ambientSwitches;
-    gameObject()->SendMessage("ChangeAmbient", static_cast<int>(CurrentAmbient()),
-                              engine::SendMessageOptions::DontRequireReceiver);
+    gameObject()->SendMessage("ChangeAmbient", static_cast<int>(CurrentAmbient()));
 }
 
 void TrackController::Update() {

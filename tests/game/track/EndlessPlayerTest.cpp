@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/Log.h"
 #include "tests/game/track/TrackFixture.h"
 
 namespace {
@@ -42,9 +43,15 @@ class EndlessPlayerTest : public TrackTest {};
 TEST_F(EndlessPlayerTest, CrossingIntoTheNextBlockMovesTheActiveBlockOnce) {
     MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50, 2}})}, [](game::EndlessTrack& t) { t.minDistance = 150; });
     auto* spy = car->AddComponent<MessageSpy>();
+    auto* camera = engine::GameObject::Create("Camera");
+    camera->SetTag("MainCamera");
+    auto* cameraSpy = camera->AddComponent<MessageSpy>();
     StartRun();
     EXPECT_EQ(spy->started, 1);
     EXPECT_EQ(spy->blockChanged, 1);
+    // The camera hears the start of the run too, but not the blocks the car enters later.
+    EXPECT_EQ(cameraSpy->started, 1);
+    EXPECT_EQ(cameraSpy->blockChanged, 1);
     auto first = player->ActiveBlock();
     Drive(48);
     EXPECT_EQ(player->ActiveBlock(), first);
@@ -68,6 +75,8 @@ TEST_F(EndlessPlayerTest, CrossingIntoTheNextBlockMovesTheActiveBlockOnce) {
     // The end of the run.
     world->BroadcastMessage("OnGameover");
     EXPECT_EQ(spy->ended, 2) << "the start of the run ended the previous one first";
+    EXPECT_EQ(cameraSpy->ended, 2);
+    EXPECT_EQ(cameraSpy->blockChanged, 1);
     EXPECT_EQ(player->ActiveBranch(), nullptr);
     EXPECT_FALSE(car->ActiveSelf());
 }
@@ -85,8 +94,10 @@ TEST_F(EndlessPlayerTest, PassingAForkTakesTheFirstExitAndStartsOnItsFirstMark) 
     Drive(68);  // on the fork's stem (50 .. 70)
     EXPECT_EQ(player->ActiveBranch(), root);
     EXPECT_EQ(spy->branchChanged, 0);
+    engine::LogCapture log;
     Drive(4);
     EXPECT_EQ(spy->branchChanged, 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Choosed link #0, Token Left"));
     EXPECT_EQ(player->ActiveBranch(), root->links[0]);
     EXPECT_EQ(player->LastTokenIndex(), 0);
     EXPECT_EQ(player->LastToken()->gameObject()->Name(), "Left");

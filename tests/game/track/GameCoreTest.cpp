@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioClipRegistry.h"
+#include "engine/audio/AudioSystem.h"
+#include "game/audio/SoundsMan.h"
+#include "game/track/TrackController.h"
 #include "engine/app/Log.h"
 #include "engine/scene/Prefab.h"
 #include "support/EngineFixture.h"
@@ -120,6 +125,63 @@ TEST_F(GameCoreTest, MissingTemplateOrWorldIsReported) {
     core->SetCurrentWorld(9);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "world 9 does not exist"));
     EXPECT_EQ(GameCore::lanes.size(), 3u) << "falls back to world 0";
+}
+
+TEST_F(GameCoreTest, EachWorldHandsItsMusicToTheSoundManager) {
+    const auto dataDir = std::filesystem::temp_directory_path() / "ls_gamecore_music";
+    std::filesystem::remove_all(dataDir);
+    engine::Application::SetPersistentDataPath(dataDir.string());
+    engine::AudioSystem::Install(*engine, true);
+    GameSetup* setup = GameSetup::Instance();
+    setup->worldInfo[0].inGameMusic = "TestMusic0";
+    setup->worldInfo[2].inGameMusic = "TestMusic2";
+    setup->worldInfo[3].inGameMusic = "";
+    for (const char* name : {"TestMusic0", "TestMusic2"})
+        engine::AudioClipRegistry::Add(engine::AudioClip::Create(name, std::vector<float>(800, 0.1f), 1, 8000));
+    auto* smObject = engine::GameObject::Create("SoundsMan");
+    auto* sounds = smObject->AddComponent<game::SoundsMan>();
+    // A world template whose stage controller reads the current world as it is made.
+    world = std::make_shared<engine::Prefab>("MusicWorld", [](engine::GameObject& root) {
+        root.AddComponent<game::TrackController>();
+    });
+    GameCore* core = MakeCore();
+    ASSERT_NE(sounds->ingameMusic, nullptr);
+    EXPECT_EQ(sounds->ingameMusic->Name(), "TestMusic0");
+    core->SetCurrentWorld(2);
+    core->CreateWorld(2);
+    ASSERT_NE(sounds->ingameMusic, nullptr);
+    EXPECT_EQ(sounds->ingameMusic->Name(), "TestMusic2");
+    core->SetCurrentWorld(3);
+    core->CreateWorld(3);
+    EXPECT_EQ(sounds->ingameMusic, nullptr) << "a world without music has none";
+    engine::AudioClipRegistry::Clear();
+    std::filesystem::remove_all(dataDir);
+}
+
+TEST_F(GameCoreTest, AfterAResumeTheSoundManagerLooksAgainAtTheMusic) {
+    const auto dataDir = std::filesystem::temp_directory_path() / "ls_gamecore_resume";
+    std::filesystem::remove_all(dataDir);
+    engine::Application::SetPersistentDataPath(dataDir.string());
+    engine::AudioSystem::Install(*engine, true);
+    game::SoundsMan* sounds = nullptr;
+    {
+        engine::ConstructionScope scope;
+        sounds = engine::GameObject::Create("SoundsMan")->AddComponent<game::SoundsMan>();
+        sounds->useLevelRootToFindSources = false;
+        sounds->musicMainMenu = engine::AudioClip::Create("menu", std::vector<float>(8000, 0.1f), 1, 8000);
+    }
+    MakeCore();
+    Frames(1);  // the menu music plays
+    engine::AudioSource* music = sounds->MusicSource();
+    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(music->Clip(), sounds->musicMainMenu);
+    music->SetMute(true);  // as the device's own music had left it
+    engine->SetApplicationPaused(true);
+    engine->SetApplicationPaused(false);
+    EXPECT_TRUE(music->Mute()) << "not before the end of the frame";
+    Frames(1);
+    EXPECT_FALSE(music->Mute());
+    std::filesystem::remove_all(dataDir);
 }
 
 TEST_F(GameCoreTest, TheLaneTableStartsOverWithEachEngine) {

@@ -36,6 +36,15 @@ TEST(GameSetupRecords, ConstructionAndWorldDefaults) {
     EXPECT_EQ(bare.noRelaxAfterMeters, 2000);
     EXPECT_TRUE(bare.trackDataList.empty());
     EXPECT_TRUE(bare.stageConfiguration.empty());
+    EXPECT_EQ(bare.worldBlockID, TrackID::WORLD1_A);
+    EXPECT_EQ(bare.minDistance, 250);
+    EXPECT_EQ(bare.distForDeletion, 10);
+    const game::StageConfiguration bareStage;
+    EXPECT_TRUE(bareStage.ambientIdList.empty());
+    EXPECT_EQ(bareStage.minDurationInMeters, 700);
+    EXPECT_EQ(bareStage.maxDurationInMeters, 750);
+    EXPECT_EQ(bareStage.minSingleAmbientDurationInMeters, -1);
+    EXPECT_EQ(bareStage.maxSingleAmbientDurationInMeters, -1);
 
     GameSetup::WorldInfo w;
     EXPECT_EQ(w.worldName, "New World ");

@@ -76,6 +76,10 @@ TEST_F(LevelGridTest, ObjectsLandInTheSmallestCellThatStrictlyContainsThem) {
     // Objects outside the world are found by a query that overlaps them, and only by those.
     EXPECT_EQ(root->Query(BoundsG({499, -1, 499}, {501, 1, 501})), (std::vector<LevelObject*>{outside}));
     EXPECT_TRUE(root->Query(BoundsG({600, -1, 600}, {601, 1, 601})).empty());
+    // A box holding the whole world still tests what lies outside it.
+    auto all = root->Query(BoundsG({-1, -11, -1}, {161, 11, 161}));
+    EXPECT_EQ(std::count(all.begin(), all.end(), outside), 0);
+    EXPECT_EQ(all.size(), 2u);
 }
 
 TEST_F(LevelGridTest, QueriesFilterByBoxCategoryAndMask) {
@@ -110,6 +114,28 @@ TEST_F(LevelGridTest, QueriesFilterByBoxCategoryAndMask) {
         if (ch->Bounds().Contains(t2->Bounds())) {
             EXPECT_EQ(ch->GetNumObjectsOfCategory("cars"), 0);
         }
+}
+
+TEST_F(LevelGridTest, CategoryAndMaskQueriesSkipSubtreesThatCountNone) {
+    LevelObject* mark = Add("tokens", 1, {5, 0, 5});
+    LevelObject* car = Add("cars", 2, {150, 0, 150});
+    root->Initialize();
+    // Written behind the grid's back: the car's cells still count no "tokens" and no bit 0, so those
+    // queries never look at its objects, whatever box they use.
+    car->category = "tokens";
+    car->layersMask = 1;
+    const BoundsG carCorner({140, -1, 140}, {160, 1, 160});
+    EXPECT_EQ(root->Query(root->WorldBounds(), "tokens"), (std::vector<LevelObject*>{mark}));
+    EXPECT_TRUE(root->Query(carCorner, "tokens").empty());
+    EXPECT_TRUE(root->Query(carCorner, 1).empty());
+    EXPECT_EQ(root->Query(carCorner), (std::vector<LevelObject*>{car})) << "no filter: the box decides";
+    // Through the setters the counts follow and the car is found.
+    car->category = "cars";
+    car->layersMask = 2;
+    car->SetCategory("tokens");
+    car->SetLayersMask(1);
+    EXPECT_EQ(root->Query(carCorner, "tokens"), (std::vector<LevelObject*>{car}));
+    EXPECT_EQ(root->Query(carCorner, 1), (std::vector<LevelObject*>{car}));
 }
 
 TEST_F(LevelGridTest, PointQueryFindsTheFlatBoxOfAMark) {
