@@ -39,7 +39,7 @@ void DemoDriver::Start() {
     }
     // The same start the race controller gives a race: the level and the world are reset, then started.
     engine::GameObject* level = nullptr;
-    if (game::LevelRoot* root = game::LevelRoot::ExistingInstance()) level = root->Root();
+    if (game::LevelRoot* root = game::LevelRoot::ExistingInstance()) level = root->Root()->gameObject();
     for (const char* m : {"OnGameover", "OnStartGame"}) {
         if (level) level->BroadcastMessage(m, {}, kOptional);
         track->gameObject()->BroadcastMessage(m, {}, kOptional);

@@ -86,7 +86,7 @@ std::vector<AudioSource*> SoundsMan::SceneSources() const {
     std::vector<AudioSource*> out;
     LevelRoot* root = LevelRoot::ExistingInstance();
     if (root && useLevelRootToFindSources) {
-        root->Root()->GetComponentsInChildren(out, true);
+        root->Root()->gameObject()->GetComponentsInChildren(out, true);
         return out;
     }
     for (engine::Scene* scene :

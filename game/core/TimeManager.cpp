@@ -24,7 +24,7 @@ public:
 void BroadcastToLevel(const engine::MessageId& message) {
     LevelRoot* root = LevelRoot::ExistingInstance();
     if (!root) return;
-    engine::BroadcastMessage(root->Root(), message, {}, engine::SendMessageOptions::DontRequireReceiver);
+    engine::BroadcastMessage(root->Root()->gameObject(), message, {}, engine::SendMessageOptions::DontRequireReceiver);
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ public:
     engine::Vec3 worldBoundsMin;
     engine::Vec3 worldBoundsMax;
 
-    // The object that receives the level-wide broadcasts.
-    engine::GameObject* Root() const { return gameObject(); }
+    // The transform of the object that receives the level-wide broadcasts.
+    engine::Transform* Root() const { return transform(); }
     LevelCell* RootCell() const { return rootCell.get(); }
     const Korvex::BoundsG& WorldBounds() const { return worldBounds; }
 
