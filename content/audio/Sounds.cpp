@@ -301,7 +301,8 @@ Buf PickupMagnet() {
         double m = Sine(mod.Step(hz * 1.5)) * 1.8;
         b[i] = Sine(car.Step(hz) + m / kTwoPi) * Adsr(t, 0.45f, 0.02f, 0.1f, 0.8f, 0.15f);
     }
-    Finish(b, 0.7f, 0.002f, 0.05f);
+    // A dense tone: held lower than the other pickups' peaks to sound as loud as they do.
+    Finish(b, 0.5f, 0.002f, 0.05f);
     return b;
 }
 
@@ -413,7 +414,8 @@ Buf FlashWarning() {
     };
     beep(0.0f, 1760, 0.08f);
     beep(0.12f, 1320, 0.08f);
-    Normalize(b, 0.7f);
+    // Bright and repeated: kept well under full scale so it warns without shouting over the music.
+    Normalize(b, 0.4f);
     return b;
 }
 
@@ -434,7 +436,8 @@ Buf Horn() {
         lp.Process(x * 0.4f + body.band * 0.8f);
         b[i] = env * lp.low;
     }
-    Finish(b, 0.85f, 0.002f, 0.03f);
+    // A held square-wave chord is loud for its peak: this keeps it level with the other car sounds.
+    Finish(b, 0.5f, 0.002f, 0.03f);
     return b;
 }
 
@@ -501,7 +504,8 @@ Buf EngineLoop() {
         lp.Process(v);
         return lp.low;
     });
-    Normalize(b, 0.8f);
+    // The engine never stops: it sits just under the race music instead of burying it.
+    Normalize(b, 0.32f);
     return b;
 }
 
@@ -528,7 +532,8 @@ Buf Siren() {
         lp.Process(v);
         return lp.low;
     });
-    Normalize(b, 0.75f);
+    // A continuous tone like the engine: held under the music while a police car is close.
+    Normalize(b, 0.45f);
     return b;
 }
 

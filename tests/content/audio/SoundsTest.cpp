@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/audio/Sounds.h"
+#include "content/audio/Synth.h"
 #include "engine/audio/AudioClipRegistry.h"
 
 namespace content {
@@ -143,6 +144,78 @@ TEST(SoundLibrary, RegistersEveryClipByNameWithTheMusicMadeInTheBackground) {
         EXPECT_EQ(c->Name(), r.name);
     }
     engine::AudioClipRegistry::Clear();
+}
+
+// Loudness as the ear weighs it, roughly: a 100 Hz high-pass and a +4 dB shelf above 1.5 kHz, then
+// the mean power of the 100 ms windows within 20 dB of the loudest (so a short hit is judged by its
+// sound, not by the silence after it). In dB of full scale. `pitch` replays the clip faster, as the
+// car plays its engine.
+double Loudness(const engine::AudioClip& c, double pitch = 1.0) {
+    const size_t n = static_cast<size_t>(c.Samples());
+    const size_t frames = static_cast<size_t>(static_cast<double>(n) / pitch);
+    std::vector<double> power(frames, 0.0);
+    for (int ch = 0; ch < c.Channels(); ++ch) {
+        content::synth::Svf hp, shelf;
+        hp.Set(100, 0.7f);
+        shelf.Set(1500, 0.7f);
+        for (size_t i = 0; i < frames; ++i) {
+            double p = static_cast<double>(i) * pitch;
+            size_t a = static_cast<size_t>(p);
+            float f = static_cast<float>(p - static_cast<double>(a));
+            float x = c.Sample(static_cast<int>(a), ch) * (1 - f) +
+                      c.Sample(static_cast<int>(std::min(a + 1, n - 1)), ch) * f;
+            hp.Process(x);
+            shelf.Process(hp.high);
+            double y = hp.high + 0.58 * shelf.high;
+            power[i] += y * y / c.Channels();
+        }
+    }
+    const size_t w = static_cast<size_t>(c.Frequency() / 10);
+    std::vector<double> windows;
+    for (size_t a = 0; a + w <= frames; a += w) {
+        double q = 0;
+        for (size_t i = a; i < a + w; ++i) q += power[i];
+        windows.push_back(q / static_cast<double>(w));
+    }
+    if (windows.empty()) {  // shorter than a window: the whole clip
+        double q = 0;
+        for (double v : power) q += v;
+        windows.push_back(q / static_cast<double>(std::max<size_t>(1, frames)));
+    }
+    const double loudest = *std::max_element(windows.begin(), windows.end());
+    double sum = 0;
+    int count = 0;
+    for (double q : windows)
+        if (q > loudest * 0.01) {
+            sum += q;
+            ++count;
+        }
+    return 10.0 * std::log10(sum / count);
+}
+
+TEST(SoundLibrary, EffectsSitAroundTheMusicWithoutDrowningIt) {
+    double music = 0;
+    int themes = 0;
+    for (const content::SoundRecipe& r : content::SoundRecipes())
+        if (r.music && std::string_view(r.name) != "musicMainMenu") {
+            music += Loudness(*content::SynthesizeSound(r.name));
+            ++themes;
+        }
+    ASSERT_GT(themes, 0);
+    music /= themes;
+    // The engine never stops: at any revs it stays level with the music at most. The rest may stand
+    // out (a siren, a warning, a crash), but not by more than 6 dB.
+    for (double pitch : {1.0, 1.8, 2.4}) {
+        SCOPED_TRACE(pitch);
+        EXPECT_LE(Loudness(*content::SynthesizeSound("engineLoop"), pitch), music + 1.0);
+    }
+    for (const content::SoundRecipe& r : content::SoundRecipes()) {
+        if (r.music) continue;
+        SCOPED_TRACE(r.name);
+        const double l = Loudness(*content::SynthesizeSound(r.name));
+        EXPECT_LE(l, music + 6.0) << "drowns the music (" << music << " dB)";
+        EXPECT_GE(l, music - 10.0) << "lost under the music (" << music << " dB)";
+    }
 }
 
 }  // namespace

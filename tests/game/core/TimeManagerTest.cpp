@@ -204,6 +204,22 @@ TEST_F(TimeSources, NegativeMultiplierIsStoredAsZeroAndTheFirstAdvanceIsClamped)
     EXPECT_TRUE(master->IsMaster());
 }
 
+TEST_F(TimeSources, ResetStartsTheClockOverButKeepsItsPauses) {
+    auto own = std::make_shared<Korvex::TimeSource>();
+    tm->AddSource(own);
+    own->SetTimeMultiplier(0.5f);
+    Frames(10);
+    own->Pause();
+    Frames(5);
+    own->Reset();
+    EXPECT_EQ(own->TotalTime(), 0.0f);
+    EXPECT_TRUE(own->IsPaused()) << "the pause request still stands";
+    Frames(5);
+    own->Resume();
+    Frames(1);
+    EXPECT_NEAR(own->TotalTime(), 1.0f / 60.0f, 1e-5) << "multiplier back to 1, the paused time left out";
+}
+
 TEST_F(TimeSources, MultiplierChangedWhilePausedWaitsForTheResume) {
     master->Pause();
     master->SetTimeMultiplier(0.25f);
