@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 #include <map>
 
 #include "engine/app/Log.h"
@@ -26,14 +27,48 @@ protected:
 };
 
 TEST_F(EndlessTrackTest, TheDrawListHoldsEachTemplateByItsFrequency) {
-    MakeTrack({Ambient(TrackID::WORLD1_A, {{"Lo", 50, 2, F::Lowest}, {"Mid", 50, 2, F::Medium}, {"Hi", 50, 2, F::Highest}})});
-    std::map<int, int> counts;
-    for (int id : track->blockIdsLRU) ++counts[id];
-    EXPECT_EQ(counts[0], 1);
-    EXPECT_EQ(counts[1], 5);
-    EXPECT_EQ(counts[2], 9);
-    EXPECT_EQ(track->blocks.size(), 3u);
-    EXPECT_EQ(track->blocks[2]->id, 2);
+    const auto bad = static_cast<F>(7);
+    struct Case {
+        const char* what;
+        std::vector<F> frequencies;
+        std::vector<int> entries;
+        int warnings;
+    } cases[] = {
+        {"2 x value + 1", {F::Lowest, F::Low, F::Medium, F::High, F::Highest}, {1, 3, 5, 7, 9}, 0},
+        {"out of range takes the previous count", {F::High, bad, F::Low, bad}, {7, 7, 3, 3}, 2},
+        {"out of range first gets none", {bad, F::Medium}, {0, 5}, 1},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        engine->Frame();
+        std::vector<TestBlock> set;
+        for (size_t i = 0; i < cs.frequencies.size(); ++i)
+            set.push_back({"T" + std::to_string(i), 50, 2, cs.frequencies[i]});
+        engine::LogCapture log;
+        MakeTrack({Ambient(TrackID::WORLD1_A, set)});
+        int warnings = 0;
+        for (const auto& e : log.Entries()) warnings += e.text.find("has frequency 7") != std::string::npos;
+        EXPECT_EQ(warnings, cs.warnings);
+        std::map<int, int> counts;
+        for (int id : track->blockIdsLRU) ++counts[id];
+        for (size_t i = 0; i < cs.entries.size(); ++i) EXPECT_EQ(counts[static_cast<int>(i)], cs.entries[i]) << i;
+        EXPECT_EQ(track->blocks.size(), cs.frequencies.size());
+        EXPECT_EQ(track->blocks.back()->id, static_cast<int>(cs.frequencies.size()) - 1);
+        track->DestroyAllFromScene();
+        engine::Object::DestroyImmediate(world);
+        engine::Object::DestroyImmediate(car);
+    }
+}
+
+TEST_F(EndlessTrackTest, AChosenEntryMovesToTheBackAndTheOtherEntriesOfItsIdStay) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"Lo", 50, 2, F::Lowest}, {"Hi", 50, 2, F::Highest}})});
+    track->blockIdsLRU = {1, 1, 0, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(track->GetRandomBlockId(0, 0), 1);
+    EXPECT_EQ(track->blockIdsLRU, (std::list<int>{1, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(track->GetRandomBlockId(0, 0), 1) << "another entry of the same id is still at the front";
+    EXPECT_EQ(track->GetRandomBlockId(0, 0), 0);
+    EXPECT_EQ(track->blockIdsLRU.back(), 0);
+    EXPECT_EQ(track->blockIdsLRU.size(), 10u);
 }
 
 TEST_F(EndlessTrackTest, ASetOfOneAlwaysTakesTheLeastRecentlyUsed) {
@@ -199,6 +234,57 @@ TEST_F(EndlessTrackTest, AnAmbientChangeClosesWithTheEndBlockAndOpensWithTheStar
     world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD1_A));
     EXPECT_TRUE(log.Contains("Loaded Last Block WORLD1_A"));
     EXPECT_EQ(track->stats.ambientChanges, 4);
+}
+
+TEST_F(EndlessTrackTest, AmbientIdsFoldIntoTheWorldsFourAmbients) {
+    struct Case {
+        int id;
+        int index;
+    } cases[] = {{0, 0}, {1, 1}, {3, 3}, {4, 0}, {5, 1}, {9, 1}, {11, 3}, {14, 2}, {23, 3}};
+    for (const Case& cs : cases)
+        EXPECT_EQ(game::EndlessTrack::AmbientIndexOf(static_cast<TrackID>(cs.id)), cs.index) << cs.id;
+}
+
+TEST_F(EndlessTrackTest, AmbientChangesPlaceOnlyTheEndAndStartBlocksThatExistAndAreFree) {
+    // Ambient 0 has neither a start nor an end block; ambient 1 has both.
+    struct Case {
+        const char* what;
+        bool toSecondFirst;  // change to ambient 1 and lay its start block and a block first
+        int popsBefore;      // then remove this many blocks from the front of the road
+        TrackID to;
+        int pushes;
+        std::vector<std::string> road;
+    } cases[] = {
+        {"no end block to close with: the start block opens", false, 0, TrackID::WORLD1_B, 2,
+         {"N", "N", "SA", "A"}},
+        {"no start block to open with: straight to the normal blocks", true, 0, TrackID::WORLD1_A, 2,
+         {"N", "N", "SA", "A", "EA", "N"}},
+        {"to the current ambient, its start copy on the road: end block only", true, 0, TrackID::WORLD2_B, 2,
+         {"N", "N", "SA", "A", "EA", "A"}},
+        {"to the current ambient, its start copy free: end block, then start block", true, 3,
+         TrackID::WORLD3_B, 3, {"A", "EA", "SA", "A"}},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        engine->Frame();
+        TestBlock sa{"SA"}, ea{"EA"};
+        MakeTrack({Ambient(TrackID::WORLD1_A, {{"N"}}), Ambient(TrackID::WORLD1_B, {{"A"}}, &sa, &ea)},
+                  [](game::EndlessTrack& t) { t.minDistance = 10; });
+        StartRun();
+        if (cs.toSecondFirst) {
+            world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD1_B));
+            track->PushBlock(0, 0);
+            track->PushBlock(0, 0);
+        }
+        for (int i = 0; i < cs.popsBefore; ++i) track->PopBlock(track->FirstBranch());
+        world->SendMessage("ChangeAmbient", static_cast<int>(cs.to));
+        for (int i = 0; i < cs.pushes; ++i) track->PushBlock(0, 0);
+        EXPECT_EQ(Names(track->FirstBranch()), cs.road);
+        EXPECT_FALSE(track->ambientJustChanged);
+        track->DestroyAllFromScene();
+        engine::Object::DestroyImmediate(world);
+        engine::Object::DestroyImmediate(car);
+    }
 }
 
 TEST_F(EndlessTrackTest, TheCachesAreWarmedForTheRoadAndCopiesAreReused) {
