@@ -175,4 +175,27 @@ TEST_F(MarkTest, ManagerWalksTheLinksOnceAndFindsTheMarkUnderAPoint) {
     EXPECT_TRUE(mm->GetTokens({0, 0, 30}, nullptr, &br, false, 1).empty());
 }
 
+TEST_F(MarkTest, AQueryWithNothingToStartFromFindsNothing) {
+    MakeRect(20);  // a mark that no grid knows of
+    auto* mm = game::MarkManager::Instance();
+    game::MarkManager::TokenHit hit;
+    // No level grid at all, then a grid without any "tokens".
+    EXPECT_TRUE(mm->GetTokens({0, 0, 10}).empty());
+    EXPECT_FALSE(mm->GetToken({0, 0, 10}, hit));
+    EXPECT_EQ(hit.token, nullptr);
+    auto* level = engine::GameObject::Create("LevelRoot");
+    auto* root = level->AddComponent<game::LevelRoot>();
+    root->worldBoundsMin = {-100, -10, -100};
+    root->worldBoundsMax = {100, 10, 100};
+    auto* other = engine::GameObject::Create("Tree");
+    other->transform()->SetParent(level->transform(), false);
+    other->AddComponent<game::LevelObject>()->category = "props";
+    root->Initialize();
+    EXPECT_TRUE(mm->GetTokens({0, 0, 10}).empty());
+    EXPECT_FALSE(mm->GetToken({0, 0, 10}, hit));
+    // An empty branch gives no start mark either.
+    Korvex::TrackBranch empty;
+    EXPECT_TRUE(mm->GetTokens({0, 0, 10}, nullptr, &empty, false, -1).empty());
+}
+
 }  // namespace
