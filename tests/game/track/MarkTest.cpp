@@ -92,6 +92,28 @@ TEST_F(MarkTest, CurvedMarkCoordinatesAndLength) {
     EXPECT_NEAR(right->arcAngle, 180, 0.01f);
 }
 
+TEST_F(MarkTest, CurvedCoordinatesRoundTripOnBothSides) {
+    struct Case {
+        float l, t;
+    } cases[] = {{0.25f, -0.5f}, {0.5f, 1}, {1, 0}, {0.9f, -1}, {-0.1f, 0.3f}, {1.2f, 0}};
+    for (float dir : {1.0f, -1.0f}) {
+        Mark* m = MakeCurve(40, 60, dir);
+        for (const Case& cs : cases) {
+            SCOPED_TRACE(testing::Message() << "d " << dir << " l " << cs.l << " t " << cs.t);
+            Vector3G pos, tang;
+            m->TokenToWorld(cs.l, cs.t, pos, tang);
+            // The bend goes towards the side of the centre: left for d = +1, right for d = -1.
+            if (cs.l > 0) {
+                EXPECT_EQ(tang.x < 0, dir > 0);
+            }
+            float l = 0, t = 0;
+            m->WorldToToken(pos, l, t);
+            EXPECT_NEAR(l, cs.l, 1e-4f);
+            EXPECT_NEAR(t, cs.t, 1e-4f);
+        }
+    }
+}
+
 TEST_F(MarkTest, FlatBoundsCoverTheRoadSurface) {
     Mark* rect = MakeRect(20, {5, 3, 10});
     Korvex::BoundsG b = rect->ComputeBounds();
