@@ -141,6 +141,28 @@ TEST_F(EndlessTrackTest, TheRoadStartsWithTwoBlocksAndIsLaidMinDistanceAhead) {
     for (float z = 0; n; n = n->next.get(), z += 50) EXPECT_EQ(n->transform->Position().z, z);
 }
 
+TEST_F(EndlessTrackTest, ABlockIsTranslatedSoThatItsEntryLandsOnThePreviousExit) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}, {"B", 40}})});
+    // Every copy of B has its entry off its origin.
+    for (const auto& copy : track->blocksCache[1])
+        copy->GetComponent<EndlessBlock>()->links[0]->transform()->SetLocalPosition({3, 0, 2});
+    track->blockIdsLRU = {0, 1, 1};
+    StartRun();
+    auto* first = track->FirstBranch()->head.get();
+    auto* second = first->next.get();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(NameOf(second->block.get()), "B");
+    engine::Vec3 p = second->transform->Position();
+    EXPECT_NEAR(p.x, -3, 1e-4f);
+    EXPECT_NEAR(p.z, 48, 1e-4f);
+    EXPECT_EQ(second->component->links[0]->transform()->Position().z, 50);
+    // Its marks follow ("OnMove") and are strung after the first block's.
+    Korvex::Vector3G pos, tang;
+    second->component->firstToken->TokenToWorld(0, 0, pos, tang);
+    EXPECT_NEAR(pos.z, 48, 1e-4f);
+    EXPECT_EQ(second->component->GetEndTrackPosition(0), 90);
+}
+
 TEST_F(EndlessTrackTest, ABlockIsRemovedOnceTheCarIsDistForDeletionPastItOnePerFrame) {
     MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}})}, [](game::EndlessTrack& t) { t.minDistance = 400; });
     StartRun();
