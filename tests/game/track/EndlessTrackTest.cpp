@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <set>
 
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
@@ -212,6 +213,54 @@ TEST_F(EndlessTrackTest, RelaxModeLaysAboutAHundredMetersInRelaxDressing) {
     ASSERT_EQ(objs.size(), 2u);
     EXPECT_TRUE(objs[0]->Shown());
     EXPECT_FALSE(objs[1]->Shown());
+}
+
+TEST_F(EndlessTrackTest, APlacedBlockShowsALayerThatFitsTheDifficultyOrItsRelaxLayer) {
+    using L = EndlessBlock::Layer;
+    const std::vector<L> easyHard = {{"Relax", 0, 0, 100}, {"Easy", 0, 0, 30}, {"Hard", 0, 31, 100}};
+    struct Case {
+        const char* what;
+        std::vector<L> layers;
+        float sessionMeters;  // difficulty = meters / 20
+        bool relax;
+        std::set<int> shown;  // every one of them turns up over many placements, and nothing else
+    } cases[] = {
+        {"the normal layer of an easy difficulty", easyHard, 200, false, {1}},
+        {"the normal layer of a hard difficulty", easyHard, 1000, false, {2}},
+        {"a relax layer is never taken by difficulty", {{"Relax", 0, 0, 100}, {"A", 0, 0, 100}, {"B", 0, 0, 100}},
+         0, false, {1, 2}},
+        {"nothing fits: the layer the search started at", {{"Relax", 0, 0, 100}, {"Late", 0, 60, 100}}, 200,
+         false, {0, 1}},
+        {"relax: the first relax layer", {{"A", 0, 0, 100}, {"MyRelax", 0, 0, 100}, {"Relax2", 0, 0, 100}}, 200,
+         true, {1}},
+        {"relax without a relax layer", {{"A", 0, 0, 100}}, 200, true, {-1}},
+        {"no layers", {}, 200, false, {-1}},
+        {"no layers in relax", {}, 200, true, {-1}},
+    };
+    std::vector<TestBlock> set;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        set.push_back({"L" + std::to_string(i)});
+        set.back().layers = cases[i].layers;
+    }
+    MakeTrack({Ambient(TrackID::WORLD1_A, set)});
+    engine::Random::Seed(3);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& cs = cases[i];
+        SCOPED_TRACE(cs.what);
+        player->sessionMeters = cs.sessionMeters;
+        engine::GameObject* copy = track->blocksCache[i][0].get();
+        copy->SetActive(true);
+        auto branch = std::make_shared<game::EndlessTrack::BlocksBranch>();
+        game::EndlessTrack::OpenBranch ob{branch, nullptr, 0};
+        std::set<int> seen;
+        for (int k = 0; k < 40; ++k) {
+            Korvex::TrackBranch tb;
+            track->relaxRailsLength = cs.relax ? 1e6f : -1;
+            track->PlaceBlock(ob, tb, nullptr, copy);
+            seen.insert(copy->GetComponent<EndlessBlock>()->activeLayer);
+        }
+        EXPECT_EQ(seen, cs.shown);
+    }
 }
 
 TEST_F(EndlessTrackTest, TheRelaxTimerStartsPhasesOnlyEarlyInTheRun) {
