@@ -27,6 +27,65 @@ protected:
     int Front() const { return track->blockIdsLRU.front(); }
 };
 
+// Writes the messages a block's objects receive, with whether the layered object on the same object
+// is shown at that moment.
+class BlockMessageSpy : public engine::Behaviour {
+    LS_DECLARE_MESSAGES(BlockMessageSpy)
+public:
+    std::vector<std::string> got;
+    void Note(const char* what) {
+        auto* eo = GetComponent<game::EndlessObject>();
+        got.push_back(std::string(what) + (eo ? (eo->Shown() ? "+" : "-") : ""));
+    }
+    void OnMove() { Note("OnMove"); }
+    void ObjectOnMoveBefore() { Note("ObjectOnMoveBefore"); }
+    void ObjectOnMoveAfter() { Note("ObjectOnMoveAfter"); }
+    void OnPopFromTrack() { Note("OnPopFromTrack"); }
+};
+LS_DEFINE_MESSAGES(BlockMessageSpy, engine::Behaviour) {
+    t.On("OnMove", &BlockMessageSpy::OnMove);
+    t.On("ObjectOnMoveBefore", &BlockMessageSpy::ObjectOnMoveBefore);
+    t.On("ObjectOnMoveAfter", &BlockMessageSpy::ObjectOnMoveAfter);
+    t.On("OnPopFromTrack", &BlockMessageSpy::OnPopFromTrack);
+}
+
+TEST_F(EndlessTrackTest, PlacingAndRemovingABlockTellsEveryObjectBelowIt) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}})});
+    engine::GameObject* copy = track->blocksCache[0][0].get();
+    auto* block = copy->GetComponent<EndlessBlock>();
+    auto objects = copy->GetComponentsInChildren<game::EndlessObject>(true);
+    ASSERT_EQ(objects.size(), 2u);
+    auto* shownSpy = objects[0]->gameObject()->AddComponent<BlockMessageSpy>();   // layer 0
+    auto* hiddenSpy = objects[1]->gameObject()->AddComponent<BlockMessageSpy>();  // layer 1 (relax)
+    auto* exitSpy = block->links[1]->gameObject()->AddComponent<BlockMessageSpy>();
+    block->toDelete = true;
+    StartRun();
+    ASSERT_EQ(track->FirstBranch()->head->block.get(), copy);
+    EXPECT_EQ(block->activeLayer, 0);
+    EXPECT_FALSE(block->toDelete) << "cleared when the block is moved";
+    // The layered object decides between the two messages to its own object.
+    for (const auto& got : {shownSpy->got, hiddenSpy->got}) {
+        auto before = std::find_if(got.begin(), got.end(), [](auto& g) { return g.rfind("ObjectOnMoveBefore", 0) == 0; });
+        auto after = std::find_if(got.begin(), got.end(), [](auto& g) { return g.rfind("ObjectOnMoveAfter", 0) == 0; });
+        ASSERT_NE(before, got.end());
+        ASSERT_NE(after, got.end());
+        EXPECT_LT(before, after);
+        EXPECT_EQ(std::count(got.begin(), got.end(), *before), 1);
+    }
+    EXPECT_NE(std::find(shownSpy->got.begin(), shownSpy->got.end(), "ObjectOnMoveAfter+"), shownSpy->got.end());
+    EXPECT_NE(std::find(hiddenSpy->got.begin(), hiddenSpy->got.end(), "ObjectOnMoveAfter-"), hiddenSpy->got.end());
+    EXPECT_EQ(exitSpy->got, (std::vector<std::string>{"OnMove"}));
+    // Removed from the road: the exit forgets the branch that went on through it.
+    auto onward = std::make_shared<game::EndlessTrack::BlocksBranch>();
+    block->links[1]->branch = onward;
+    EXPECT_FALSE(track->PopBlock(track->FirstBranch()));
+    EXPECT_EQ(exitSpy->got, (std::vector<std::string>{"OnMove", "OnPopFromTrack"}));
+    EXPECT_EQ(std::count(shownSpy->got.begin(), shownSpy->got.end(), "OnPopFromTrack+"), 1);
+    EXPECT_TRUE(block->links[1]->branch.expired());
+    EXPECT_FALSE(block->used);
+    EXPECT_FALSE(copy->ActiveSelf());
+}
+
 TEST_F(EndlessTrackTest, TheDrawListHoldsEachTemplateByItsFrequency) {
     const auto bad = static_cast<F>(7);
     struct Case {
