@@ -65,15 +65,19 @@ TEST_F(EndlessTrackTest, PlacingAndRemovingABlockTellsEveryObjectBelowIt) {
     EXPECT_FALSE(block->toDelete) << "cleared when the block is moved";
     // The layered object decides between the two messages to its own object.
     for (const auto& got : {shownSpy->got, hiddenSpy->got}) {
-        auto before = std::find_if(got.begin(), got.end(), [](auto& g) { return g.rfind("ObjectOnMoveBefore", 0) == 0; });
-        auto after = std::find_if(got.begin(), got.end(), [](auto& g) { return g.rfind("ObjectOnMoveAfter", 0) == 0; });
+        auto before = std::find_if(got.begin(), got.end(),
+                                   [](auto& g) { return g.rfind("ObjectOnMoveBefore", 0) == 0; });
+        auto after = std::find_if(got.begin(), got.end(),
+                                  [](auto& g) { return g.rfind("ObjectOnMoveAfter", 0) == 0; });
         ASSERT_NE(before, got.end());
         ASSERT_NE(after, got.end());
         EXPECT_LT(before, after);
         EXPECT_EQ(std::count(got.begin(), got.end(), *before), 1);
     }
-    EXPECT_NE(std::find(shownSpy->got.begin(), shownSpy->got.end(), "ObjectOnMoveAfter+"), shownSpy->got.end());
-    EXPECT_NE(std::find(hiddenSpy->got.begin(), hiddenSpy->got.end(), "ObjectOnMoveAfter-"), hiddenSpy->got.end());
+    EXPECT_NE(std::find(shownSpy->got.begin(), shownSpy->got.end(), "ObjectOnMoveAfter+"),
+              shownSpy->got.end());
+    EXPECT_NE(std::find(hiddenSpy->got.begin(), hiddenSpy->got.end(), "ObjectOnMoveAfter-"),
+              hiddenSpy->got.end());
     EXPECT_EQ(exitSpy->got, (std::vector<std::string>{"OnMove"}));
     // Removed from the road: the exit forgets the branch that went on through it.
     auto onward = std::make_shared<game::EndlessTrack::BlocksBranch>();
@@ -111,7 +115,8 @@ TEST_F(EndlessTrackTest, TheDrawListHoldsEachTemplateByItsFrequency) {
         EXPECT_EQ(warnings, cs.warnings);
         std::map<int, int> counts;
         for (int id : track->blockIdsLRU) ++counts[id];
-        for (size_t i = 0; i < cs.entries.size(); ++i) EXPECT_EQ(counts[static_cast<int>(i)], cs.entries[i]) << i;
+        for (size_t i = 0; i < cs.entries.size(); ++i)
+            EXPECT_EQ(counts[static_cast<int>(i)], cs.entries[i]) << i;
         EXPECT_EQ(track->blocks.size(), cs.frequencies.size());
         EXPECT_EQ(track->blocks.back()->id, static_cast<int>(cs.frequencies.size()) - 1);
         track->DestroyAllFromScene();
@@ -286,12 +291,21 @@ TEST_F(EndlessTrackTest, APlacedBlockShowsALayerThatFitsTheDifficultyOrItsRelaxL
     } cases[] = {
         {"the normal layer of an easy difficulty", easyHard, 200, false, {1}},
         {"the normal layer of a hard difficulty", easyHard, 1000, false, {2}},
-        {"a relax layer is never taken by difficulty", {{"Relax", 0, 0, 100}, {"A", 0, 0, 100}, {"B", 0, 0, 100}},
-         0, false, {1, 2}},
-        {"nothing fits: the layer the search started at", {{"Relax", 0, 0, 100}, {"Late", 0, 60, 100}}, 200,
-         false, {0, 1}},
-        {"relax: the first relax layer", {{"A", 0, 0, 100}, {"MyRelax", 0, 0, 100}, {"Relax2", 0, 0, 100}}, 200,
-         true, {1}},
+        {"a relax layer is never taken by difficulty",
+         {{"Relax", 0, 0, 100}, {"A", 0, 0, 100}, {"B", 0, 0, 100}},
+         0,
+         false,
+         {1, 2}},
+        {"nothing fits: the layer the search started at",
+         {{"Relax", 0, 0, 100}, {"Late", 0, 60, 100}},
+         200,
+         false,
+         {0, 1}},
+        {"relax: the first relax layer",
+         {{"A", 0, 0, 100}, {"MyRelax", 0, 0, 100}, {"Relax2", 0, 0, 100}},
+         200,
+         true,
+         {1}},
         {"relax without a relax layer", {{"A", 0, 0, 100}}, 200, true, {-1}},
         {"no layers", {}, 200, false, {-1}},
         {"no layers in relax", {}, 200, true, {-1}},
@@ -385,14 +399,30 @@ TEST_F(EndlessTrackTest, AmbientChangesPlaceOnlyTheEndAndStartBlocksThatExistAnd
         int pushes;
         std::vector<std::string> road;
     } cases[] = {
-        {"no end block to close with: the start block opens", false, 0, TrackID::WORLD1_B, 2,
+        {"no end block to close with: the start block opens",
+         false,
+         0,
+         TrackID::WORLD1_B,
+         2,
          {"N", "N", "SA", "A"}},
-        {"no start block to open with: straight to the normal blocks", true, 0, TrackID::WORLD1_A, 2,
+        {"no start block to open with: straight to the normal blocks",
+         true,
+         0,
+         TrackID::WORLD1_A,
+         2,
          {"N", "N", "SA", "A", "EA", "N"}},
-        {"to the current ambient, its start copy on the road: end block only", true, 0, TrackID::WORLD2_B, 2,
+        {"to the current ambient, its start copy on the road: end block only",
+         true,
+         0,
+         TrackID::WORLD2_B,
+         2,
          {"N", "N", "SA", "A", "EA", "A"}},
-        {"to the current ambient, its start copy free: end block, then start block", true, 3,
-         TrackID::WORLD3_B, 3, {"A", "EA", "SA", "A"}},
+        {"to the current ambient, its start copy free: end block, then start block",
+         true,
+         3,
+         TrackID::WORLD3_B,
+         3,
+         {"A", "EA", "SA", "A"}},
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.what);

@@ -104,7 +104,7 @@ TEST_F(MarkTest, CurvedCoordinatesRoundTripOnBothSides) {
             m->TokenToWorld(cs.l, cs.t, pos, tang);
             // The bend goes towards the side of the centre: left for d = +1, right for d = -1.
             if (cs.l > 0) {
-                EXPECT_EQ(tang.x < 0, dir > 0);
+                EXPECT_EQ(tang.x<0, dir> 0);
             }
             float l = 0, t = 0;
             m->WorldToToken(pos, l, t);
