@@ -8,6 +8,7 @@
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
 #include "engine/render/RenderSettings.h"
+#include "game/track/GameCore.h"
 #include "game/track/GameSetup.h"
 #include "game/track/TrackBranch.h"
 #include "game/track/TrackWorld.h"
@@ -444,6 +445,52 @@ TEST_F(EndlessTrackTest, AmbientChangesPlaceOnlyTheEndAndStartBlocksThatExistAnd
         track->DestroyAllFromScene();
         engine::Object::DestroyImmediate(world);
         engine::Object::DestroyImmediate(car);
+    }
+}
+
+TEST_F(EndlessTrackTest, AnEmptyFirstSlotOfTheWorldGetsTheDefaultBlock) {
+    auto fallback = trackfixture::MakeBlock({"Default"});
+    auto emptyWorld = std::make_shared<engine::Prefab>("EmptyWorld", [](engine::GameObject&) {});
+    struct Case {
+        const char* what;
+        bool withDefault;
+        std::vector<std::string> templates;
+    } cases[] = {
+        {"the default block takes the empty first slot", true, {"Default", "B"}},
+        {"without a default block the empty slot is left out", false, {"B"}},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        engine->Frame();
+        auto setup = std::make_unique<game::GameSetup>();
+        game::GameSetup::WorldInfo w;
+        auto ambient = Ambient(TrackID::WORLD1_A, {{"B"}});
+        ambient.blocks.insert(ambient.blocks.begin(), nullptr);
+        w.trackInfo.trackDataList = {ambient};
+        w.trackInfo.minDistance = 40;
+        setup->worldInfo.push_back(w);
+        game::GameSetup::SetInstance(std::move(setup));
+        auto* coreObject = engine::GameObject::Create("GameCore");
+        {
+            engine::ConstructionScope scope;
+            auto* core = coreObject->AddComponent<game::GameCore>();
+            core->gameWorldTemplate = emptyWorld;
+            if (cs.withDefault) core->defaultEndlessBlock = fallback;
+        }
+        engine::LogCapture log;
+        MakeTrack({});  // no block sets of its own: the current world's are taken
+        EXPECT_EQ(track->minDistance, 40);
+        std::vector<std::string> names;
+        for (const auto& p : track->blockPrefabs) names.push_back(p->Name());
+        EXPECT_EQ(names, cs.templates);
+        ASSERT_EQ(track->ambientsBlockListIndexes.size(), 1u);
+        EXPECT_EQ(track->ambientsBlockListIndexes[0].maxIndex, static_cast<int>(cs.templates.size()) - 1);
+        EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "has an empty block slot"), !cs.withDefault);
+        track->DestroyAllFromScene();
+        engine::Object::DestroyImmediate(world);
+        engine::Object::DestroyImmediate(car);
+        engine::Object::DestroyImmediate(coreObject);
+        game::GameSetup::ResetInstance();
     }
 }
 
