@@ -544,7 +544,10 @@ TEST_F(EndlessTrackTest, AForkSplitsTheRoadAndThePathNotTakenIsCleared) {
     MakeTrack({Ambient(TrackID::WORLD1_A, {straight, fork})}, [](game::EndlessTrack& t) { t.minDistance = 120; });
     // The draw order: a straight block, the fork, then straight blocks.
     track->blockIdsLRU = {0, 1, 0, 0, 0, 0};
+    engine::LogCapture log;
     StartRun();
+    EXPECT_TRUE(log.Contains("Link #0 got branch #0"));
+    EXPECT_TRUE(log.Contains("Link #1 got branch #1"));
     track->blockIdsLRU.remove(1);  // one fork only
     auto root = track->FirstBranch();
     EXPECT_EQ(Names(root), (std::vector<std::string>{"S", "F"}));
@@ -573,6 +576,7 @@ TEST_F(EndlessTrackTest, AForkSplitsTheRoadAndThePathNotTakenIsCleared) {
     EXPECT_GE(blockChanges, 7);
     // The fork block fell behind and was removed; then the other path was cleared.
     EXPECT_TRUE(other->Empty());
+    EXPECT_TRUE(log.Contains("Clearing branch #1")) << "the root went first, the path not taken was second";
     EXPECT_EQ(track->branches.size(), 1u);
     EXPECT_EQ(track->FirstBranch(), taken);
     EXPECT_GT(track->RoadEnd(), player->TrackPos() + 60);
