@@ -494,6 +494,47 @@ TEST_F(EndlessTrackTest, AnEmptyFirstSlotOfTheWorldGetsTheDefaultBlock) {
     }
 }
 
+TEST_F(EndlessTrackTest, GameoverReturnsEveryCopyAndUnloadingDestroysThem) {
+    TestBlock sa{"SA"}, ea{"EA"}, sb{"SB"};
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A1"}}, &sa, &ea), Ambient(TrackID::WORLD1_B, {{"B1"}}, &sb)},
+              [](game::EndlessTrack& t) { t.minDistance = 10; });
+    StartRun();
+    world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD1_B));
+    track->PushBlock(0, 0);  // the end block of the first ambient
+    track->relaxRailsLength = 50;
+    world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD1_A));  // pending
+    std::vector<engine::Ref<engine::GameObject>> all;
+    for (const auto& list : track->blocksCache)
+        for (const auto& c : list) all.push_back(c);
+    for (const auto* list : {&track->firstAmbientBlocksCache, &track->lastAmbientBlocksCache})
+        for (const auto& c : *list)
+            if (c) all.push_back(c);
+    EXPECT_EQ(all.size(), static_cast<size_t>(track->stats.blockCopies));
+    EXPECT_GE(std::count_if(all.begin(), all.end(), [](const auto& c) { return c->ActiveSelf(); }), 3);
+
+    world->BroadcastMessage("OnGameover", {}, engine::SendMessageOptions::DontRequireReceiver);
+    for (const auto& c : all) {
+        EXPECT_FALSE(c->ActiveSelf()) << c->Name();
+        EXPECT_FALSE(c->GetComponent<EndlessBlock>()->used) << c->Name();
+    }
+    EXPECT_FALSE(track->gameStarted);
+    EXPECT_EQ(track->worldBlockID, 0);
+    EXPECT_FALSE(track->ambientJustChanged);
+    EXPECT_EQ(track->nextRelaxTime, -1);
+    EXPECT_EQ(track->relaxRailsLength, -1);
+    EXPECT_FALSE(player->ActiveBranch());
+    // A new run starts at the first ambient's start block again.
+    StartRun();
+    EXPECT_EQ(Names(track->FirstBranch()), (std::vector<std::string>{"SA", "A1"}));
+
+    track->DestroyAllFromScene();
+    engine->Frame();
+    for (const auto& c : all) EXPECT_FALSE(c) << "destroyed";
+    for (const auto& list : track->blocksCache) EXPECT_TRUE(list.empty());
+    for (const auto* list : {&track->firstAmbientBlocksCache, &track->lastAmbientBlocksCache})
+        for (const auto& c : *list) EXPECT_FALSE(c);
+}
+
 TEST_F(EndlessTrackTest, TheCachesAreWarmedForTheRoadAndCopiesAreReused) {
     // Two blocks taking turns, 250 m ahead and 10 m behind: up to five of each on the road at once.
     MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}, {"B", 50}})}, [](game::EndlessTrack& t) { t.minDistance = 250; });
