@@ -152,7 +152,29 @@ TEST_F(MarkTest, BranchPositionsAndEvaluation) {
         EXPECT_NEAR(pos.z, cs.z, 1e-4f) << cs.offset;
     }
     branch.SetLengthScale(2);
+    EXPECT_EQ(branch.invLenScale, 0.5f);
     EXPECT_EQ(branch.GetTrackPosition(b, 0.5f), 140);
+    // Scaled, track distance runs twice as fast as distance along the marks.
+    Case scaled[] = {{120, a, 10}, {130, b, 15}, {300, c, 60}};
+    for (const Case& cs : scaled) {
+        Vector3G pos, tang;
+        EXPECT_EQ(branch.EvaluateAt(cs.offset, 0, pos, tang), cs.mark) << cs.offset;
+        EXPECT_NEAR(pos.z, cs.z, 1e-4f) << cs.offset;
+    }
+    branch.Clear();
+    EXPECT_EQ(branch.Count(), 0);
+    EXPECT_EQ(branch.Length(), 0);
+    EXPECT_FALSE(b->IsTrackToken()) << "a cleared branch no longer holds its marks";
+    EXPECT_EQ(b->TrackBranch(), nullptr);
+    // A mark strung on since then keeps its new branch when the old one is cleared.
+    Korvex::TrackBranch later;
+    branch.AddToken(a);
+    branch.AddToken(c);
+    later.AddToken(a);
+    branch.Clear();
+    EXPECT_EQ(a->TrackBranch(), &later);
+    EXPECT_EQ(a->TrackBranchIndex(), 0);
+    EXPECT_EQ(c->TrackBranch(), nullptr);
 }
 
 TEST_F(MarkTest, ManagerWalksTheLinksOnceAndFindsTheMarkUnderAPoint) {
