@@ -134,7 +134,8 @@ void EndlessTrack::BuildTables() {
     blocksCache.assign(blockPrefabs.size(), {});
     std::vector<int> entries(blockPrefabs.size(), 0), counts(blockPrefabs.size(), 0);
     std::vector<float> lengths(blockPrefabs.size(), 0.0f);
-    int prevCount = 0;
+    // A weight or cache size outside its range takes the previous template's count (0 for the first).
+    int prevEntries = 0, prevCount = 0;
     for (size_t i = 0; i < blockPrefabs.size(); ++i) {
         int id = static_cast<int>(i);
         engine::GameObject* first = CreateInstanceForCache(blockPrefabs[i], blocksData[i], id);
@@ -143,10 +144,24 @@ void EndlessTrack::BuildTables() {
         blocksCache[i].emplace_back(first);
         blocks[i] = eb;
         int freq = static_cast<int>(eb->frequency);
-        entries[i] = (freq >= 0 && freq <= 4) ? 2 * freq + 1 : 1;
+        if (freq >= 0 && freq <= 4) {
+            entries[i] = 2 * freq + 1;
+        } else {
+            entries[i] = prevEntries;
+            engine::Log::Warningf("EndlessTrack: block '", blockPrefabs[i]->Name(), "' has frequency ", freq,
+                                  " (expected 0..4); it gets the previous block's ", prevEntries,
+                                  " entries in the draw");
+        }
+        prevEntries = entries[i];
         for (int k = 0; k < entries[i]; ++k) blockIdsLRU.push_back(id);
         int cs = static_cast<int>(eb->cacheSize);
-        counts[i] = (cs >= 0 && cs <= 2) ? cs + 1 : prevCount;
+        if (cs >= 0 && cs <= 2) {
+            counts[i] = cs + 1;
+        } else {
+            counts[i] = prevCount;
+            engine::Log::Warningf("EndlessTrack: block '", blockPrefabs[i]->Name(), "' has cache size ", cs,
+                                  " (expected 0..2); it gets the previous block's ", prevCount, " copies");
+        }
         prevCount = counts[i];
         lengths[i] = eb->PathLength();
     }

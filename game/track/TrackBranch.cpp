@@ -14,6 +14,11 @@ TrackBranch::~TrackBranch() {
 }
 
 void TrackBranch::Clear() {
+    // As on destruction: marks must not keep naming a branch that no longer holds them (the branch
+    // may be gone before they are strung again).
+    for (auto& bt : branchTokens)
+        if (game::Mark* m = bt.token.get())
+            if (m->trackBranch == this) m->LinkToTrack(nullptr, -1);
     length = 0;
     branchTokens.clear();
 }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 
 #include "content/TrackBlocks.h"
 #include "engine/app/Log.h"
 #include "engine/scene/Prefab.h"
 #include "game/track/EndlessBlock.h"
+#include "game/track/EndlessBlockLink.h"
 #include "game/track/EndlessObject.h"
 #include "game/track/GameSetup.h"
 #include "game/track/Mark.h"
@@ -63,6 +66,58 @@ TEST_F(TrackBlocksTest, EveryAmbientOfEveryWorldHasItsBlocksOnARoadWideEnoughFor
         EXPECT_LE(used.size(), w.trackInfo.trackDataList.size());
     }
     EXPECT_GE(worldsWithTracks, 5);
+}
+
+// The draw needs a candidate after every block of an ambient, at every difficulty the follower can
+// ask for and in relax phases; otherwise it has to ease its filters and the road loses its rules.
+TEST_F(TrackBlocksTest, EveryAmbientOffersABlockAfterEveryExitAtEveryDifficulty) {
+    ASSERT_GT(content::RegisterTrackBlocks(std::string(LANESHIFT_CONTENT_DIR) + "/blocks"), 0);
+    auto setup = game::GameSetup::LoadFromFile(std::string(LANESHIFT_CONTENT_DIR) + "/GameSetup.json");
+    ASSERT_TRUE(setup);
+    int exitsChecked = 0;
+    for (const auto& w : setup->worldInfo) {
+        SCOPED_TRACE(w.worldName);
+        for (const auto& amb : w.trackInfo.trackDataList) {
+            SCOPED_TRACE(game::TrackIDName(amb.trackStartID));
+            std::vector<engine::GameObject*> drawn;
+            std::vector<std::string> names;
+            for (const auto& p : amb.blocks)
+                if (p) {
+                    drawn.push_back(engine::Instantiate(*p));
+                    names.push_back(p->Name());
+                }
+            std::vector<engine::GameObject*> before = drawn;
+            if (amb.startBlock) before.push_back(engine::Instantiate(*amb.startBlock));
+            for (engine::GameObject* prev : before) {
+                auto* pb = prev->GetComponent<game::EndlessBlock>();
+                ASSERT_NE(pb, nullptr);
+                for (int e = 0; e < pb->ExitCount(); ++e) {
+                    const game::EndlessBlockLink* link = pb->Exit(e);
+                    ++exitsChecked;
+                    auto admitted = [&](const std::string& name) {
+                        auto named = [&](const engine::PrefabPtr& t) { return t && t->Name() == name; };
+                        if (!link->whiteList.empty())
+                            return std::any_of(link->whiteList.begin(), link->whiteList.end(), named);
+                        return std::none_of(link->blackList.begin(), link->blackList.end(), named);
+                    };
+                    for (int d = -1; d <= 100; ++d) {  // -1: a relax phase
+                        bool found = false;
+                        for (size_t i = 0; i < drawn.size() && !found; ++i) {
+                            auto* c = drawn[i]->GetComponent<game::EndlessBlock>();
+                            bool fits = d < 0 ? !c->excludeFromRelax : c->HasNormalLayerFor(d);
+                            found = fits && admitted(names[i]);
+                        }
+                        EXPECT_TRUE(found)
+                            << "after " << prev->Name() << " exit " << e
+                            << (d < 0 ? " in relax" : " at difficulty ") << (d < 0 ? "" : std::to_string(d));
+                        if (!found) break;
+                    }
+                }
+            }
+            for (engine::GameObject* go : before) engine::Object::DestroyImmediate(go);
+        }
+    }
+    EXPECT_GE(exitsChecked, 5 * 5) << "five worlds, each with an ambient of a start and four blocks";
 }
 
 TEST_F(TrackBlocksTest, ABadBlockFileIsReportedByFileBlockAndProblem) {

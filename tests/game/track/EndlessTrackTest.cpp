@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 #include <map>
+#include <set>
 
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
 #include "engine/render/RenderSettings.h"
+#include "game/track/GameCore.h"
 #include "game/track/GameSetup.h"
 #include "game/track/TrackBranch.h"
 #include "game/track/TrackWorld.h"
@@ -25,15 +28,113 @@ protected:
     int Front() const { return track->blockIdsLRU.front(); }
 };
 
+// Writes the messages a block's objects receive, with whether the layered object on the same object
+// is shown at that moment.
+class BlockMessageSpy : public engine::Behaviour {
+    LS_DECLARE_MESSAGES(BlockMessageSpy)
+public:
+    std::vector<std::string> got;
+    void Note(const char* what) {
+        auto* eo = GetComponent<game::EndlessObject>();
+        got.push_back(std::string(what) + (eo ? (eo->Shown() ? "+" : "-") : ""));
+    }
+    void OnMove() { Note("OnMove"); }
+    void ObjectOnMoveBefore() { Note("ObjectOnMoveBefore"); }
+    void ObjectOnMoveAfter() { Note("ObjectOnMoveAfter"); }
+    void OnPopFromTrack() { Note("OnPopFromTrack"); }
+};
+LS_DEFINE_MESSAGES(BlockMessageSpy, engine::Behaviour) {
+    t.On("OnMove", &BlockMessageSpy::OnMove);
+    t.On("ObjectOnMoveBefore", &BlockMessageSpy::ObjectOnMoveBefore);
+    t.On("ObjectOnMoveAfter", &BlockMessageSpy::ObjectOnMoveAfter);
+    t.On("OnPopFromTrack", &BlockMessageSpy::OnPopFromTrack);
+}
+
+TEST_F(EndlessTrackTest, PlacingAndRemovingABlockTellsEveryObjectBelowIt) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}})});
+    engine::GameObject* copy = track->blocksCache[0][0].get();
+    auto* block = copy->GetComponent<EndlessBlock>();
+    auto objects = copy->GetComponentsInChildren<game::EndlessObject>(true);
+    ASSERT_EQ(objects.size(), 2u);
+    auto* shownSpy = objects[0]->gameObject()->AddComponent<BlockMessageSpy>();   // layer 0
+    auto* hiddenSpy = objects[1]->gameObject()->AddComponent<BlockMessageSpy>();  // layer 1 (relax)
+    auto* exitSpy = block->links[1]->gameObject()->AddComponent<BlockMessageSpy>();
+    block->toDelete = true;
+    StartRun();
+    ASSERT_EQ(track->FirstBranch()->head->block.get(), copy);
+    EXPECT_EQ(block->activeLayer, 0);
+    EXPECT_FALSE(block->toDelete) << "cleared when the block is moved";
+    // The layered object decides between the two messages to its own object.
+    for (const auto& got : {shownSpy->got, hiddenSpy->got}) {
+        auto before = std::find_if(got.begin(), got.end(),
+                                   [](auto& g) { return g.rfind("ObjectOnMoveBefore", 0) == 0; });
+        auto after = std::find_if(got.begin(), got.end(),
+                                  [](auto& g) { return g.rfind("ObjectOnMoveAfter", 0) == 0; });
+        ASSERT_NE(before, got.end());
+        ASSERT_NE(after, got.end());
+        EXPECT_LT(before, after);
+        EXPECT_EQ(std::count(got.begin(), got.end(), *before), 1);
+    }
+    EXPECT_NE(std::find(shownSpy->got.begin(), shownSpy->got.end(), "ObjectOnMoveAfter+"),
+              shownSpy->got.end());
+    EXPECT_NE(std::find(hiddenSpy->got.begin(), hiddenSpy->got.end(), "ObjectOnMoveAfter-"),
+              hiddenSpy->got.end());
+    EXPECT_EQ(exitSpy->got, (std::vector<std::string>{"OnMove"}));
+    // Removed from the road: the exit forgets the branch that went on through it.
+    auto onward = std::make_shared<game::EndlessTrack::BlocksBranch>();
+    block->links[1]->branch = onward;
+    EXPECT_FALSE(track->PopBlock(track->FirstBranch()));
+    EXPECT_EQ(exitSpy->got, (std::vector<std::string>{"OnMove", "OnPopFromTrack"}));
+    EXPECT_EQ(std::count(shownSpy->got.begin(), shownSpy->got.end(), "OnPopFromTrack+"), 1);
+    EXPECT_TRUE(block->links[1]->branch.expired());
+    EXPECT_FALSE(block->used);
+    EXPECT_FALSE(copy->ActiveSelf());
+}
+
 TEST_F(EndlessTrackTest, TheDrawListHoldsEachTemplateByItsFrequency) {
-    MakeTrack({Ambient(TrackID::WORLD1_A, {{"Lo", 50, 2, F::Lowest}, {"Mid", 50, 2, F::Medium}, {"Hi", 50, 2, F::Highest}})});
-    std::map<int, int> counts;
-    for (int id : track->blockIdsLRU) ++counts[id];
-    EXPECT_EQ(counts[0], 1);
-    EXPECT_EQ(counts[1], 5);
-    EXPECT_EQ(counts[2], 9);
-    EXPECT_EQ(track->blocks.size(), 3u);
-    EXPECT_EQ(track->blocks[2]->id, 2);
+    const auto bad = static_cast<F>(7);
+    struct Case {
+        const char* what;
+        std::vector<F> frequencies;
+        std::vector<int> entries;
+        int warnings;
+    } cases[] = {
+        {"2 x value + 1", {F::Lowest, F::Low, F::Medium, F::High, F::Highest}, {1, 3, 5, 7, 9}, 0},
+        {"out of range takes the previous count", {F::High, bad, F::Low, bad}, {7, 7, 3, 3}, 2},
+        {"out of range first gets none", {bad, F::Medium}, {0, 5}, 1},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        engine->Frame();
+        std::vector<TestBlock> set;
+        for (size_t i = 0; i < cs.frequencies.size(); ++i)
+            set.push_back({"T" + std::to_string(i), 50, 2, cs.frequencies[i]});
+        engine::LogCapture log;
+        MakeTrack({Ambient(TrackID::WORLD1_A, set)});
+        int warnings = 0;
+        for (const auto& e : log.Entries()) warnings += e.text.find("has frequency 7") != std::string::npos;
+        EXPECT_EQ(warnings, cs.warnings);
+        std::map<int, int> counts;
+        for (int id : track->blockIdsLRU) ++counts[id];
+        for (size_t i = 0; i < cs.entries.size(); ++i)
+            EXPECT_EQ(counts[static_cast<int>(i)], cs.entries[i]) << i;
+        EXPECT_EQ(track->blocks.size(), cs.frequencies.size());
+        EXPECT_EQ(track->blocks.back()->id, static_cast<int>(cs.frequencies.size()) - 1);
+        track->DestroyAllFromScene();
+        engine::Object::DestroyImmediate(world);
+        engine::Object::DestroyImmediate(car);
+    }
+}
+
+TEST_F(EndlessTrackTest, AChosenEntryMovesToTheBackAndTheOtherEntriesOfItsIdStay) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"Lo", 50, 2, F::Lowest}, {"Hi", 50, 2, F::Highest}})});
+    track->blockIdsLRU = {1, 1, 0, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(track->GetRandomBlockId(0, 0), 1);
+    EXPECT_EQ(track->blockIdsLRU, (std::list<int>{1, 0, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(track->GetRandomBlockId(0, 0), 1) << "another entry of the same id is still at the front";
+    EXPECT_EQ(track->GetRandomBlockId(0, 0), 0);
+    EXPECT_EQ(track->blockIdsLRU.back(), 0);
+    EXPECT_EQ(track->blockIdsLRU.size(), 10u);
 }
 
 TEST_F(EndlessTrackTest, ASetOfOneAlwaysTakesTheLeastRecentlyUsed) {
@@ -106,6 +207,28 @@ TEST_F(EndlessTrackTest, TheRoadStartsWithTwoBlocksAndIsLaidMinDistanceAhead) {
     for (float z = 0; n; n = n->next.get(), z += 50) EXPECT_EQ(n->transform->Position().z, z);
 }
 
+TEST_F(EndlessTrackTest, ABlockIsTranslatedSoThatItsEntryLandsOnThePreviousExit) {
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}, {"B", 40}})});
+    // Every copy of B has its entry off its origin.
+    for (const auto& copy : track->blocksCache[1])
+        copy->GetComponent<EndlessBlock>()->links[0]->transform()->SetLocalPosition({3, 0, 2});
+    track->blockIdsLRU = {0, 1, 1};
+    StartRun();
+    auto* first = track->FirstBranch()->head.get();
+    auto* second = first->next.get();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(NameOf(second->block.get()), "B");
+    engine::Vec3 p = second->transform->Position();
+    EXPECT_NEAR(p.x, -3, 1e-4f);
+    EXPECT_NEAR(p.z, 48, 1e-4f);
+    EXPECT_EQ(second->component->links[0]->transform()->Position().z, 50);
+    // Its marks follow ("OnMove") and are strung after the first block's.
+    Korvex::Vector3G pos, tang;
+    second->component->firstToken->TokenToWorld(0, 0, pos, tang);
+    EXPECT_NEAR(pos.z, 48, 1e-4f);
+    EXPECT_EQ(second->component->GetEndTrackPosition(0), 90);
+}
+
 TEST_F(EndlessTrackTest, ABlockIsRemovedOnceTheCarIsDistForDeletionPastItOnePerFrame) {
     MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}})}, [](game::EndlessTrack& t) { t.minDistance = 400; });
     StartRun();
@@ -157,6 +280,63 @@ TEST_F(EndlessTrackTest, RelaxModeLaysAboutAHundredMetersInRelaxDressing) {
     EXPECT_FALSE(objs[1]->Shown());
 }
 
+TEST_F(EndlessTrackTest, APlacedBlockShowsALayerThatFitsTheDifficultyOrItsRelaxLayer) {
+    using L = EndlessBlock::Layer;
+    const std::vector<L> easyHard = {{"Relax", 0, 0, 100}, {"Easy", 0, 0, 30}, {"Hard", 0, 31, 100}};
+    struct Case {
+        const char* what;
+        std::vector<L> layers;
+        float sessionMeters;  // difficulty = meters / 20
+        bool relax;
+        std::set<int> shown;  // every one of them turns up over many placements, and nothing else
+    } cases[] = {
+        {"the normal layer of an easy difficulty", easyHard, 200, false, {1}},
+        {"the normal layer of a hard difficulty", easyHard, 1000, false, {2}},
+        {"a relax layer is never taken by difficulty",
+         {{"Relax", 0, 0, 100}, {"A", 0, 0, 100}, {"B", 0, 0, 100}},
+         0,
+         false,
+         {1, 2}},
+        {"nothing fits: the layer the search started at",
+         {{"Relax", 0, 0, 100}, {"Late", 0, 60, 100}},
+         200,
+         false,
+         {0, 1}},
+        {"relax: the first relax layer",
+         {{"A", 0, 0, 100}, {"MyRelax", 0, 0, 100}, {"Relax2", 0, 0, 100}},
+         200,
+         true,
+         {1}},
+        {"relax without a relax layer", {{"A", 0, 0, 100}}, 200, true, {-1}},
+        {"no layers", {}, 200, false, {-1}},
+        {"no layers in relax", {}, 200, true, {-1}},
+    };
+    std::vector<TestBlock> set;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        set.push_back({"L" + std::to_string(i)});
+        set.back().layers = cases[i].layers;
+    }
+    MakeTrack({Ambient(TrackID::WORLD1_A, set)});
+    engine::Random::Seed(3);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& cs = cases[i];
+        SCOPED_TRACE(cs.what);
+        player->sessionMeters = cs.sessionMeters;
+        engine::GameObject* copy = track->blocksCache[i][0].get();
+        copy->SetActive(true);
+        auto branch = std::make_shared<game::EndlessTrack::BlocksBranch>();
+        game::EndlessTrack::OpenBranch ob{branch, nullptr, 0};
+        std::set<int> seen;
+        for (int k = 0; k < 40; ++k) {
+            Korvex::TrackBranch tb;
+            track->relaxRailsLength = cs.relax ? 1e6f : -1;
+            track->PlaceBlock(ob, tb, nullptr, copy);
+            seen.insert(copy->GetComponent<EndlessBlock>()->activeLayer);
+        }
+        EXPECT_EQ(seen, cs.shown);
+    }
+}
+
 TEST_F(EndlessTrackTest, TheRelaxTimerStartsPhasesOnlyEarlyInTheRun) {
     MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}})}, [](game::EndlessTrack& t) {
         t.relaxDeltaTimeMin = t.relaxDeltaTimeMax = 2;
@@ -199,6 +379,160 @@ TEST_F(EndlessTrackTest, AnAmbientChangeClosesWithTheEndBlockAndOpensWithTheStar
     world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD1_A));
     EXPECT_TRUE(log.Contains("Loaded Last Block WORLD1_A"));
     EXPECT_EQ(track->stats.ambientChanges, 4);
+}
+
+TEST_F(EndlessTrackTest, AmbientIdsFoldIntoTheWorldsFourAmbients) {
+    struct Case {
+        int id;
+        int index;
+    } cases[] = {{0, 0}, {1, 1}, {3, 3}, {4, 0}, {5, 1}, {9, 1}, {11, 3}, {14, 2}, {23, 3}};
+    for (const Case& cs : cases)
+        EXPECT_EQ(game::EndlessTrack::AmbientIndexOf(static_cast<TrackID>(cs.id)), cs.index) << cs.id;
+}
+
+TEST_F(EndlessTrackTest, AmbientChangesPlaceOnlyTheEndAndStartBlocksThatExistAndAreFree) {
+    // Ambient 0 has neither a start nor an end block; ambient 1 has both.
+    struct Case {
+        const char* what;
+        bool toSecondFirst;  // change to ambient 1 and lay its start block and a block first
+        int popsBefore;      // then remove this many blocks from the front of the road
+        TrackID to;
+        int pushes;
+        std::vector<std::string> road;
+    } cases[] = {
+        {"no end block to close with: the start block opens",
+         false,
+         0,
+         TrackID::WORLD1_B,
+         2,
+         {"N", "N", "SA", "A"}},
+        {"no start block to open with: straight to the normal blocks",
+         true,
+         0,
+         TrackID::WORLD1_A,
+         2,
+         {"N", "N", "SA", "A", "EA", "N"}},
+        {"to the current ambient, its start copy on the road: end block only",
+         true,
+         0,
+         TrackID::WORLD2_B,
+         2,
+         {"N", "N", "SA", "A", "EA", "A"}},
+        {"to the current ambient, its start copy free: end block, then start block",
+         true,
+         3,
+         TrackID::WORLD3_B,
+         3,
+         {"A", "EA", "SA", "A"}},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        engine->Frame();
+        TestBlock sa{"SA"}, ea{"EA"};
+        MakeTrack({Ambient(TrackID::WORLD1_A, {{"N"}}), Ambient(TrackID::WORLD1_B, {{"A"}}, &sa, &ea)},
+                  [](game::EndlessTrack& t) { t.minDistance = 10; });
+        StartRun();
+        if (cs.toSecondFirst) {
+            world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD1_B));
+            track->PushBlock(0, 0);
+            track->PushBlock(0, 0);
+        }
+        for (int i = 0; i < cs.popsBefore; ++i) track->PopBlock(track->FirstBranch());
+        world->SendMessage("ChangeAmbient", static_cast<int>(cs.to));
+        for (int i = 0; i < cs.pushes; ++i) track->PushBlock(0, 0);
+        EXPECT_EQ(Names(track->FirstBranch()), cs.road);
+        EXPECT_FALSE(track->ambientJustChanged);
+        track->DestroyAllFromScene();
+        engine::Object::DestroyImmediate(world);
+        engine::Object::DestroyImmediate(car);
+    }
+}
+
+TEST_F(EndlessTrackTest, AnEmptyFirstSlotOfTheWorldGetsTheDefaultBlock) {
+    auto fallback = trackfixture::MakeBlock({"Default"});
+    auto emptyWorld = std::make_shared<engine::Prefab>("EmptyWorld", [](engine::GameObject&) {});
+    struct Case {
+        const char* what;
+        bool withDefault;
+        std::vector<std::string> templates;
+    } cases[] = {
+        {"the default block takes the empty first slot", true, {"Default", "B"}},
+        {"without a default block the empty slot is left out", false, {"B"}},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        engine->Frame();
+        auto setup = std::make_unique<game::GameSetup>();
+        game::GameSetup::WorldInfo w;
+        auto ambient = Ambient(TrackID::WORLD1_A, {{"B"}});
+        ambient.blocks.insert(ambient.blocks.begin(), nullptr);
+        w.trackInfo.trackDataList = {ambient};
+        w.trackInfo.minDistance = 40;
+        setup->worldInfo.push_back(w);
+        game::GameSetup::SetInstance(std::move(setup));
+        auto* coreObject = engine::GameObject::Create("GameCore");
+        {
+            engine::ConstructionScope scope;
+            auto* core = coreObject->AddComponent<game::GameCore>();
+            core->gameWorldTemplate = emptyWorld;
+            if (cs.withDefault) core->defaultEndlessBlock = fallback;
+        }
+        engine::LogCapture log;
+        MakeTrack({});  // no block sets of its own: the current world's are taken
+        EXPECT_EQ(track->minDistance, 40);
+        std::vector<std::string> names;
+        for (const auto& p : track->blockPrefabs) names.push_back(p->Name());
+        EXPECT_EQ(names, cs.templates);
+        ASSERT_EQ(track->ambientsBlockListIndexes.size(), 1u);
+        EXPECT_EQ(track->ambientsBlockListIndexes[0].maxIndex, static_cast<int>(cs.templates.size()) - 1);
+        EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "has an empty block slot"), !cs.withDefault);
+        track->DestroyAllFromScene();
+        engine::Object::DestroyImmediate(world);
+        engine::Object::DestroyImmediate(car);
+        engine::Object::DestroyImmediate(coreObject);
+        game::GameSetup::ResetInstance();
+    }
+}
+
+TEST_F(EndlessTrackTest, GameoverReturnsEveryCopyAndUnloadingDestroysThem) {
+    TestBlock sa{"SA"}, ea{"EA"}, sb{"SB"};
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A1"}}, &sa, &ea), Ambient(TrackID::WORLD1_B, {{"B1"}}, &sb)},
+              [](game::EndlessTrack& t) { t.minDistance = 10; });
+    StartRun();
+    world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD1_B));
+    track->PushBlock(0, 0);  // the end block of the first ambient
+    track->relaxRailsLength = 50;
+    world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD1_A));  // pending
+    std::vector<engine::Ref<engine::GameObject>> all;
+    for (const auto& list : track->blocksCache)
+        for (const auto& c : list) all.push_back(c);
+    for (const auto* list : {&track->firstAmbientBlocksCache, &track->lastAmbientBlocksCache})
+        for (const auto& c : *list)
+            if (c) all.push_back(c);
+    EXPECT_EQ(all.size(), static_cast<size_t>(track->stats.blockCopies));
+    EXPECT_GE(std::count_if(all.begin(), all.end(), [](const auto& c) { return c->ActiveSelf(); }), 3);
+
+    world->BroadcastMessage("OnGameover", {}, engine::SendMessageOptions::DontRequireReceiver);
+    for (const auto& c : all) {
+        EXPECT_FALSE(c->ActiveSelf()) << c->Name();
+        EXPECT_FALSE(c->GetComponent<EndlessBlock>()->used) << c->Name();
+    }
+    EXPECT_FALSE(track->gameStarted);
+    EXPECT_EQ(track->worldBlockID, 0);
+    EXPECT_FALSE(track->ambientJustChanged);
+    EXPECT_EQ(track->nextRelaxTime, -1);
+    EXPECT_EQ(track->relaxRailsLength, -1);
+    EXPECT_FALSE(player->ActiveBranch());
+    // A new run starts at the first ambient's start block again.
+    StartRun();
+    EXPECT_EQ(Names(track->FirstBranch()), (std::vector<std::string>{"SA", "A1"}));
+
+    track->DestroyAllFromScene();
+    engine->Frame();
+    for (const auto& c : all) EXPECT_FALSE(c) << "destroyed";
+    for (const auto& list : track->blocksCache) EXPECT_TRUE(list.empty());
+    for (const auto* list : {&track->firstAmbientBlocksCache, &track->lastAmbientBlocksCache})
+        for (const auto& c : *list) EXPECT_FALSE(c);
 }
 
 TEST_F(EndlessTrackTest, TheCachesAreWarmedForTheRoadAndCopiesAreReused) {
@@ -251,7 +585,10 @@ TEST_F(EndlessTrackTest, AForkSplitsTheRoadAndThePathNotTakenIsCleared) {
     MakeTrack({Ambient(TrackID::WORLD1_A, {straight, fork})}, [](game::EndlessTrack& t) { t.minDistance = 120; });
     // The draw order: a straight block, the fork, then straight blocks.
     track->blockIdsLRU = {0, 1, 0, 0, 0, 0};
+    engine::LogCapture log;
     StartRun();
+    EXPECT_TRUE(log.Contains("Link #0 got branch #0"));
+    EXPECT_TRUE(log.Contains("Link #1 got branch #1"));
     track->blockIdsLRU.remove(1);  // one fork only
     auto root = track->FirstBranch();
     EXPECT_EQ(Names(root), (std::vector<std::string>{"S", "F"}));
@@ -280,6 +617,7 @@ TEST_F(EndlessTrackTest, AForkSplitsTheRoadAndThePathNotTakenIsCleared) {
     EXPECT_GE(blockChanges, 7);
     // The fork block fell behind and was removed; then the other path was cleared.
     EXPECT_TRUE(other->Empty());
+    EXPECT_TRUE(log.Contains("Clearing branch #1")) << "the root went first, the path not taken was second";
     EXPECT_EQ(track->branches.size(), 1u);
     EXPECT_EQ(track->FirstBranch(), taken);
     EXPECT_GT(track->RoadEnd(), player->TrackPos() + 60);

@@ -92,6 +92,28 @@ TEST_F(MarkTest, CurvedMarkCoordinatesAndLength) {
     EXPECT_NEAR(right->arcAngle, 180, 0.01f);
 }
 
+TEST_F(MarkTest, CurvedCoordinatesRoundTripOnBothSides) {
+    struct Case {
+        float l, t;
+    } cases[] = {{0.25f, -0.5f}, {0.5f, 1}, {1, 0}, {0.9f, -1}, {-0.1f, 0.3f}, {1.2f, 0}};
+    for (float dir : {1.0f, -1.0f}) {
+        Mark* m = MakeCurve(40, 60, dir);
+        for (const Case& cs : cases) {
+            SCOPED_TRACE(testing::Message() << "d " << dir << " l " << cs.l << " t " << cs.t);
+            Vector3G pos, tang;
+            m->TokenToWorld(cs.l, cs.t, pos, tang);
+            // The bend goes towards the side of the centre: left for d = +1, right for d = -1.
+            if (cs.l > 0) {
+                EXPECT_EQ(tang.x<0, dir> 0);
+            }
+            float l = 0, t = 0;
+            m->WorldToToken(pos, l, t);
+            EXPECT_NEAR(l, cs.l, 1e-4f);
+            EXPECT_NEAR(t, cs.t, 1e-4f);
+        }
+    }
+}
+
 TEST_F(MarkTest, FlatBoundsCoverTheRoadSurface) {
     Mark* rect = MakeRect(20, {5, 3, 10});
     Korvex::BoundsG b = rect->ComputeBounds();
@@ -130,7 +152,29 @@ TEST_F(MarkTest, BranchPositionsAndEvaluation) {
         EXPECT_NEAR(pos.z, cs.z, 1e-4f) << cs.offset;
     }
     branch.SetLengthScale(2);
+    EXPECT_EQ(branch.invLenScale, 0.5f);
     EXPECT_EQ(branch.GetTrackPosition(b, 0.5f), 140);
+    // Scaled, track distance runs twice as fast as distance along the marks.
+    Case scaled[] = {{120, a, 10}, {130, b, 15}, {300, c, 60}};
+    for (const Case& cs : scaled) {
+        Vector3G pos, tang;
+        EXPECT_EQ(branch.EvaluateAt(cs.offset, 0, pos, tang), cs.mark) << cs.offset;
+        EXPECT_NEAR(pos.z, cs.z, 1e-4f) << cs.offset;
+    }
+    branch.Clear();
+    EXPECT_EQ(branch.Count(), 0);
+    EXPECT_EQ(branch.Length(), 0);
+    EXPECT_FALSE(b->IsTrackToken()) << "a cleared branch no longer holds its marks";
+    EXPECT_EQ(b->TrackBranch(), nullptr);
+    // A mark strung on since then keeps its new branch when the old one is cleared.
+    Korvex::TrackBranch later;
+    branch.AddToken(a);
+    branch.AddToken(c);
+    later.AddToken(a);
+    branch.Clear();
+    EXPECT_EQ(a->TrackBranch(), &later);
+    EXPECT_EQ(a->TrackBranchIndex(), 0);
+    EXPECT_EQ(c->TrackBranch(), nullptr);
 }
 
 TEST_F(MarkTest, ManagerWalksTheLinksOnceAndFindsTheMarkUnderAPoint) {
@@ -173,6 +217,29 @@ TEST_F(MarkTest, ManagerWalksTheLinksOnceAndFindsTheMarkUnderAPoint) {
     EXPECT_EQ(mm->GetTokens({0, 0, 30}, nullptr, &br, false, -1).size(), 1u);
     br.mask = 2;
     EXPECT_TRUE(mm->GetTokens({0, 0, 30}, nullptr, &br, false, 1).empty());
+}
+
+TEST_F(MarkTest, AQueryWithNothingToStartFromFindsNothing) {
+    MakeRect(20);  // a mark that no grid knows of
+    auto* mm = game::MarkManager::Instance();
+    game::MarkManager::TokenHit hit;
+    // No level grid at all, then a grid without any "tokens".
+    EXPECT_TRUE(mm->GetTokens({0, 0, 10}).empty());
+    EXPECT_FALSE(mm->GetToken({0, 0, 10}, hit));
+    EXPECT_EQ(hit.token, nullptr);
+    auto* level = engine::GameObject::Create("LevelRoot");
+    auto* root = level->AddComponent<game::LevelRoot>();
+    root->worldBoundsMin = {-100, -10, -100};
+    root->worldBoundsMax = {100, 10, 100};
+    auto* other = engine::GameObject::Create("Tree");
+    other->transform()->SetParent(level->transform(), false);
+    other->AddComponent<game::LevelObject>()->category = "props";
+    root->Initialize();
+    EXPECT_TRUE(mm->GetTokens({0, 0, 10}).empty());
+    EXPECT_FALSE(mm->GetToken({0, 0, 10}, hit));
+    // An empty branch gives no start mark either.
+    Korvex::TrackBranch empty;
+    EXPECT_TRUE(mm->GetTokens({0, 0, 10}, nullptr, &empty, false, -1).empty());
 }
 
 }  // namespace
