@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/time/Time.h"
@@ -88,6 +90,46 @@ TEST_F(AnimationTest, AnimatorBoolsCallTheirHandlersOnChange) {
     anim->SetBool("HasNitro", true);
     EXPECT_TRUE(anim->GetBool("HasNitro"));
     EXPECT_EQ(log, "on off pulse pulse ");
+}
+
+}  // namespace
+
+namespace {
+
+// Degrees folded into [0, 360).
+float Wrap360(float d) {
+    d = std::fmod(d, 360.0f);
+    return d < 0 ? d + 360.0f : d;
+}
+float AngleGap(float a, float b) {
+    float g = Wrap360(a - b);
+    return std::min(g, 360.0f - g);
+}
+
+TEST_F(AnimationTest, WheelSpinsSeveralTurnsAndStopsOnItsSector) {
+    // A prize wheel: from its rest angle to a final angle several turns on, with the smoother-step
+    // curve over four seconds, whatever angle it rests at.
+    struct Case {
+        float start, final;
+    } cases[] = {{0, -1830}, {-30, -2190}, {200, 1650}, {0, -360}, {-359, -3600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.final);
+        RectTransform* wheel = CreateUiObject("Circle", Root());
+        wheel->transform()->SetLocalEulerAngles({0, 0, c.start});
+        Tween* spin = Tween::RotateTo(wheel->gameObject(), c.final, 4)
+                          ->SetFrom(engine::Vec4{c.start, 0, 0, 0})
+                          ->SetEase(Tween::Ease::SmootherStep);
+        engine::Ref<Tween> ref(spin);
+        auto resting = [&] { return !ref || !ref->IsPlaying(); };
+        Frames(120);  // two seconds: half way along the curve
+        const float half = c.start + (c.final - c.start) * Tween::Evaluate(Tween::Ease::SmootherStep, 0.5f);
+        EXPECT_LT(AngleGap(wheel->transform()->LocalEulerAngles().z, half), 0.5f);
+        EXPECT_FALSE(resting());
+        Frames(121);
+        EXPECT_TRUE(resting());
+        EXPECT_LT(AngleGap(wheel->transform()->LocalEulerAngles().z, c.final), 0.01f);
+        engine::Object::DestroyImmediate(wheel->gameObject());
+    }
 }
 
 }  // namespace
