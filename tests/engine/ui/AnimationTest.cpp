@@ -69,6 +69,37 @@ TEST_F(AnimationTest, AuthoredTweenReplaysWhenSwitchedOnAgain) {
     EXPECT_LT(group->Alpha(), 1);
 }
 
+TEST_F(AnimationTest, HelperTweenOnAHiddenPanelCarriesOnWhereItStopped) {
+    // A pulsing Play button and a half-done slide: the page is left and opened again, more than once.
+    // The pulse keeps its range and the slide ends where it was going, each exactly once.
+    RectTransform* play = CreateUiObject("PlayBtn", Root());
+    RectTransform* card = CreateUiObject("Card", Root());
+    card->SetAnchoredPosition({0, 0});
+    Tween::ScaleTo(play->gameObject(), {1.2f, 1.2f, 1}, 0.5f)
+        ->SetEase(Tween::Ease::Linear)
+        ->SetLoops(-1, Tween::LoopType::PingPong);
+    int slid = 0;
+    Tween::Move(card->gameObject(), {400, 0}, 0.5f)->SetEase(Tween::Ease::Linear)->OnComplete([&] {
+        ++slid;
+    });
+    for (int visit = 0; visit < 3; ++visit) {
+        Frames(7);
+        Root()->SetActive(false);
+        Frames(5);
+        Root()->SetActive(true);
+    }
+    float lo = 10, hi = 0;
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        lo = std::min(lo, play->transform()->LocalScale().x);
+        hi = std::max(hi, play->transform()->LocalScale().x);
+    }
+    EXPECT_NEAR(lo, 1, 0.01f);
+    EXPECT_NEAR(hi, 1.2f, 0.01f);
+    EXPECT_FLOAT_EQ(card->AnchoredPosition().x, 400);
+    EXPECT_EQ(slid, 1);
+}
+
 TEST_F(AnimationTest, AnimatorBoolsCallTheirHandlersOnChange) {
     auto* card = CreateUiObject("WorldCard", Root());
     auto* anim = card->gameObject()->AddComponent<Animator>();
