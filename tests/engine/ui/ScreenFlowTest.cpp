@@ -1,13 +1,16 @@
 // A miniature of the game's menu-to-race flow built from the toolkit and played through the UI test
 // helpers the way a player would: a menu page with a coin label, a sound slider and a Play button that
 // opens the race page; on the race page two touch areas steer, a pause button stops the game clock
-// (time scale 0) and pops a pause panel in with a real-time tween, and Resume works while the clock
-// stands still.
+// (time scale 0) and pops a pause panel in with a real-time tween, and Resume (or the back key) works
+// while the clock stands still.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/app/Log.h"
+#include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
@@ -25,7 +28,11 @@ using engine::Vec3;
 class RaceClock : public engine::Behaviour {
 public:
     float elapsed = 0;
-    void Update() override { elapsed += engine::Time::DeltaTime(); }
+    std::function<void()> onBack;
+    void Update() override {
+        elapsed += engine::Time::DeltaTime();
+        if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && onBack) onBack();  // the back button
+    }
 };
 
 class ScreenFlowTest : public testsupport::UiTest {
@@ -74,6 +81,9 @@ protected:
         pausePanel->SetActive(false);
 
         clock = GameObject::Create("Race")->AddComponent<RaceClock>();
+        clock->onBack = [this] {
+            if (pausePanel->ActiveInHierarchy()) Resume();
+        };
     }
     void TearDown() override {
         engine::Time::SetTimeScale(1);
@@ -108,13 +118,14 @@ protected:
 };
 
 TEST_F(ScreenFlowTest, MenuToRaceSteerPauseAndResume) {
+    engine::LogCapture log;
     // Menu: the top bar reads what the game wrote, the slider sets the volume, Play opens the race.
     engine::ui::FindText("CoinsText")->SetText("1250");
     RunFrames(1);
     EXPECT_EQ(ReadText("CoinsText"), "1250");
     ASSERT_TRUE(DragSlider("soundSlider", 0.4f));
     EXPECT_NEAR(volume, 0.4f, 1e-3f);
-    EXPECT_FALSE(Click("pauseButton"));  // not on screen yet
+    EXPECT_EQ(FindButton("pauseButton"), nullptr);  // not on screen yet
     ASSERT_TRUE(Click("PlayBtn"));
     EXPECT_FALSE(menu->ActiveInHierarchy());
     ASSERT_TRUE(race->ActiveInHierarchy());
@@ -162,6 +173,17 @@ TEST_F(ScreenFlowTest, MenuToRaceSteerPauseAndResume) {
     PointerHold again = Hold(FindUiObject("RightArea"), 1);
     Release(again);
     EXPECT_EQ(steering, (std::vector<std::string>{"OnRightInputDown", "OnRightInputUp"}));
+
+    // The back key closes the pause panel as Resume does (keys are read while the clock stands still).
+    ASSERT_TRUE(Click("pauseButton"));
+    ASSERT_EQ(engine::Time::TimeScale(), 0);
+    input->PushKey(engine::KeyCode::Escape, true);
+    input->PushKey(engine::KeyCode::Escape, false);
+    RunFrames(2);
+    EXPECT_FALSE(pausePanel->ActiveInHierarchy());
+    EXPECT_EQ(engine::Time::TimeScale(), 1);
+    // Every tap landed where the player aimed: no covered widget, nothing missing.
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0);
 }
 
 }  // namespace
