@@ -116,11 +116,21 @@ TEST_F(AnimationTest, AnimatorBoolsCallTheirHandlersOnChange) {
     EXPECT_EQ(log, "on off pulse pulse ");
     EXPECT_FALSE(anim->GetBool("HasNitro"));
     EXPECT_FALSE(anim->GetBool("Unknown"));
-    // Values set while hidden are kept, but nothing plays.
+    // Values set while hidden are kept, but nothing plays until the card is shown: then each change
+    // plays once, with the value it has by then.
     card->gameObject()->SetActive(false);
     anim->SetBool("HasNitro", true);
+    anim->SetBool("HasNitro", false);
+    anim->SetBool("HasNitro", true);
+    anim->OnTrigger("Pulse", [&] { log += "pulse "; });
+    anim->SetTrigger("Pulse");
     EXPECT_TRUE(anim->GetBool("HasNitro"));
     EXPECT_EQ(log, "on off pulse pulse ");
+    card->gameObject()->SetActive(true);
+    EXPECT_EQ(log, "on off pulse pulse on pulse ");
+    card->gameObject()->SetActive(false);
+    card->gameObject()->SetActive(true);  // nothing changed meanwhile
+    EXPECT_EQ(log, "on off pulse pulse on pulse ");
 }
 
 }  // namespace
