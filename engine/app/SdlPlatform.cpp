@@ -83,6 +83,10 @@ SdlPlatform::~SdlPlatform() {
     SDL_Quit();
 }
 
+bool SdlPlatform::ScreenSaverAllowed() const {
+    return SDL_IsScreenSaverEnabled() == SDL_TRUE;
+}
+
 std::string SdlPlatform::VideoDriver() const {
     const char* d = SDL_GetCurrentVideoDriver();
     return d ? d : "";
@@ -104,6 +108,15 @@ void SdlPlatform::PumpEvents() {
     // The game may have asked for a change of fullscreen through Screen.
     bool isFull = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (Screen::FullScreen() != isFull) SetFullscreen(Screen::FullScreen());
+    // Screen sleep: "never sleeps" keeps the screen saver off; any other setting leaves it to the
+    // system (a timeout of our own in seconds is not something the desktop offers).
+    const bool allowSleep = Screen::SleepTimeout() != Screen::NeverSleep;
+    if ((SDL_IsScreenSaverEnabled() == SDL_TRUE) != allowSleep) {
+        if (allowSleep)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         input::HandleSdlEvent(&ev);

@@ -3,7 +3,8 @@
 // size follows the drawable size), F11 toggles fullscreen, vsync plus a cap at
 // Application::TargetFrameRate; focus loss and minimising reach the game as application focus and
 // pause (focus loss pauses too unless Application::RunInBackground is set); closing the window quits
-// the engine. Every event also goes to the input module.
+// the engine. Screen::NeverSleep keeps the screen from blanking. Every event also goes to the input
+// module.
 #include <memory>
 #include <string>
 
@@ -38,6 +39,8 @@ public:
     bool Minimized() const { return minimized_; }
     // The engine the events are delivered to (the current one by default).
     void SetEngine(Engine* e) { engine_ = e; }
+    // Whether the system may blank the screen (follows Screen::SleepTimeout at each PumpEvents).
+    bool ScreenSaverAllowed() const;
     // Name of SDL's video driver ("x11", "wayland", "offscreen", ...).
     std::string VideoDriver() const;
 

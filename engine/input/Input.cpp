@@ -250,7 +250,7 @@ Touch InputSubsystem::GetTouch(int index) const {
         if (p.down)
             t.phase = TouchPhase::Began;
         else if (p.up)
-            t.phase = p.held ? TouchPhase::Moved : TouchPhase::Ended;
+            t.phase = p.held ? TouchPhase::Moved : (p.canceled ? TouchPhase::Canceled : TouchPhase::Ended);
         else if (p.delta.x != 0 || p.delta.y != 0)
             t.phase = TouchPhase::Moved;
         else
@@ -332,6 +332,7 @@ bool InputSubsystem::Apply(const InputEvent& e) {
             p->pressPosition = e.position;
             p->held = true;
             p->down = true;
+            p->canceled = false;
             edgedPointers_.push_back(e.pointer);
             if (e.pointer == kMousePointerId) mousePos_ = e.position;
             return true;
@@ -354,6 +355,7 @@ bool InputSubsystem::Apply(const InputEvent& e) {
             }
             p->held = false;
             p->up = true;
+            p->canceled = e.type == InputEvent::Type::PointerCancel;
             edgedPointers_.push_back(e.pointer);
             return true;
         default:

@@ -19,12 +19,13 @@ constexpr int kMousePointerId = -1;
 
 struct PointerState {
     int id = kMousePointerId;
-    Vec2 position;       // this frame
-    Vec2 delta;          // since the previous frame
-    Vec2 pressPosition;  // where it went down
-    bool held = false;   // down now
-    bool down = false;   // went down this frame
-    bool up = false;     // went up (or was cancelled) this frame
+    Vec2 position;          // this frame
+    Vec2 delta;             // since the previous frame
+    Vec2 pressPosition;     // where it went down
+    bool held = false;      // down now
+    bool down = false;      // went down this frame
+    bool up = false;        // went up (or was cancelled) this frame
+    bool canceled = false;  // with up: taken away by the system (focus lost), not lifted by the player
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };

@@ -1,5 +1,6 @@
 #include "engine/ui/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::ui {
@@ -25,12 +26,26 @@ void Animator::Set(std::string_view name, float value, bool always) {
     if (!always && p->value == value) return;
     p->value = value;
     ++changes_;
-    if (!IsActiveAndEnabled()) return;
+    if (!IsActiveAndEnabled()) {
+        if (std::find(pending_.begin(), pending_.end(), name) == pending_.end()) pending_.emplace_back(name);
+        return;
+    }
+    Run(p->name, value);
+}
+
+void Animator::Run(const std::string& name, float value) {
     // Copy: a handler may register or remove handlers.
     std::vector<Handler> run;
     for (const Handler& h : handlers_)
         if (h.name == name) run.push_back(h);
     for (Handler& h : run) h.fn(value);
+}
+
+void Animator::OnEnable() {
+    std::vector<std::string> names;
+    names.swap(pending_);
+    for (const std::string& n : names)
+        if (const Param* p = Find(n)) Run(n, p->value);
 }
 
 void Animator::SetBool(std::string_view name, bool value) {

@@ -29,8 +29,12 @@ public:
     int OnTrigger(std::string_view name, std::function<void()> handler);
     void RemoveHandler(int handle);
 
-    // Handlers run only while the animator is enabled and its object active (values are kept anyway).
+    // Handlers run only while the animator is enabled and its object active (values are kept anyway);
+    // what changed meanwhile reaches them, once, with the value it has then, when the animator comes
+    // back (a page set up while hidden shows the right look when it opens).
     int64_t ChangesSeen() const { return changes_; }
+
+    void OnEnable() override;
 
 private:
     struct Param {
@@ -45,9 +49,11 @@ private:
     Param* Find(std::string_view name);
     const Param* Find(std::string_view name) const;
     void Set(std::string_view name, float value, bool always);
+    void Run(const std::string& name, float value);
 
     std::vector<Param> params_;
     std::vector<Handler> handlers_;
+    std::vector<std::string> pending_;  // changed while not running
     int lastId_ = 0;
     int64_t changes_ = 0;
 };

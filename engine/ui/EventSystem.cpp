@@ -130,7 +130,7 @@ void EventSystem::ProcessPointer(const PointerState& p) {
         GameObject* press = d.pointerPress.get();
         if (press) Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
         GameObject* click = FindHandler<IPointerClickHandler>(hit);
-        if (press && d.eligibleForClick && press == click) {
+        if (press && d.eligibleForClick && press == click && !p.canceled) {
             ++clicks_;
             Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
         }

@@ -7,7 +7,8 @@
 //
 // Clicks: a click goes to the object that took the press when the pointer is released over it. Once a
 // drag starts on an object other than the pressed one (a scroll view holding buttons), the press is
-// cancelled and no click follows.
+// cancelled and no click follows. A pointer the system takes away (focus lost) releases what it
+// pressed but clicks nothing.
 #include <vector>
 
 #include "engine/input/Input.h"

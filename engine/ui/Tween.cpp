@@ -206,6 +206,12 @@ void Tween::OnEnable() {
     if (!playing_) Restart();
 }
 
+void Tween::OnDisable() {
+    // An authored tween plays afresh each time it is switched on; a one-shot (or looping) helper
+    // tween keeps its place, so that a pulse keeps its range and a slide ends where it was going.
+    if (!destroyOnComplete_) playing_ = false;
+}
+
 void Tween::Finish() {
     playing_ = false;
     auto done = onComplete_;

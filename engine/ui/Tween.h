@@ -5,7 +5,8 @@
 //
 // Made with the helpers (Tween::Move(obj, to, 0.3f)->SetEase(...)) a tween starts at once and removes
 // itself when done. Added as a component and configured, it plays each time it is enabled, and
-// disables itself at the end: switching it on plays it again.
+// disables itself at the end: switching it on plays it again. A helper-made tween whose object is
+// hidden part way (a page left) carries on from where it stopped when the object is shown again.
 #include <functional>
 
 #include "engine/math/Math.h"
@@ -99,7 +100,7 @@ public:
     void Complete();
 
     void OnEnable() override;
-    void OnDisable() override { playing_ = false; }
+    void OnDisable() override;
     void Update() override;
 
 private:

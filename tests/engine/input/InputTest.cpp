@@ -118,6 +118,28 @@ TEST_F(InputTest, PointerEdgesPositionsAndTouches) {
     EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
+TEST_F(InputTest, FocusLossCancelsHeldPointersInsteadOfLiftingThem) {
+    input->PushPointerDown(0, {100, 50});
+    input->PushPointerDown(engine::kMousePointerId, {400, 300});
+    engine->Frame();
+    input->ReleaseAll(engine::InputSource::Keyboard);  // what the window does when it loses focus
+    engine->Frame();
+    ASSERT_EQ(Input::Pointers().size(), 2u);
+    for (const engine::PointerState& p : Input::Pointers()) {
+        EXPECT_TRUE(p.up && !p.held) << p.id;
+        EXPECT_TRUE(p.canceled) << p.id;
+    }
+    EXPECT_EQ(Input::GetTouch(0).phase, engine::TouchPhase::Canceled);
+    // A later press and a real lift are ordinary again.
+    input->PushPointerDown(0, {100, 50});
+    engine->Frame();
+    EXPECT_FALSE(Input::PrimaryPointer().canceled);
+    input->PushPointerUp(0, {100, 50});
+    engine->Frame();
+    EXPECT_FALSE(Input::PrimaryPointer().canceled);
+    EXPECT_EQ(Input::GetTouch(0).phase, engine::TouchPhase::Ended);
+}
+
 TEST_F(InputTest, TapWithinOneFrameStillGoesDownThenUp) {
     input->PushPointerDown(3, {10, 10});
     input->PushPointerUp(3, {10, 10});

@@ -99,4 +99,16 @@ TEST_F(SdlPlatformTest, ScreenFollowsTheWindowAndF11TogglesFullscreen) {
     EXPECT_TRUE(engine::Screen::FullScreen());
 }
 
+TEST_F(SdlPlatformTest, ScreenSleepFollowsTheSleepTimeout) {
+    // The race keeps the screen awake; pausing the application hands sleep back to the system.
+    const int settings[] = {engine::Screen::NeverSleep, engine::Screen::SystemSetting,
+                            engine::Screen::NeverSleep, 30};
+    for (int s : settings) {
+        engine::Screen::SetSleepTimeout(s);
+        engine->Frame();
+        EXPECT_EQ(platform->ScreenSaverAllowed(), s != engine::Screen::NeverSleep) << s;
+    }
+    engine::Screen::SetSleepTimeout(engine::Screen::SystemSetting);
+}
+
 }  // namespace

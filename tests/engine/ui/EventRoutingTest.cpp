@@ -41,6 +41,35 @@ TEST_F(EventRoutingTest, ClickFiresOnceOnlyWhenTheButtonCanBeUsed) {
     }
 }
 
+TEST_F(EventRoutingTest, FocusLostWhilePressingReleasesWithoutAClick) {
+    // A finger (or the mouse) on a buy button when the window loses focus: the button lets go, buys
+    // nothing, and a steering area under the other hand is released.
+    Button* buy = MakeButton(Root(), "BuyBtn", {-300, 0});
+    auto* area = CreateImage(Root(), "RightArea")->gameObject();
+    area->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {300, 0}, {200, 200});
+    auto* trigger = area->AddComponent<EventTrigger>();
+    int ups = 0;
+    trigger->OnPointerUpEvent().AddListener([&](PointerEventData&) { ++ups; });
+    for (int pointer : {engine::kMousePointerId, 0}) {
+        SCOPED_TRACE(pointer);
+        ups = 0;
+        const int64_t clicks = buy->ClickCount();
+        input->PushPointerDown(pointer, buy->GetComponent<RectTransform>()->ScreenCenter());
+        PointerHold steer = Hold(area, 4);
+        ASSERT_TRUE(steer.reached);
+        EXPECT_TRUE(buy->IsPressed());
+        input->ReleaseAll(engine::InputSource::Keyboard);
+        Frames(1);
+        EXPECT_FALSE(buy->IsPressed());
+        EXPECT_EQ(buy->ClickCount(), clicks);
+        EXPECT_EQ(ups, 1);
+        EXPECT_EQ(trigger->PressCount(), 0);
+        // The next real tap clicks as usual.
+        EXPECT_TRUE(Click(buy));
+        EXPECT_EQ(buy->ClickCount(), clicks + 1);
+    }
+}
+
 TEST_F(EventRoutingTest, HiddenOrPassThroughWidgetsAreNotHitAndTheOneBelowIs) {
     struct Case {
         const char* name;
