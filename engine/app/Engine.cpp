@@ -124,8 +124,9 @@ void Engine::DeactivateComponent(Component* c) {
 }
 
 void Engine::OnObjectDeactivated(GameObject* go) {
+    // ownerRef first: a routine's owner may already be freed (the entry goes at the next FreeDead).
     for (auto& r : routines_)
-        if (!r->stopped && r->owner && r->owner->gameObject_ == go) r->stopped = true;
+        if (!r->stopped && r->ownerRef && r->owner->gameObject_ == go) r->stopped = true;
 }
 
 void Engine::EndConstruction() {
@@ -161,31 +162,47 @@ void Engine::DestroyNow(Object* obj) {
 }
 
 void Engine::DestroyComponent(Component* c) {
-    if (c->IsDestroyed()) return;
+    // `destroying_`: OnDestroy that destroys its own object (or component) again must not run twice.
+    if (c->IsDestroyed() || c->destroying_) return;
+    c->destroying_ = true;
     DeactivateComponent(c);
     StopRoutines(c);
     if (c->awoken_) c->OnDestroy();
+    StopRoutines(c);  // routines started from OnDestroy end with their owner
     c->MarkDead();
     deadPending_ = true;
 }
 
 void Engine::DestroyTree(GameObject* go) {
-    if (go->IsDestroyed()) return;
-    if (Transform* p = go->transform_->parent_) {
-        p->RemoveChild(go->transform_);
-        go->transform_->parent_ = nullptr;
-    }
-    // Children first, so that a parent's OnDestroy sees its tree already gone.
-    auto children = go->transform_->children_;
-    for (Transform* c : children) {
-        c->parent_ = nullptr;
-        DestroyTree(c->gameObject());
-    }
-    go->transform_->children_.clear();
+    if (go->IsDestroyed() || go->destroying_) return;
+    go->destroying_ = true;
+    auto detach = [](GameObject* g) {
+        if (Transform* p = g->transform_->parent_) {
+            p->RemoveChild(g->transform_);
+            g->transform_->parent_ = nullptr;
+        }
+    };
+    // Children first, so that a parent's OnDestroy sees its tree already gone. Taken from the live list:
+    // a child's OnDestroy may re-parent a sibling elsewhere (it then survives) or add new children.
+    auto destroyChildren = [this, go] {
+        auto& children = go->transform_->children_;
+        while (!children.empty()) {
+            Transform* c = children.front();
+            children.erase(children.begin());
+            c->parent_ = nullptr;
+            DestroyTree(c->gameObject());
+        }
+    };
+    detach(go);
+    destroyChildren();
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (!c->IsDestroyed() && c != go->transform_) DestroyComponent(c);
     }
+    // OnDestroy handlers may have parented objects under this one or moved it under another: neither
+    // may keep a pointer to it once it is freed.
+    destroyChildren();
+    detach(go);
     go->transform_->MarkDead();
     go->MarkDead();
     deadPending_ = true;
