@@ -131,10 +131,13 @@ void Engine::OnObjectDeactivated(GameObject* go) {
 
 void Engine::EndConstruction() {
     if (--constructionDepth_ > 0) return;
-    // Awake/OnEnable for everything made inside the scope, in creation order. Handlers may open new
-    // scopes and add objects; the index loop picks those up too.
-    for (size_t i = 0; i < pendingAwake_.size(); ++i) {
-        GameObject* go = pendingAwake_[i];
+    // Awake/OnEnable for everything made inside the scope, in creation order. A handler that opens a
+    // scope of its own (Instantiate inside Awake) finishes that scope's objects before it returns; it
+    // must not touch this batch, or the component whose Awake is running would get OnEnable early.
+    std::vector<GameObject*> batch;
+    batch.swap(pendingAwake_);
+    for (size_t i = 0; i < batch.size(); ++i) {
+        GameObject* go = batch[i];
         if (go->IsDestroyed() || !go->ActiveInHierarchy()) continue;
         for (size_t k = 0; k < go->components_.size(); ++k) {
             Component* c = go->components_[k].get();
@@ -142,7 +145,11 @@ void Engine::EndConstruction() {
             if (go->IsDestroyed() || !go->ActiveInHierarchy()) break;
         }
     }
-    pendingAwake_.clear();
+    // Keep the buffer for the next batch unless a handler started one meanwhile.
+    if (pendingAwake_.empty()) {
+        batch.clear();
+        pendingAwake_.swap(batch);
+    }
 }
 
 void Engine::QueueDestroy(Object* obj, float delay) {

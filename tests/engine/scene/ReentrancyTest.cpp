@@ -178,6 +178,96 @@ TEST_F(Reentrancy, RoutineStartedFromOnDestroyDiesWithItsOwner) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "dying:tick"), 0);
 }
 
+// Instantiate inside Awake of an object under construction builds and wakes the new object before
+// Awake returns; the caller's OnEnable comes after its own Awake, never in the middle of it.
+TEST_F(Reentrancy, InstantiateInsideAwakeOfAPrefabKeepsAwakeBeforeOnEnable) {
+    g_log.clear();
+    engine::Prefab inner("Inner", [](engine::GameObject& root) { root.AddComponent<Hooks>()->tag = "inner"; });
+    engine::Prefab outer("Outer", [&inner](engine::GameObject& root) {
+        auto* h = root.AddComponent<Hooks>();
+        h->tag = "outer";
+        h->onAwake = [&inner](Hooks& self) { engine::Instantiate(inner, self.transform()); };
+        root.AddComponent<Hooks>()->tag = "second";
+    });
+    engine::Instantiate(outer);
+    std::vector<std::string> expected{"outer:Awake",  "inner:Awake",  "inner:Awake-end", "inner:OnEnable",
+                                      "outer:Awake-end", "outer:OnEnable", "second:Awake", "second:Awake-end",
+                                      "second:OnEnable"};
+    EXPECT_EQ(g_log, expected);
+}
+
+// Activation that a callback reverses half-way: no object may end up active under an inactive parent,
+// and every OnEnable is matched by one OnDisable.
+TEST_F(Reentrancy, ActivationReversedByACallbackStaysConsistent) {
+    struct Case {
+        const char* what;
+        bool activate;  // the outer change: activate (child 0's OnEnable deactivates) or deactivate
+    } cases[] = {{"OnEnable of the first child deactivates the parent", true},
+                 {"OnDisable of the first child reactivates the parent", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* parent = Make("parent");
+        auto* c0 = Make("c0", parent);
+        auto* c1 = Make("c1", parent);
+        auto* h0 = c0->AddComponent<Hooks>();
+        auto* h1 = c1->AddComponent<Hooks>();
+        bool once = true;
+        if (c.activate) {
+            parent->SetActive(false);
+            h0->onEnable = [&](Hooks&) {
+                if (std::exchange(once, false)) parent->SetActive(false);
+            };
+            parent->SetActive(true);
+        } else {
+            h0->onDisable = [&](Hooks&) {
+                if (std::exchange(once, false)) parent->SetActive(true);
+            };
+            parent->SetActive(false);
+        }
+        bool parentActive = parent->ActiveInHierarchy();
+        EXPECT_EQ(c0->ActiveInHierarchy(), parentActive);
+        EXPECT_EQ(c1->ActiveInHierarchy(), parentActive);
+        Frames(1);
+        parent->SetActive(false);
+        Frames(1);
+        for (Hooks* h : {h0, h1}) EXPECT_EQ(h->enables, h->disables) << h->gameObject()->Name();
+        engine::Object::Destroy(parent);
+        Frames(1);
+    }
+}
+
+// A pooled object switched off and on again, in the same frame or across frames: Start once, OnEnable
+// and OnDisable in pairs, no update while off.
+TEST_F(Reentrancy, PooledObjectStartsOnceAndBalancesEnableDisable) {
+    struct Case {
+        const char* what;
+        int framesBetween;
+    } cases[] = {{"off and on in the same frame", 0}, {"one frame off", 1}, {"off before its first frame", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_log.clear();
+        auto* go = Make("pooled");
+        auto* h = go->AddComponent<Hooks>();
+        h->StartCoroutine(h->Forever());
+        if (c.framesBetween >= 0) Frames(1);
+        for (int round = 0; round < 5; ++round) {
+            go->SetActive(false);
+            Frames(std::max(0, c.framesBetween));
+            go->SetActive(true);
+            Frames(1);
+        }
+        EXPECT_EQ(h->starts, 1);
+        EXPECT_EQ(h->awakes, 1);
+        EXPECT_EQ(h->enables, 6);
+        EXPECT_EQ(h->disables, 5);
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "h:tick"), c.framesBetween >= 0 ? 1 : 0)
+            << "the routine stopped with the first deactivation";
+        engine::Object::DestroyImmediate(go);  // memory stays until the end of the next frame
+        EXPECT_EQ(h->enables, h->disables) << "destroying an enabled object disables it first";
+        Frames(1);
+    }
+}
+
 LS_DEFINE_MESSAGES(Leaver, engine::Behaviour) { t.On("Leave", &Leaver::Leave); }
 
 }  // namespace
