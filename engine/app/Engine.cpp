@@ -370,7 +370,8 @@ void Engine::LoadSceneNow(int buildIndex) {
     for (const auto& go : objects_)
         if (!go->IsDestroyed() && go->scene_ == old && !go->transform()->Parent()) roots.push_back(go.get());
     for (GameObject* r : roots) DestroyTree(r);
-    FreeDead();
+    // No FreeDead here: a load outside the frame may come from a handler, a routine or an Awake whose
+    // object has just been destroyed and is still on the stack. The memory goes at the end of a frame.
     old->loaded_ = false;
     auto scene = std::make_unique<Scene>();
     scene->name_ = SceneNameAt(buildIndex);
@@ -389,25 +390,33 @@ void Engine::LoadSceneNow(int buildIndex) {
 
 void Engine::ProcessSceneLoads() {
     if (sceneLoads_.empty()) return;
-    auto loads = std::move(sceneLoads_);
-    sceneLoads_.clear();
-    std::vector<SceneLoad> keep;
-    for (auto& l : loads) {
+    // In place (a load holding at 0.9 costs no allocation per frame). Asynchronous loads run one after
+    // the other: a second request waits for the first to finish instead of loading in the same frame.
+    // Requests made by a scene's builder land after `n` and wait for the next frame.
+    size_t n = sceneLoads_.size();
+    size_t kept = 0;
+    bool asyncAhead = false;
+    for (size_t i = 0; i < n; ++i) {
+        SceneLoad l = std::move(sceneLoads_[i]);
         if (!l.op) {
             LoadSceneNow(l.index);
             continue;
         }
-        ++l.framesWaited;
-        l.op->progress_ = std::min(0.9f, 0.3f * static_cast<float>(l.framesWaited));
-        if (l.op->progress_ >= 0.9f && l.op->allowActivation_) {
-            LoadSceneNow(l.index);
-            l.op->progress_ = 1.0f;
-            l.op->done_ = true;
-        } else {
-            keep.push_back(std::move(l));
+        if (!asyncAhead) {
+            ++l.framesWaited;
+            l.op->progress_ = std::min(0.9f, 0.3f * static_cast<float>(l.framesWaited));
+            if (l.op->progress_ >= 0.9f && l.op->allowActivation_) {
+                LoadSceneNow(l.index);
+                l.op->progress_ = 1.0f;
+                l.op->done_ = true;
+                continue;
+            }
         }
+        asyncAhead = true;
+        sceneLoads_[kept++] = std::move(l);
     }
-    for (auto& k : keep) sceneLoads_.push_back(std::move(k));
+    for (size_t i = n; i < sceneLoads_.size(); ++i) sceneLoads_[kept++] = std::move(sceneLoads_[i]);
+    sceneLoads_.erase(sceneLoads_.begin() + static_cast<std::ptrdiff_t>(kept), sceneLoads_.end());
 }
 
 void Engine::SetApplicationPaused(bool paused) {

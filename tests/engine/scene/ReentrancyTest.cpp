@@ -178,6 +178,35 @@ TEST_F(Reentrancy, RoutineStartedFromOnDestroyDiesWithItsOwner) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "dying:tick"), 0);
 }
 
+// A message handler (or a routine's first step) outside the frame loads a scene that destroys its own
+// object: the engine must keep the object's memory until the handler has returned.
+TEST_F(Reentrancy, LoadSceneFromAHandlerOutsideTheFrameKeepsTheCallerAlive) {
+    engine::SceneManager::ClearRegistry();
+    engine::SceneManager::Register("First", [](engine::Scene&) {
+        auto* a = engine::GameObject::Create("Leaver");
+        a->AddComponent<Leaver>();
+        a->AddComponent<Leaver>();
+    });
+    engine::SceneManager::Register("Next", [](engine::Scene&) { engine::GameObject::Create("NextObj"); });
+    for (bool fromRoutine : {false, true}) {
+        SCOPED_TRACE(fromRoutine ? "routine" : "message");
+        engine::SceneManager::LoadScene("First");
+        auto* go = engine::GameObject::Find("Leaver");
+        ASSERT_NE(go, nullptr);
+        engine::Ref<engine::GameObject> ref(go);
+        if (fromRoutine) {
+            auto* l = go->GetComponent<Leaver>();
+            l->StartCoroutine(l->LeaveNow());
+        } else {
+            EXPECT_EQ(go->SendMessage("Leave"), 1) << "the first handler's load deactivates nothing, but destroys";
+        }
+        EXPECT_FALSE(ref);
+        EXPECT_NE(engine::GameObject::Find("NextObj"), nullptr);
+        Frames(2);
+    }
+    engine::SceneManager::ClearRegistry();
+}
+
 // Instantiate inside Awake of an object under construction builds and wakes the new object before
 // Awake returns; the caller's OnEnable comes after its own Awake, never in the middle of it.
 TEST_F(Reentrancy, InstantiateInsideAwakeOfAPrefabKeepsAwakeBeforeOnEnable) {
@@ -266,6 +295,29 @@ TEST_F(Reentrancy, PooledObjectStartsOnceAndBalancesEnableDisable) {
         EXPECT_EQ(h->enables, h->disables) << "destroying an enabled object disables it first";
         Frames(1);
     }
+}
+
+// Two asynchronous loads requested one after the other: the second waits for the first; each scene is
+// built once, in order, on different frames.
+TEST_F(Reentrancy, AsyncLoadsRequestedTwiceRunOneAfterTheOther) {
+    std::vector<std::string> built;
+    engine::SceneManager::ClearRegistry();
+    engine::SceneManager::Register("Menu", [&](engine::Scene&) { built.push_back("Menu"); });
+    engine::SceneManager::Register("Race", [&](engine::Scene&) { built.push_back("Race"); });
+    engine::SceneManager::LoadScene("Menu");
+    built.clear();
+    auto first = engine::SceneManager::LoadSceneAsync("Race");
+    auto second = engine::SceneManager::LoadSceneAsync("Menu");
+    int guard = 0;
+    while (!first->IsDone() && guard++ < 20) Frames(1);
+    EXPECT_TRUE(first->IsDone());
+    EXPECT_FALSE(second->IsDone());
+    EXPECT_EQ(built, (std::vector<std::string>{"Race"}));
+    EXPECT_LT(second->Progress(), 0.9f);
+    while (!second->IsDone() && guard++ < 40) Frames(1);
+    EXPECT_EQ(built, (std::vector<std::string>{"Race", "Menu"}));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), "Menu");
+    engine::SceneManager::ClearRegistry();
 }
 
 LS_DEFINE_MESSAGES(Leaver, engine::Behaviour) { t.On("Leave", &Leaver::Leave); }
