@@ -217,20 +217,23 @@ void Engine::DestroyTree(GameObject* go) {
 
 void Engine::ProcessDestroyQueue() {
     if (destroyQueue_.empty()) return;
+    // In place, so that a pending delayed Destroy costs no allocation per frame. Entries queued by
+    // OnDestroy handlers land after `n` and wait for the next frame.
     double now = Time::ElapsedTime();
-    std::vector<PendingDestroy> later;
-    auto queue = std::move(destroyQueue_);
-    destroyQueue_.clear();
-    for (auto& d : queue) {
+    size_t n = destroyQueue_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        PendingDestroy d = std::move(destroyQueue_[i]);
         Object* o = d.obj.get();
         if (!o) continue;
         if (d.at > now + 1e-9) {
-            later.push_back(std::move(d));
+            destroyQueue_[kept++] = std::move(d);
             continue;
         }
         DestroyNow(o);
     }
-    for (auto& d : later) destroyQueue_.push_back(std::move(d));
+    for (size_t i = n; i < destroyQueue_.size(); ++i) destroyQueue_[kept++] = std::move(destroyQueue_[i]);
+    destroyQueue_.erase(destroyQueue_.begin() + static_cast<std::ptrdiff_t>(kept), destroyQueue_.end());
 }
 
 void Engine::FreeDead() {
