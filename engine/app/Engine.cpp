@@ -124,16 +124,20 @@ void Engine::DeactivateComponent(Component* c) {
 }
 
 void Engine::OnObjectDeactivated(GameObject* go) {
+    // ownerRef first: a routine's owner may already be freed (the entry goes at the next FreeDead).
     for (auto& r : routines_)
-        if (!r->stopped && r->owner && r->owner->gameObject_ == go) r->stopped = true;
+        if (!r->stopped && r->ownerRef && r->owner->gameObject_ == go) r->stopped = true;
 }
 
 void Engine::EndConstruction() {
     if (--constructionDepth_ > 0) return;
-    // Awake/OnEnable for everything made inside the scope, in creation order. Handlers may open new
-    // scopes and add objects; the index loop picks those up too.
-    for (size_t i = 0; i < pendingAwake_.size(); ++i) {
-        GameObject* go = pendingAwake_[i];
+    // Awake/OnEnable for everything made inside the scope, in creation order. A handler that opens a
+    // scope of its own (Instantiate inside Awake) finishes that scope's objects before it returns; it
+    // must not touch this batch, or the component whose Awake is running would get OnEnable early.
+    std::vector<GameObject*> batch;
+    batch.swap(pendingAwake_);
+    for (size_t i = 0; i < batch.size(); ++i) {
+        GameObject* go = batch[i];
         if (go->IsDestroyed() || !go->ActiveInHierarchy()) continue;
         for (size_t k = 0; k < go->components_.size(); ++k) {
             Component* c = go->components_[k].get();
@@ -141,7 +145,11 @@ void Engine::EndConstruction() {
             if (go->IsDestroyed() || !go->ActiveInHierarchy()) break;
         }
     }
-    pendingAwake_.clear();
+    // Keep the buffer for the next batch unless a handler started one meanwhile.
+    if (pendingAwake_.empty()) {
+        batch.clear();
+        pendingAwake_.swap(batch);
+    }
 }
 
 void Engine::QueueDestroy(Object* obj, float delay) {
@@ -161,31 +169,47 @@ void Engine::DestroyNow(Object* obj) {
 }
 
 void Engine::DestroyComponent(Component* c) {
-    if (c->IsDestroyed()) return;
+    // `destroying_`: OnDestroy that destroys its own object (or component) again must not run twice.
+    if (c->IsDestroyed() || c->destroying_) return;
+    c->destroying_ = true;
     DeactivateComponent(c);
     StopRoutines(c);
     if (c->awoken_) c->OnDestroy();
+    StopRoutines(c);  // routines started from OnDestroy end with their owner
     c->MarkDead();
     deadPending_ = true;
 }
 
 void Engine::DestroyTree(GameObject* go) {
-    if (go->IsDestroyed()) return;
-    if (Transform* p = go->transform_->parent_) {
-        p->RemoveChild(go->transform_);
-        go->transform_->parent_ = nullptr;
-    }
-    // Children first, so that a parent's OnDestroy sees its tree already gone.
-    auto children = go->transform_->children_;
-    for (Transform* c : children) {
-        c->parent_ = nullptr;
-        DestroyTree(c->gameObject());
-    }
-    go->transform_->children_.clear();
+    if (go->IsDestroyed() || go->destroying_) return;
+    go->destroying_ = true;
+    auto detach = [](GameObject* g) {
+        if (Transform* p = g->transform_->parent_) {
+            p->RemoveChild(g->transform_);
+            g->transform_->parent_ = nullptr;
+        }
+    };
+    // Children first, so that a parent's OnDestroy sees its tree already gone. Taken from the live list:
+    // a child's OnDestroy may re-parent a sibling elsewhere (it then survives) or add new children.
+    auto destroyChildren = [this, go] {
+        auto& children = go->transform_->children_;
+        while (!children.empty()) {
+            Transform* c = children.front();
+            children.erase(children.begin());
+            c->parent_ = nullptr;
+            DestroyTree(c->gameObject());
+        }
+    };
+    detach(go);
+    destroyChildren();
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();
         if (!c->IsDestroyed() && c != go->transform_) DestroyComponent(c);
     }
+    // OnDestroy handlers may have parented objects under this one or moved it under another: neither
+    // may keep a pointer to it once it is freed.
+    destroyChildren();
+    detach(go);
     go->transform_->MarkDead();
     go->MarkDead();
     deadPending_ = true;
@@ -193,20 +217,23 @@ void Engine::DestroyTree(GameObject* go) {
 
 void Engine::ProcessDestroyQueue() {
     if (destroyQueue_.empty()) return;
+    // In place, so that a pending delayed Destroy costs no allocation per frame. Entries queued by
+    // OnDestroy handlers land after `n` and wait for the next frame.
     double now = Time::ElapsedTime();
-    std::vector<PendingDestroy> later;
-    auto queue = std::move(destroyQueue_);
-    destroyQueue_.clear();
-    for (auto& d : queue) {
+    size_t n = destroyQueue_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        PendingDestroy d = std::move(destroyQueue_[i]);
         Object* o = d.obj.get();
         if (!o) continue;
         if (d.at > now + 1e-9) {
-            later.push_back(std::move(d));
+            destroyQueue_[kept++] = std::move(d);
             continue;
         }
         DestroyNow(o);
     }
-    for (auto& d : later) destroyQueue_.push_back(std::move(d));
+    for (size_t i = n; i < destroyQueue_.size(); ++i) destroyQueue_[kept++] = std::move(destroyQueue_[i]);
+    destroyQueue_.erase(destroyQueue_.begin() + static_cast<std::ptrdiff_t>(kept), destroyQueue_.end());
 }
 
 void Engine::FreeDead() {
@@ -346,7 +373,8 @@ void Engine::LoadSceneNow(int buildIndex) {
     for (const auto& go : objects_)
         if (!go->IsDestroyed() && go->scene_ == old && !go->transform()->Parent()) roots.push_back(go.get());
     for (GameObject* r : roots) DestroyTree(r);
-    FreeDead();
+    // No FreeDead here: a load outside the frame may come from a handler, a routine or an Awake whose
+    // object has just been destroyed and is still on the stack. The memory goes at the end of a frame.
     old->loaded_ = false;
     auto scene = std::make_unique<Scene>();
     scene->name_ = SceneNameAt(buildIndex);
@@ -365,25 +393,33 @@ void Engine::LoadSceneNow(int buildIndex) {
 
 void Engine::ProcessSceneLoads() {
     if (sceneLoads_.empty()) return;
-    auto loads = std::move(sceneLoads_);
-    sceneLoads_.clear();
-    std::vector<SceneLoad> keep;
-    for (auto& l : loads) {
+    // In place (a load holding at 0.9 costs no allocation per frame). Asynchronous loads run one after
+    // the other: a second request waits for the first to finish instead of loading in the same frame.
+    // Requests made by a scene's builder land after `n` and wait for the next frame.
+    size_t n = sceneLoads_.size();
+    size_t kept = 0;
+    bool asyncAhead = false;
+    for (size_t i = 0; i < n; ++i) {
+        SceneLoad l = std::move(sceneLoads_[i]);
         if (!l.op) {
             LoadSceneNow(l.index);
             continue;
         }
-        ++l.framesWaited;
-        l.op->progress_ = std::min(0.9f, 0.3f * static_cast<float>(l.framesWaited));
-        if (l.op->progress_ >= 0.9f && l.op->allowActivation_) {
-            LoadSceneNow(l.index);
-            l.op->progress_ = 1.0f;
-            l.op->done_ = true;
-        } else {
-            keep.push_back(std::move(l));
+        if (!asyncAhead) {
+            ++l.framesWaited;
+            l.op->progress_ = std::min(0.9f, 0.3f * static_cast<float>(l.framesWaited));
+            if (l.op->progress_ >= 0.9f && l.op->allowActivation_) {
+                LoadSceneNow(l.index);
+                l.op->progress_ = 1.0f;
+                l.op->done_ = true;
+                continue;
+            }
         }
+        asyncAhead = true;
+        sceneLoads_[kept++] = std::move(l);
     }
-    for (auto& k : keep) sceneLoads_.push_back(std::move(k));
+    for (size_t i = n; i < sceneLoads_.size(); ++i) sceneLoads_[kept++] = std::move(sceneLoads_[i]);
+    sceneLoads_.erase(sceneLoads_.begin() + static_cast<std::ptrdiff_t>(kept), sceneLoads_.end());
 }
 
 void Engine::SetApplicationPaused(bool paused) {

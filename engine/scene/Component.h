@@ -98,6 +98,7 @@ private:
     bool enableDelivered_ = false;  // OnEnable ran and OnDisable has not yet
     bool started_ = false;
     bool startQueued_ = false;
+    bool destroying_ = false;  // OnDestroy is running
 };
 
 // Game behaviours derive from Behaviour; it is a Component with the same hooks.

@@ -73,10 +73,15 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         }
         if (!now) e->OnObjectDeactivated(this);
     }
-    for (size_t i = 0; i < transform_->Children().size(); ++i)
+    // A child's OnEnable/OnDisable may flip this object again; the nested call then owns the rest.
+    for (size_t i = 0; i < transform_->Children().size(); ++i) {
+        if (activeInHierarchy_ != now) return;
         transform_->Children()[i]->gameObject()->UpdateActiveInHierarchy(now);
-    for (size_t i = 0; i < components_.size(); ++i)
+    }
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (activeInHierarchy_ != now) return;
         if (!components_[i]->IsDestroyed()) components_[i]->OnHierarchyActiveChanged(now);
+    }
 }
 
 GameObject* GameObject::Find(std::string_view name) {

@@ -128,6 +128,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    bool destroying_ = false;  // its tree's OnDestroy handlers are running
     std::vector<std::unique_ptr<Component>> components_;
 };
 

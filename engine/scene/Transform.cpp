@@ -86,6 +86,14 @@ void Transform::RemoveChild(Transform* c) {
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == parent_) return;
+    GameObject* self = gameObject();
+    if (self->IsDestroyed()) return;
+    // A destroyed (or dying) parent is freed at the end of the frame; a child under it would dangle.
+    if (parent && (parent->gameObject()->IsDestroyed() || parent->gameObject()->destroying_)) {
+        Log::Errorf("Cannot make '", self->Name(), "' a child of '", parent->gameObject()->Name(),
+                    "': that object is being destroyed");
+        return;
+    }
     if (parent && parent->IsChildOf(this)) {
         Log::Errorf("Cannot make '", gameObject()->Name(), "' a child of its own descendant");
         return;

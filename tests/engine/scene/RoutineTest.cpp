@@ -149,4 +149,57 @@ TEST_F(Routines, StartingOnAnInactiveObjectIsAnError) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
 }
 
+// Routines that end themselves or lose their owner half-way. The nested routine's frame must go with
+// its outer one (the leak checker reports it otherwise), and nothing resumes on a dead owner.
+TEST_F(Routines, StopsFromInsideAndOwnersDyingMidWait) {
+    struct Selfish : engine::Behaviour {
+        engine::RoutineHandle handle = 0;
+        engine::Routine StopsAtOnce() {
+            StopAllCoroutines();
+            g_steps.push_back("rest-of-first-step");
+            co_await engine::NextFrame();
+            g_steps.push_back("resumed");
+        }
+        engine::Routine StopsLater() {
+            co_await engine::NextFrame();
+            StopCoroutine(handle);
+            co_await engine::NextFrame();
+            g_steps.push_back("resumed");
+        }
+        engine::Routine Inner() {
+            std::string held(64, 'x');  // a heap block owned by the nested frame
+            co_await engine::WaitForSeconds(1.0f);
+            g_steps.push_back(held.empty() ? "inner-resumed-empty" : "inner-resumed");
+        }
+        engine::Routine Outer() {
+            co_await Inner();
+            g_steps.push_back("outer-resumed");
+        }
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> expected;
+    } cases[] = {{"stop all from the first step", {"rest-of-first-step"}},
+                 {"stop own handle later", {}},
+                 {"owner destroyed inside a nested wait", {}},
+                 {"object deactivated inside a nested wait", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_steps.clear();
+        std::string what = c.what;
+        auto* go = engine::GameObject::Create("s");
+        auto* s = go->AddComponent<Selfish>();
+        if (what == "stop all from the first step") s->StartCoroutine(s->StopsAtOnce());
+        if (what == "stop own handle later") s->handle = s->StartCoroutine(s->StopsLater());
+        if (what.starts_with("owner") || what.starts_with("object")) s->StartCoroutine(s->Outer());
+        Frames(5);
+        if (what.starts_with("owner")) engine::Object::Destroy(s);
+        if (what.starts_with("object")) go->SetActive(false);
+        Frames(70);
+        EXPECT_EQ(g_steps, c.expected);
+        engine::Object::Destroy(go);
+        Frames(1);
+    }
+}
+
 }  // namespace
