@@ -56,22 +56,27 @@ public:
     void OnCollisionStay(const engine::Collision& c) override { contacts += c.contactCount(); }
 };
 
+// A traffic car as the game makes it: a box on the road plane, no gravity, no turning.
+engine::Rigidbody* MakeCar(const CarPlace& p) {
+    auto* go = engine::GameObject::Create("car");
+    go->transform()->SetPosition({p.x, 0, p.z});
+    auto* rb = go->AddComponent<engine::Rigidbody>();
+    rb->SetMass(1000);
+    rb->SetUseGravity(false);
+    rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+    rb->SetVelocity({0, 0, p.vz});
+    go->AddComponent<engine::BoxCollider>()->SetSize({2, 1.5f, 4.5f});
+    return rb;
+}
+
 void BM_EnginePhysicsStep60Cars(benchmark::State& state) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     engine::Engine e;
     engine::PhysicsWorld* world = engine::InstallPhysics(e);
     std::vector<std::pair<engine::Rigidbody*, float>> pressed;
     for (const CarPlace& p : Layout()) {
-        auto* go = engine::GameObject::Create("car");
-        go->transform()->SetPosition({p.x, 0, p.z});
-        auto* rb = go->AddComponent<engine::Rigidbody>();
-        rb->SetMass(1000);
-        rb->SetUseGravity(false);
-        rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
-                           engine::RigidbodyConstraints::FreezeRotation);
-        rb->SetVelocity({0, 0, p.vz});
-        go->AddComponent<engine::BoxCollider>()->SetSize({2, 1.5f, 4.5f});
-        go->AddComponent<Counter>();
+        engine::Rigidbody* rb = MakeCar(p);
+        rb->gameObject()->AddComponent<Counter>();
         if (p.pushes) pressed.emplace_back(rb, kPress * static_cast<float>(p.pushes));
     }
     auto step = [&] {
@@ -99,16 +104,7 @@ void BM_EnginePhysicsStepWithRespawn(benchmark::State& state) {
     engine::PhysicsWorld* world = engine::InstallPhysics(e);
     std::vector<engine::GameObject*> cars;
     for (const CarPlace& p : Layout()) {
-        auto* go = engine::GameObject::Create("car");
-        go->transform()->SetPosition({p.x, 0, p.z});
-        auto* rb = go->AddComponent<engine::Rigidbody>();
-        rb->SetMass(1000);
-        rb->SetUseGravity(false);
-        rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
-                           engine::RigidbodyConstraints::FreezeRotation);
-        rb->SetVelocity({0, 0, p.vz});
-        go->AddComponent<engine::BoxCollider>()->SetSize({2, 1.5f, 4.5f});
-        cars.push_back(go);
+        cars.push_back(MakeCar(p)->gameObject());
     }
     size_t next = 0;
     auto step = [&] {
