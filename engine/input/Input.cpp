@@ -151,33 +151,10 @@ void InputSubsystem::PushKey(KeyCode key, bool down, InputSource source) {
     Push(e);
 }
 
-void InputSubsystem::PushPointerDown(int id, Vec2 pos) {
-    InputEvent e;
-    e.type = InputEvent::Type::PointerDown;
-    e.pointer = id;
-    e.position = pos;
-    Push(e);
-}
-void InputSubsystem::PushPointerMove(int id, Vec2 pos) {
-    InputEvent e;
-    e.type = InputEvent::Type::PointerMove;
-    e.pointer = id;
-    e.position = pos;
-    Push(e);
-}
-void InputSubsystem::PushPointerUp(int id, Vec2 pos) {
-    InputEvent e;
-    e.type = InputEvent::Type::PointerUp;
-    e.pointer = id;
-    e.position = pos;
-    Push(e);
-}
-void InputSubsystem::PushPointerCancel(int id) {
-    InputEvent e;
-    e.type = InputEvent::Type::PointerCancel;
-    e.pointer = id;
-    Push(e);
-}
+void InputSubsystem::PushPointerDown(int id, Vec2 pos) { Push(InputEvent::Pointer(InputEvent::Type::PointerDown, id, pos)); }
+void InputSubsystem::PushPointerMove(int id, Vec2 pos) { Push(InputEvent::Pointer(InputEvent::Type::PointerMove, id, pos)); }
+void InputSubsystem::PushPointerUp(int id, Vec2 pos) { Push(InputEvent::Pointer(InputEvent::Type::PointerUp, id, pos)); }
+void InputSubsystem::PushPointerCancel(int id) { Push(InputEvent::Pointer(InputEvent::Type::PointerCancel, id)); }
 
 void InputSubsystem::ReleaseAll(InputSource source) {
     const auto bit = static_cast<uint8_t>(source);

@@ -34,6 +34,14 @@ struct InputEvent {
     bool down = false;
     int pointer = kMousePointerId;  // pointer id, or mouse button for MouseButton
     Vec2 position;
+
+    static InputEvent Pointer(Type type, int pointer, Vec2 position = {}) {
+        InputEvent e;
+        e.type = type;
+        e.pointer = pointer;
+        e.position = position;
+        return e;
+    }
 };
 
 class InputSubsystem final : public Subsystem {

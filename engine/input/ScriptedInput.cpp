@@ -34,27 +34,15 @@ ScriptedInput& ScriptedInput::TapKey(KeyCode key, int frame, int holdFrames) {
 }
 
 ScriptedInput& ScriptedInput::PointerDown(Vec2 pos, int frame, int pointer) {
-    InputEvent e;
-    e.type = InputEvent::Type::PointerDown;
-    e.pointer = pointer;
-    e.position = pos;
-    return Add(frame, e);
+    return Add(frame, InputEvent::Pointer(InputEvent::Type::PointerDown, pointer, pos));
 }
 
 ScriptedInput& ScriptedInput::PointerMove(Vec2 pos, int frame, int pointer) {
-    InputEvent e;
-    e.type = InputEvent::Type::PointerMove;
-    e.pointer = pointer;
-    e.position = pos;
-    return Add(frame, e);
+    return Add(frame, InputEvent::Pointer(InputEvent::Type::PointerMove, pointer, pos));
 }
 
 ScriptedInput& ScriptedInput::PointerUp(Vec2 pos, int frame, int pointer) {
-    InputEvent e;
-    e.type = InputEvent::Type::PointerUp;
-    e.pointer = pointer;
-    e.position = pos;
-    return Add(frame, e);
+    return Add(frame, InputEvent::Pointer(InputEvent::Type::PointerUp, pointer, pos));
 }
 
 ScriptedInput& ScriptedInput::Tap(Vec2 pos, int frame, int holdFrames, int pointer) {
