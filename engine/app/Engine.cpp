@@ -422,25 +422,25 @@ void Engine::ProcessSceneLoads() {
     sceneLoads_.erase(sceneLoads_.begin() + static_cast<std::ptrdiff_t>(kept), sceneLoads_.end());
 }
 
-void Engine::SetApplicationPaused(bool paused) {
-    appPaused_ = paused;
+std::vector<Ref<Component>> Engine::AwakeComponentsOfActiveObjects() const {
+    // Taken before any handler runs: a handler may create, destroy or deactivate objects.
     std::vector<Ref<Component>> targets;
     for (const auto& go : objects_)
         if (!go->IsDestroyed() && go->ActiveInHierarchy())
             for (const auto& c : go->components_)
                 if (c->awoken_ && !c->IsDestroyed()) targets.emplace_back(c.get());
-    for (auto& c : targets)
+    return targets;
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    appPaused_ = paused;
+    for (auto& c : AwakeComponentsOfActiveObjects())
         if (c) c->OnApplicationPause(paused);
 }
 
 void Engine::SetApplicationFocus(bool focused) {
     appFocused_ = focused;
-    std::vector<Ref<Component>> targets;
-    for (const auto& go : objects_)
-        if (!go->IsDestroyed() && go->ActiveInHierarchy())
-            for (const auto& c : go->components_)
-                if (c->awoken_ && !c->IsDestroyed()) targets.emplace_back(c.get());
-    for (auto& c : targets)
+    for (auto& c : AwakeComponentsOfActiveObjects())
         if (c) c->OnApplicationFocus(focused);
 }
 

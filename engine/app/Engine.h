@@ -123,6 +123,7 @@ public:
 
 private:
     void RunPendingStarts();
+    std::vector<Ref<Component>> AwakeComponentsOfActiveObjects() const;
     void RunUpdates(unsigned hook);
     void ResumeRoutines(RoutineWait phase);
     void ProcessDestroyQueue();
