@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "content/ArtPreview.h"
-#include "content/Layers.h"
+#include "game/core/GameTags.h"
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
@@ -84,7 +84,7 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
 
 void RegisterContent() {
     if (engine::Application::ResourcesPath().empty()) engine::Application::SetResourcesPath(FindResources());
-    RegisterLayers();
+    game::RegisterLayers();
     // Sound effects now, the music on a worker (the menu theme is waited for when the scene is built).
     RegisterSounds();
     RegisterTrackBlocks();

@@ -1,6 +1,6 @@
 #include "content/DemoDriver.h"
 
-#include "content/Layers.h"
+#include "game/core/GameTags.h"
 #include "content/art/Look.h"
 #include "engine/app/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -73,7 +73,7 @@ void BuildDemoDrive() {
     engine::GameObject* car = engine::GameObject::Create("DemoCar");
     car->SetTag("Player");
     car->transform()->SetPosition({0, 0, 1});
-    car->SetLayer(kPlayerLayer);
+    car->SetLayer(game::layers::Player);
     auto* body = car->AddComponent<engine::Rigidbody>();
     body->SetIsKinematic(true);
     body->SetUseGravity(false);

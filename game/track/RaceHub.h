@@ -1,0 +1,78 @@
+#pragma once
+// What the lower subsystems (the car, the road, the track) may ask of the race controller and the
+// race's pages, which sit above them. The race controller and the page manager register themselves
+// here when they are created; with no race in the scene (the attract drive, a unit test) the answers
+// are those of a race that is not running.
+//
+// The subsystems are layered core < track < audio < services < progression < car < traffic < race <
+// screens < startup: a file includes only headers of its own or a lower folder (checked when CMake
+// configures). A call that goes up
+// (the car asking the race whether the clock runs, a milestone telling the page manager that a
+// checkpoint was crossed) goes through one of the interfaces below or through a message of
+// game/core/messages/. Add a method where a Part makes such a call, in the section of the asking
+// subsystem, with a default that fits "no race".
+#include "engine/math/Math.h"
+
+namespace engine {
+class GameObject;
+class Collider;
+}  // namespace engine
+
+namespace game {
+
+// Race states (nested in the race controller as GamePlay::GameplayStates).
+enum class GameplayStates { Start = 0, Paused = 1, Racing = 2, GameOver = 3, ReadyToRace = 4, Offgame = 5 };
+// Per-run counters (GamePlay::RunParameters).
+enum class RunParameters { Backwash = 0, MaxCombo = 1, HitsCount = 2, Booster = 3 };
+// Player car ids, the key of the per-car profile records.
+enum class CarId { None = 0, Car_1, Car_2, Car_3, Car_4, Car_5, Car_6, Car_7, Car_8, Car_9 };
+// Starting boosters (BoosterManager's BoosterType).
+enum class BoosterType { Nitro = 0, Magnet = 1, Shield = 2, DoubleCoins = 3, DoubleExp = 4 };
+
+// The race controller (GamePlay) and the shared run values it owns (DataForUI).
+class RaceHub {
+public:
+    virtual ~RaceHub() = default;
+
+    // The registered race controller, or the "no race" answers.
+    static RaceHub& Get();
+    static void Register(RaceHub* hub);    // the race controller at creation
+    static void Unregister(RaceHub* hub);  // ... and at destruction (only if it is the registered one)
+
+    // Asked by the car, the road and the track.
+    virtual GameplayStates GameState() const { return GameplayStates::Offgame; }
+    virtual bool Gameplaystarted() const { return false; }
+    virtual bool IsNitroActive() const { return false; }
+    virtual bool MagnetActive() const { return false; }
+    virtual float CollisionProtectionTime() const { return 1.0f; }
+    virtual int CurrentRunScore() const { return 0; }
+    virtual bool IsInWrongDirection(int currentLane) const;  // the world's traffic direction (GameCore)
+    virtual void UpdateRunParameter(RunParameters /*parameter*/, int /*value*/) {}
+    virtual void AddCoins(int /*coins*/) {}
+
+    // The shared run values (DataForUI): combo multiplier and wrong-direction factor.
+    virtual void IncreaseScoreMultiplier() {}
+    virtual void ResetScoreMultiplier() {}
+    virtual void IncreaseWrongDirectionMultiplier() {}
+    virtual void ResetWrongDirectionMultiplier() {}
+    virtual int ScoreMultiplier() const { return 0; }
+};
+
+// The page manager (UIManager) and the in-race page (InGameUIPage).
+class PagesHub {
+public:
+    virtual ~PagesHub() = default;
+
+    static PagesHub& Get();
+    static void Register(PagesHub* hub);
+    static void Unregister(PagesHub* hub);
+
+    // Asked by the milestones: the player's car crossed a checkpoint.
+    virtual void OnCheckpointEnter() {}
+    // Asked by traffic and police: coins for a wreck, shown floating at a world position.
+    virtual void OnCoinsForCollision(engine::Vec3 /*position*/, int /*coins*/, bool /*special*/) {}
+    // The page manager's object (target of "OnTimeEnded" after the level), or none.
+    virtual engine::GameObject* PageManagerObject() const { return nullptr; }
+};
+
+}  // namespace game
