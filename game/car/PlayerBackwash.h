@@ -57,14 +57,16 @@ public:
     void OnTimeEnded() { ActivateDraftParticles(false); }
     void ActivateDraftParticles(bool active);
 
+    // The rear effects one level up (one combo step), and all of them off.
+    void RaiseFxLevel();
+    void ClearFx();
+
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
 
 private:
     void EndBackwashState();
-    void RaiseFxLevel();
-    void ClearFx();
     void CreateFx();
     bool HasRearNodes() const;
 };
