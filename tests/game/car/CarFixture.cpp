@@ -2,6 +2,7 @@
 
 #include "game/core/messages/CarMessages.h"
 #include "game/core/messages/RaceMessages.h"
+#include "game/core/messages/RoadMessages.h"
 
 namespace cartest {
 
@@ -16,6 +17,7 @@ LS_DEFINE_MESSAGES(CarSpy, engine::Behaviour) {
     t.On(game::msg::OnLeftInputUp, &CarSpy::OnLeftInputUp);
     t.On(game::msg::OnRightInputDown, &CarSpy::OnRightInputDown);
     t.On(game::msg::OnRightInputUp, &CarSpy::OnRightInputUp);
+    t.On(game::msg::OnChangeLaneDipper, &CarSpy::OnChangeLaneDipper);
 }
 
 }  // namespace cartest

@@ -86,6 +86,8 @@ public:
     void OnLeftInputUp() { ++leftUp; }
     void OnRightInputDown() { ++rightDown; }
     void OnRightInputUp() { ++rightUp; }
+    int laneDippers = 0;
+    void OnChangeLaneDipper() { ++laneDippers; }
 };
 
 class CarTest : public testsupport::EngineTest {
