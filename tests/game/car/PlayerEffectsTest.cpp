@@ -44,10 +44,10 @@ protected:
         game::GameSetup::SetInstance(std::move(setup));
         auto* root = engine::GameObject::Create("LevelRoot");
         root->AddComponent<game::LevelRoot>();
-        core = root->AddComponent<game::GameCore>();
-        core->gameWorldTemplate = std::make_shared<engine::Prefab>("World", [](engine::GameObject&) {});
         {
             engine::ConstructionScope scope;
+            core = root->AddComponent<game::GameCore>();
+            core->gameWorldTemplate = std::make_shared<engine::Prefab>("World", [](engine::GameObject&) {});
             auto* go = engine::GameObject::Create("SoundsMan");
             go->transform()->SetParent(root->transform(), false);
             sm = go->AddComponent<game::SoundsMan>();
