@@ -16,9 +16,12 @@
 namespace engine {
 class GameObject;
 class Collider;
+class Transform;
 }  // namespace engine
 
 namespace game {
+
+enum class PoolObjectType;  // game/traffic/PoolTypes.h
 
 // Race states (nested in the race controller as GamePlay::GameplayStates).
 enum class GameplayStates { Start = 0, Paused = 1, Racing = 2, GameOver = 3, ReadyToRace = 4, Offgame = 5 };
@@ -54,6 +57,15 @@ public:
     // The race controller's object (target of "ActivateNitro", "EndExtendGameplay", "BackToDefaultCar"
     // and of the spawner's own messages), or none.
     virtual engine::GameObject* ControllerObject() const { return nullptr; }
+
+    // Asked by the car.
+    // The race controller's object (target of "EndExtendGameplay", "BackToDefaultCar", "ActivateNitro").
+    virtual engine::GameObject* ControllerObject() const { return nullptr; }
+    // The run ended for real: the distance driven becomes the run's score.
+    virtual void SetCurrentRunScore(int /*score*/) {}
+    // A pooled effect of `type` attached to `parent` at `localPosition` (the front-hit sparks).
+    virtual void RequestEffect(PoolObjectType /*type*/, engine::Transform* /*parent*/,
+                               engine::Vec3 /*localPosition*/) {}
 
     // The shared run values (DataForUI): combo multiplier and wrong-direction factor.
     virtual void IncreaseScoreMultiplier() {}
