@@ -59,10 +59,6 @@ public:
     virtual engine::GameObject* ControllerObject() const { return nullptr; }
 
     // Asked by the car.
-    // The race controller's object (target of "EndExtendGameplay", "BackToDefaultCar", "ActivateNitro").
-    virtual engine::GameObject* ControllerObject() const { return nullptr; }
-    // The run ended for real: the distance driven becomes the run's score.
-    virtual void SetCurrentRunScore(int /*score*/) {}
     // A pooled effect of `type` attached to `parent` at `localPosition` (the front-hit sparks).
     virtual void RequestEffect(PoolObjectType /*type*/, engine::Transform* /*parent*/,
                                engine::Vec3 /*localPosition*/) {}
