@@ -1,6 +1,6 @@
 #include "game/car/PlayerInputs.h"
 
-#include "engine/app/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "game/car/PlayerDynamics.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/app/Log.h"
-#include "engine/app/Random.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "game/car/CarStats.h"
 #include "game/core/GameUtils.h"
 #include "tests/game/car/CarFixture.h"

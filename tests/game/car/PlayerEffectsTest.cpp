@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/app/Engine.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Transform.h"
 #include "game/audio/SoundsMan.h"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Screen.h"
 #include "engine/input/ScriptedInput.h"
 #include "tests/game/car/CarFixture.h"
 
