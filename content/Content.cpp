@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "content/ArtPreview.h"
+#include "content/CarPrefabs.h"
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
@@ -93,6 +94,7 @@ void RegisterContent() {
     RegisterSounds();
     RegisterTrackBlocks();
     RegisterWorldPrefabs();
+    RegisterCarPrefabs();
     RegisterTrackReport();
     // The worlds' skies, as the track generator installs them.
     game::SetSkyMaterialResolver(

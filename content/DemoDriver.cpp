@@ -1,12 +1,13 @@
 #include "content/DemoDriver.h"
 
-#include "content/art/Look.h"
+#include "content/CarPrefabs.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/time/Time.h"
+#include "game/car/CarAutopilot.h"
 #include "game/core/GameTags.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/EndlessTrack.h"
@@ -59,30 +60,29 @@ engine::Vec3 DemoDriver::Direction() const {
 }
 
 void DemoDriver::Update() {
-    if (GetComponent<engine::Rigidbody>()) return;  // the body moves in the physics steps
+    if (!moveCar || GetComponent<engine::Rigidbody>()) return;  // the body moves in the physics steps
     transform()->SetPosition(transform()->Position() + Direction() * (speed * engine::Time::DeltaTime()));
 }
 
 void DemoDriver::FixedUpdate() {
     auto* body = GetComponent<engine::Rigidbody>();
-    if (!body) return;
+    if (!moveCar || !body) return;
     body->MovePosition(body->Position() + Direction() * (speed * engine::Time::FixedDeltaTime()));
 }
 
-void BuildDemoDrive() {
-    engine::GameObject* car = engine::GameObject::Create("DemoCar");
-    car->SetTag("Player");
-    car->transform()->SetPosition({0, 0, 1});
-    car->SetLayer(game::layers::Player);
-    auto* body = car->AddComponent<engine::Rigidbody>();
-    body->SetIsKinematic(true);
-    body->SetUseGravity(false);
-    auto* box = car->AddComponent<engine::BoxCollider>();
-    box->SetCenter({0, 0.75f, 0});
-    box->SetSize({2, 1.5f, 4.4f});
-    art::BuildCarVisual(*car, engine::Color::Hex(0xd23c2c), 1);
-    car->AddComponent<game::EndlessPlayer>();
-    car->AddComponent<DemoDriver>();
+engine::GameObject* BuildDemoDrive() {
+    engine::PrefabPtr prefab = engine::PrefabRegistry::Get(PlayerCarPrefabName(0));
+    if (!prefab) {
+        engine::Log::Error("Demo drive: the player car template is not registered");
+        return nullptr;
+    }
+    engine::GameObject* car = engine::Instantiate(*prefab);
+    car->SetName("DemoCar");
+    car->SetTag(game::tags::Player);
+    // The car takes its place on the road first, so that the road is laid ahead of where it starts.
+    car->AddComponent<game::CarAutopilot>();
+    car->AddComponent<DemoDriver>()->moveCar = false;
+    return car;
 }
 
 }  // namespace content

@@ -11,6 +11,8 @@ public:
     float speed = 75;  // m/s
     // Starts a fresh road on the world's generator ("OnGameover", then "OnStartGame").
     bool startRoad = true;
+    // Moves the car itself at `speed`; off when the car's own driving model drives it.
+    bool moveCar = true;
 
     void Start() override;
     void Update() override;
@@ -20,7 +22,8 @@ private:
     engine::Vec3 Direction() const;
 };
 
-// Builds the demo drive in the current scene: the driver car, and the world object if none exists.
-void BuildDemoDrive();
+// Builds the demo drive in the current scene: the first player car driven by a small autopilot (the
+// world object is made when the drive starts if none exists). Returns the car.
+engine::GameObject* BuildDemoDrive();
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include "content/ArtPreview.h"
 #include "content/Content.h"
 #include "content/DemoDriver.h"
+#include "content/RaceCamera.h"
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
 #include "content/audio/SoundsManSetup.h"
@@ -25,7 +26,8 @@ void RegisterScenes() {
         // The demo car exists before the world, whose track generator looks up the car tagged "Player".
         // Until the race is playable, the windowed game shows the demo drive as well.
         const BootInfo& boot = Boot();
-        if (boot.demo || (!boot.headless && !boot.bot)) BuildDemoDrive();
+        const bool demo = boot.demo || (!boot.headless && !boot.bot);
+        if (demo) BuildDemoDrive();
 
         auto* core = engine::GameObject::Create("GameCore");
         core->transform()->SetParent(root->transform(), false);
@@ -35,7 +37,8 @@ void RegisterScenes() {
         // The sound manager, under the level root so that it hears the level's pause and resume.
         MakeSoundsMan(root->transform());
         art::ApplyWorldLighting(0);
-        CreateMainCamera();
+        engine::GameObject* camera = CreateMainCamera();
+        if (demo && camera) MakeChaseCamera(*camera);
     });
 }
 
