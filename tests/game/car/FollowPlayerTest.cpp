@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
+#include "game/car/Cameraa.h"
 #include "game/car/FollowPlayer.h"
 #include "game/core/FiniteStateMachine.h"
 #include "tests/game/car/CarFixture.h"
@@ -160,6 +165,36 @@ TEST_F(CameraTest, ChangingTheCarKeepsTheViewsAndFollowsTheNewCar) {
                 car->transform()->Position().z + follow->defaultTargetOffset.z - 0.05f * dyn->Speed(), 0.5f);
     follow->ChangeCameraMode();
     EXPECT_NEAR(cam->FieldOfView() - follow->extraFov, follow->oldFov, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+using cartest::CarTest;
+
+TEST_F(CarTest, TheGarageCameraTurnsSlowlyRoundTheCarAndSpinsWhenDragged) {
+    auto* display = engine::GameObject::Create("Vehicle");
+    display->transform()->SetPosition({0, 0, 0});
+    auto* camGo = engine::GameObject::Create("Garage Camera");
+    camGo->SetTag(game::tags::MainCamera);
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->SetFieldOfView(60);
+    camGo->transform()->SetPosition({0, 2, -8});
+    auto* turn = camGo->AddComponent<game::Cameraa>();
+    turn->vehicleRoot = display->transform();
+    Seconds(2);
+    const float idle = turn->x;
+    EXPECT_NEAR(idle, turn->cameraRotateSpeed * 0.02f, 0.01f) << "the slow idle turn";
+    EXPECT_NEAR((camGo->transform()->Position() - display->transform()->Position()).Length(),
+                std::sqrt(68.0f), 1e-3f)
+        << "it orbits at its distance";
+    EXPECT_GT(std::fabs(camGo->transform()->Position().x), 0.5f) << "it has gone round a little";
+    auto* script = input->AddScript(std::make_unique<engine::ScriptedInput>());
+    script->Drag({400, 300}, {600, 300}, 1, 30);
+    Frames(20);
+    EXPECT_GT(turn->x, idle * 5) << "dragging spins it";
+    EXPECT_LT(cam->FieldOfView(), 60.0f) << "and closes in";
 }
 
 }  // namespace
