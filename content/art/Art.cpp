@@ -101,7 +101,6 @@ WorldStyle MakeStyle(int i) {
     return s;
 }
 
-
 Color Shade(Color c, float f) {
     return {c.r * f, c.g * f, c.b * f, c.a};
 }
