@@ -73,6 +73,11 @@ public:
     virtual void OnCoinsForCollision(engine::Vec3 /*position*/, int /*coins*/, bool /*special*/) {}
     // The page manager's object (target of "OnTimeEnded" after the level), or none.
     virtual engine::GameObject* PageManagerObject() const { return nullptr; }
+
+    // Asked by the road: whether the fifth world's flag of the map is set (traffic shows its tunnel
+    // lights), and the police car the player wrecked (the page pays for it).
+    virtual bool LevelFive() const { return false; }
+    virtual void OnPoliceDestroyed() {}
 };
 
 }  // namespace game
