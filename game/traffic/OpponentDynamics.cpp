@@ -34,7 +34,7 @@ constexpr float kLaneWidth = 8.75f;
 constexpr float kSideHit = 0.9f;
 }  // namespace
 
-LS_DEFINE_MESSAGES(OpponentDynamics, engine::Behaviour) {
+LS_DEFINE_MESSAGES(OpponentDynamics, SpawnedCar) {
     t.On(msg::OnReset, &OpponentDynamics::OnReset);
     t.On(msg::OnResetVehicle, &OpponentDynamics::OnResetVehicle);
     t.On(msg::OnStartGame, &OpponentDynamics::OnStartGame);

@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/ListG.h"
+#include "game/traffic/SpawnedCar.h"
 
 namespace engine {
 class Rigidbody;
@@ -24,7 +25,7 @@ namespace game {
 
 class PoliceActivity;
 
-class OpponentDynamics : public engine::Behaviour, public ListNodeG<OpponentDynamics> {
+class OpponentDynamics : public SpawnedCar {
     LS_DECLARE_MESSAGES(OpponentDynamics)
 public:
     enum class OpponentId {
@@ -63,16 +64,16 @@ public:
     float rotCoeff = 0.01f;
 
     // Properties.
-    int CurrentLane() const { return _currentLane; }
-    void SetCurrentLane(int lane);  // clamped to the world's lanes
+    int CurrentLane() const override { return _currentLane; }
+    void SetCurrentLane(int lane) override;  // clamped to the world's lanes
     int PreviousLane() const { return prevLane; }
     void SetPreviousLane(int lane) { prevLane = lane; }
     bool IsExploded() const { return exploded; }
     void SetIsExploded(bool v) { exploded = v; }
     bool IsBonus() const { return isBonus; }
     void SetIsBonus(bool v) { isBonus = v; }
-    float MinDistanceFromFromPlayer() const { return minPlayerDistance; }
-    float CurrentDistanceFromFromPlayer() const;
+    float MinDistanceFromFromPlayer() const override { return minPlayerDistance; }
+    float CurrentDistanceFromFromPlayer() const override;
     engine::Rigidbody* Rb() const { return rb.get(); }
     PoliceActivity* PoliceBehaviour() const { return policeBehaviour.get(); }
     bool IsPoliceCar() const { return policeBehaviour.get() != nullptr; }
@@ -91,7 +92,7 @@ public:
     static float LaneX(int lane);
 
     // Operations.
-    void MyFixedUpdate();
+    void MyFixedUpdate() override;
     void ActiveSuperDipper(int pCurrLane);
     void SetupPoliceParameters(float forwardAcc, float maxspeed);
     void CarDestroy();

@@ -28,11 +28,7 @@ public:
     };
 
     // The wave asked of the spawner with "ActivatePolice".
-    struct EnemyData {
-        PoolObjectType type = PoolObjectType::Police;
-        PoliceActivity::EnterStyle enterStyle = PoliceActivity::EnterStyle::FromFront;
-        int quantity = 1;
-    };
+    using EnemyData = game::EnemyData;
 
     // Authored (at least two configurations: the triple chance reads the second).
     std::vector<PoliceSpawnData> policeSpawnData = {{EnemyType::PoliceSingle, 2200, 4500, 100},

@@ -27,7 +27,7 @@ namespace game {
 using engine::Vec3;
 using Korvex::GameUtils;
 
-LS_DEFINE_MESSAGES(PoliceActivity, engine::Behaviour) {
+LS_DEFINE_MESSAGES(PoliceActivity, SpawnedPolice) {
     t.On(msg::Initialize, &PoliceActivity::Initialize);
     t.On(msg::InitializeDistance, &PoliceActivity::InitializeDistance);
     t.On(msg::ActivatePolice, &PoliceActivity::ActivatePolice);

@@ -13,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "game/traffic/PoolTypes.h"
+#include "game/traffic/SpawnedPolice.h"
 
 namespace engine {
 class Rigidbody;
@@ -25,7 +26,7 @@ namespace game {
 class OpponentDynamics;
 struct PlayerState;
 
-class PoliceActivity : public engine::Behaviour {
+class PoliceActivity : public SpawnedPolice {
     LS_DECLARE_MESSAGES(PoliceActivity)
 public:
     enum class EnemyState {
@@ -35,7 +36,7 @@ public:
         CanBeDestroyed = 3,
         WaitingMyTurn = 4
     };
-    enum class EnterStyle { FromBehind = 0, FromFront = 1 };
+    using EnterStyle = PoliceEnterStyle;
 
     // Authored per template.
     PoolObjectType behaviour = PoolObjectType::Police;  // Police, or PoliceInterceptor for road blocks
@@ -51,9 +52,10 @@ public:
     EnterStyle enterStyle = EnterStyle::FromFront;
 
     EnemyState State() const { return state; }
-    bool CanBeDestroyed() const { return state == EnemyState::CanBeDestroyed; }
-    int MyTurn() const { return isMyTurn; }
-    void SetMyTurn(int turn) { isMyTurn = turn; }
+    bool CanBeDestroyed() const override { return state == EnemyState::CanBeDestroyed; }
+    int MyTurn() const override { return isMyTurn; }
+    void SetMyTurn(int turn) override { isMyTurn = turn; }
+    void SetEnterStyle(PoliceEnterStyle style) override { enterStyle = style; }
     bool IsNowSuperable() const { return isNowSuperable; }
     bool IsChangingLane() const { return isChangingLane; }
     bool LightsOn() const { return lightsOn; }
