@@ -4,8 +4,8 @@
 #include <chrono>
 #include <random>
 
-#include "engine/app/Log.h"
-#include "engine/app/Random.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/RoadMessages.h"
 #include "game/track/LevelRoot.h"

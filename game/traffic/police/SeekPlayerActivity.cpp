@@ -1,6 +1,6 @@
 #include "game/traffic/police/SeekPlayerActivity.h"
 
-#include "engine/app/Random.h"
+#include "engine/core/Random.h"
 #include "engine/time/Time.h"
 #include "game/traffic/OpponentDynamics.h"
 #include "game/traffic/RoadLinks.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Random.h"
+#include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
