@@ -8,9 +8,11 @@
 #include "content/Content.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
-#include "engine/app/Random.h"
-#include "engine/app/RunReport.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Screen.h"
 #include "engine/time/Time.h"
 
 namespace app {

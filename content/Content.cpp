@@ -6,14 +6,17 @@
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
+#include "content/TrafficPrefabs.h"
 #include "content/VehiclePreview.h"
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
 #include "content/audio/Sounds.h"
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
@@ -106,6 +109,7 @@ void RegisterContent() {
     RegisterSounds();
     RegisterTrackBlocks();
     RegisterWorldPrefabs();
+    RegisterTrafficPrefabs();
     RegisterTrackReport();
     // The worlds' skies, as the track generator installs them.
     game::SetSkyMaterialResolver(

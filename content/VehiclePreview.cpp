@@ -12,7 +12,7 @@
 #include "content/art/Shapes.h"
 #include "content/art/SpinLook.h"
 #include "content/art/VehicleArt.h"
-#include "engine/app/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "content/art/Look.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 

@@ -7,7 +7,7 @@
 #include "content/art/Look.h"
 #include "content/art/PoliceLightBar.h"
 #include "content/art/VehicleKit.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"

@@ -7,7 +7,7 @@
 
 #include "content/art/RoadArt.h"
 #include "content/art/SpinLook.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"

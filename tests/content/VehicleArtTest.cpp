@@ -9,7 +9,7 @@
 
 #include "content/art/PoliceLightBar.h"
 #include "content/art/VehicleArt.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
