@@ -18,6 +18,7 @@
 // 0/1, a negative balance or a key naming a car that does not exist is read as the nearest sound value
 // (or ignored) with one warning naming the key.
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -175,6 +176,7 @@ public:
     };
 
 private:
+    int ReadClamped(const std::string& key, int def, int lo, int hi);
     void ReadCar(CarId id);
     void ReadWorlds();
     void WarnUnknownCarKeys();
@@ -182,6 +184,7 @@ private:
     void Commit(bool cars);
 
     engine::KeyValueStore* store_ = nullptr;
+    std::set<std::string> warnedKeys_;  // unknown car keys already reported
     int scopeDepth_ = 0;
     bool scopeSave_ = false;
     bool scopeCars_ = false;
