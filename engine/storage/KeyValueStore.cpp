@@ -325,7 +325,7 @@ KeyValueStore::~KeyValueStore() {
     impl_->StopWriter();
     impl_->EmitDeferred();
     if (!ok || !impl_->changed.empty() || impl_->clearAll)
-        Log::Errorf("The profile store '", impl_->path, "' closes with changes that were not saved");
+        Log::Warningf("The profile store '", impl_->path, "' closes with changes that were not saved");
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {

@@ -111,6 +111,19 @@ OpenResult StoreFile::OpenWritable(ValueMap* values, std::string& error, const L
 OpenResult StoreFile::OpenReadOnly(ValueMap* values, std::string& error, const LogSink& log) {
     Close();
     if (values) values->clear();
+    // Reading a WAL file makes its "-shm" (and may make "-wal") with the file's own read-only mode;
+    // left behind, they would keep the file unwritable once it may be written again.
+    std::error_code ec;
+    const bool hadShm = fs::exists(path_ + "-shm", ec), hadWal = fs::exists(path_ + "-wal", ec);
+    struct Tidy {
+        const std::string& path;
+        bool shm, wal;
+        ~Tidy() {
+            std::error_code e;
+            if (!shm) fs::remove(path + "-shm", e);
+            if (!wal) fs::remove(path + "-wal", e);
+        }
+    } tidy{path_, hadShm, hadWal};
     int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
     OpenResult r = OpenResult::Ok;
     if (code != SQLITE_OK) {

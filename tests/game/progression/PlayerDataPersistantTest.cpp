@@ -288,12 +288,14 @@ TEST_F(PlayerDataPersistantTest, AProcessKilledRightAfterAChangeKeepsEveryAcknow
     Report last{1000, 0};
     for (int run = 0; run < 20; ++run) {
         SCOPED_TRACE(run);
-        int fds[2];
+        int fds[2], goFds[2];
         ASSERT_EQ(pipe(fds), 0);
+        ASSERT_EQ(pipe(goFds), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(fds[0]);
+            close(goFds[1]);
             engine::Log::SetConsoleEnabled(false);
             engine::KeyValueStore kv(path);
             PlayerDataPersistant p;
@@ -312,17 +314,25 @@ TEST_F(PlayerDataPersistantTest, AProcessKilledRightAfterAChangeKeepsEveryAcknow
                 for (auto& [id, car] : p.CarList()) owned += car.owned ? 1 : 0;
                 Report r{p.Coins(), owned};
                 if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) _exit(4);
+                char go = 0;
+                if (read(goFds[0], &go, 1) != 1) _exit(5);
             }
         }
         close(fds[1]);
-        // Let the child make a few changes (a different number each run), then kill it at once.
+        close(goFds[0]);
+        // Let the child make a few changes (a different number each run); after the last report it
+        // starts the next change and is killed at once.
         const int reports = 1 + run % 5;
-        for (int i = 0; i < reports; ++i)
+        const char go = 1;
+        for (int i = 0; i < reports; ++i) {
             ASSERT_EQ(read(fds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
+            ASSERT_EQ(write(goFds[1], &go, 1), 1);
+        }
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         close(fds[0]);
+        close(goFds[1]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with status " << WEXITSTATUS(status);
 
         engine::LogCapture log;
