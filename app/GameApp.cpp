@@ -11,6 +11,7 @@
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
 #include "engine/app/RunReport.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
 
 namespace app {
@@ -32,6 +33,13 @@ bool GameApp::Boot() {
     cfg.virtualClock = options_.headless;
     engine_ = new engine::Engine(cfg);
     engine::Screen::SetSize(options_.width, options_.height);
+    // One game per data directory: a second one would overwrite the first one's progress.
+    engine::KeyValueStore::Shared();
+    if (engine::KeyValueStore::SharedInUseElsewhere()) {
+        std::fprintf(stderr, "laneshift: another game is running on the data directory '%s'; exiting\n",
+                     engine::Application::PersistentDataPath().c_str());
+        return false;
+    }
 
     content::BootInfo boot;
     boot.headless = options_.headless;
