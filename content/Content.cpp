@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "content/ArtPreview.h"
-#include "game/core/GameTags.h"
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
@@ -11,13 +10,16 @@
 #include "content/art/Look.h"
 #include "content/audio/Sounds.h"
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSubsystem.h"
+#include "game/core/GameTags.h"
 #include "game/track/TrackWorld.h"
 
 namespace content {
@@ -42,7 +44,9 @@ BootInfo& BootState() {
 
 }  // namespace
 
-const BootInfo& Boot() { return BootState(); }
+const BootInfo& Boot() {
+    return BootState();
+}
 
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     BootState() = boot;
@@ -91,7 +95,8 @@ void RegisterContent() {
     RegisterWorldPrefabs();
     RegisterTrackReport();
     // The worlds' skies, as the track generator installs them.
-    game::SetSkyMaterialResolver([](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
+    game::SetSkyMaterialResolver(
+        [](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
     RegisterScenes();
     RegisterArtPreviewScene();
 }

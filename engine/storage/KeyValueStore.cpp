@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
-#include "engine/storage/StoreFile.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/storage/internal/StoreFile.h"
 
 namespace engine {
 namespace fs = std::filesystem;

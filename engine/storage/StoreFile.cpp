@@ -1,4 +1,4 @@
-#include "engine/storage/StoreFile.h"
+#include "engine/storage/internal/StoreFile.h"
 
 #include <sqlite3.h>
 

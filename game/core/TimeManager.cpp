@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Application.h"
 #include "engine/scene/Messages.h"
 #include "engine/scene/Scene.h"
 #include "game/track/LevelRoot.h"
@@ -24,7 +25,8 @@ public:
 void BroadcastToLevel(const engine::MessageId& message) {
     LevelRoot* root = LevelRoot::ExistingInstance();
     if (!root) return;
-    engine::BroadcastMessage(root->Root()->gameObject(), message, {}, engine::SendMessageOptions::DontRequireReceiver);
+    engine::BroadcastMessage(root->Root()->gameObject(), message, {},
+                             engine::SendMessageOptions::DontRequireReceiver);
 }
 
 }  // namespace

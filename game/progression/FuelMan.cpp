@@ -4,7 +4,7 @@
 #include <charconv>
 #include <chrono>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/progression/Economy.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/progression/Economy.h"
 #include "game/progression/GarageTables.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/app/Random.h"
 #include "engine/audio/AudioClipRegistry.h"
+#include "engine/core/Random.h"
 #include "game/audio/SoundsMan.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/EndlessTrack.h"

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/progression/GarageTables.h"
 #include "game/track/GameSetup.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 
 struct sqlite3;
 
