@@ -101,6 +101,10 @@ PlayerDataPersistant& PlayerDataPersistant::Instance() {
     return *single;
 }
 
+PlayerDataPersistant* PlayerDataPersistant::ExistingInstance() {
+    return Single().get();
+}
+
 void PlayerDataPersistant::ResetInstance() {
     Single().reset();
 }
@@ -272,6 +276,7 @@ void PlayerDataPersistant::Load() {
     ReadWorlds();
     coins = ReadClamped(std::string(kCoinsKey), 1000, 0, INT_MAX);
     SetNextLevelExperienceThreshold();
+    loaded_ = true;
     Commit(false);
 }
 
@@ -305,6 +310,7 @@ bool PlayerDataPersistant::Flush() {
 }
 
 void PlayerDataPersistant::OnApplicationPause(bool paused) {
+    if (paused && !loaded_) return;  // nothing read yet: nothing of the player's to write
     if (paused) {
         // The system may end a paused game without another word: cars and worlds first, then one
         // commit with the scalars, and wait for it.

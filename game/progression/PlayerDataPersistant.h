@@ -77,6 +77,8 @@ public:
     // The single profile, made on first use. It reads and writes KeyValueStore::Shared() unless a
     // store was given with UseStore.
     static PlayerDataPersistant& Instance();
+    // The single profile if it has been made, else null.
+    static PlayerDataPersistant* ExistingInstance();
     // Drops the single profile (tests, a new engine): the next Instance() makes a fresh one.
     static void ResetInstance();
 
@@ -151,6 +153,8 @@ public:
     // ---- loading and saving ----
     // Reads the whole profile (cars already in the map keep their values) and ends with Save().
     void Load();
+    // Load() has run at least once.
+    bool IsLoaded() const { return loaded_; }
     // Writes "alt_backwash", "coins", "pl", "pep" and hands them to the store's writer.
     void Save();
     // Writes every car and every world lock; the next Save() commits them.
@@ -185,6 +189,7 @@ private:
 
     engine::KeyValueStore* store_ = nullptr;
     std::set<std::string> warnedKeys_;  // unknown car keys already reported
+    bool loaded_ = false;
     int scopeDepth_ = 0;
     bool scopeSave_ = false;
     bool scopeCars_ = false;
