@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "content/art/Look.h"
+#include "content/art/VehicleArt.h"
 #include "engine/core/RunReport.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -28,48 +28,19 @@ namespace content {
 
 namespace {
 
-using engine::Color;
 using engine::GameObject;
-using engine::Vec3;
 
 const char* const kNames[kPlayerCarCount] = {"Car_1", "Car_2", "Car_3", "Car_4", "Car_5",
                                              "Car_6", "Car_7", "Car_8", "Car_9"};
 
-// What differs from car to car besides the stat levels: paint, the collider's box, how hard the car
-// grips the road when it changes lanes.
-struct CarLook {
-    uint32_t paint;
-    Vec3 size;
+// How hard each car pulls onto its lane's centre: lateral damping and the pull near the centre.
+struct CarHandling {
     float grip;
     float sideAcc2;
 };
-const CarLook kLooks[kPlayerCarCount] = {
-    {0xd23c2c, {2.0f, 1.5f, 4.4f}, 16, 40},  // hatchback
-    {0x2f6fd6, {2.0f, 1.4f, 4.6f}, 16, 40},  // saloon
-    {0xf2c230, {2.0f, 1.3f, 4.4f}, 17, 42},  // coupe
-    {0x3aa655, {2.1f, 1.7f, 4.8f}, 15, 38},  // pickup
-    {0x5b6b3a, {2.3f, 1.9f, 5.0f}, 14, 36},  // armoured tank
-    {0xe0e0e8, {2.0f, 1.3f, 4.5f}, 17, 42},  // muscle
-    {0x8a3fd1, {2.0f, 1.2f, 4.4f}, 18, 44},  // supercar
-    {0xff7a1a, {2.0f, 1.2f, 4.5f}, 18, 44},  // supercar
-    {0x161616, {2.0f, 1.1f, 4.6f}, 19, 46},  // hypercar
+const CarHandling kHandling[kPlayerCarCount] = {
+    {16, 40}, {16, 40}, {17, 42}, {15, 38}, {14, 36}, {17, 42}, {18, 44}, {18, 44}, {19, 46},
 };
-
-GameObject* Node(GameObject& parent, const char* name, Vec3 local) {
-    GameObject* go = GameObject::Create(name);
-    go->transform()->SetParent(parent.transform(), false);
-    go->transform()->SetLocalPosition(local);
-    return go;
-}
-
-// Wheels that the model names "Wheel..." turn with the speed.
-void AddWheelSpin(engine::Transform& t) {
-    for (engine::Transform* c : t.Children()) {
-        if (c->gameObject()->Name().rfind("Wheel", 0) == 0)
-            c->gameObject()->AddComponent<game::PlayerWheelsRotation>()->wheelRadius = 0.36f;
-        AddWheelSpin(*c);
-    }
-}
 
 }  // namespace
 
@@ -77,25 +48,16 @@ const char* PlayerCarPrefabName(int carIndex) {
     return carIndex >= 0 && carIndex < kPlayerCarCount ? kNames[carIndex] : kNames[0];
 }
 
-void BuildPlayerCarVisual(GameObject& root, int carIndex) {
-    const CarLook& look = kLooks[carIndex];
-    GameObject* model = Node(root, "PlayerCar", {});
-    art::BuildCarVisual(*model, Color::Hex(look.paint), static_cast<uint32_t>(carIndex));
-    const float back = -look.size.z * 0.5f;
-    Node(root, "RearBackwashL", {-0.6f, 0.5f, back});
-    Node(root, "RearBackwashR", {0.6f, 0.5f, back});
-    Node(root, "Smoke_pos", {0, 0.6f, look.size.z * 0.5f + 0.2f});
-    for (float x : {-0.6f, 0.6f}) {
-        GameObject* light = Node(root, x < 0 ? "HeadlightL" : "HeadlightR", {x, 0.55f, look.size.z * 0.5f});
-        light->SetTag(game::tags::TunnelLights);
-    }
+art::VehicleParts BuildPlayerCarVisual(GameObject& root, int carIndex) {
+    return art::BuildPlayerCarModel(&root, carIndex + 1);
 }
 
 void AssemblePlayerCar(GameObject& root, int carIndex) {
     if (carIndex < 0 || carIndex >= kPlayerCarCount) carIndex = 0;
-    const CarLook& look = kLooks[carIndex];
+    const CarHandling& handling = kHandling[carIndex];
     root.SetLayer(game::layers::Player);
 
+    const art::VehicleParts parts = BuildPlayerCarVisual(root, carIndex);
     auto* body = root.AddComponent<engine::Rigidbody>();
     body->SetMass(100);
     body->SetDrag(0);
@@ -103,10 +65,8 @@ void AssemblePlayerCar(GameObject& root, int carIndex) {
     body->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
                          engine::RigidbodyConstraints::FreezeRotation);
     auto* box = root.AddComponent<engine::BoxCollider>();
-    box->SetCenter({0, look.size.y * 0.5f, 0});
-    box->SetSize(look.size);
-
-    BuildPlayerCarVisual(root, carIndex);
+    box->SetCenter({0, parts.size.height * 0.5f, parts.size.centerZ});
+    box->SetSize(parts.size.AsVec3());
 
     root.AddComponent<game::EndlessPlayer>();
     auto* backwash = root.AddComponent<game::PlayerBackwash>();
@@ -119,22 +79,27 @@ void AssemblePlayerCar(GameObject& root, int carIndex) {
     dyn->carId = static_cast<game::CarId>(carIndex + 1);
     const game::garage::CarDefaults* stats = game::garage::ForCar(dyn->carId);
     dyn->playerGData = {stats->acceleration, stats->maxSpeed, stats->resistance, stats->nitroSpeed};
-    dyn->grip = look.grip;
-    dyn->sideAcc2 = look.sideAcc2;
+    dyn->grip = handling.grip;
+    dyn->sideAcc2 = handling.sideAcc2;
 
     root.AddComponent<game::PlayerInputs>();
 
     auto* effects = root.AddComponent<game::PlayerEffects>();
-    const float back = -look.size.z * 0.5f;
-    for (float x : {-0.45f, 0.45f}) {
-        engine::ParticleSystem* flame = art::BuildEffect(root, art::EffectLook::NitroFlame, {x, 0.45f, back});
-        effects->rearNitro.emplace_back(flame->gameObject());
-        engine::ParticleSystem* trail = art::BuildEffect(root, art::EffectLook::Trail, {x * 2, 0.2f, back});
-        effects->draftEffect.emplace_back(trail->gameObject());
-    }
+    const art::PlayerCarEffects fx = art::BuildPlayerCarEffects(&root, parts);
+    for (GameObject* go : fx.rearNitro)
+        if (go) effects->rearNitro.emplace_back(go);
+    for (GameObject* go : fx.draftEffect)
+        if (go) effects->draftEffect.emplace_back(go);
+    if (fx.nitroExp) effects->nitroExp = fx.nitroExp->GetComponent<engine::ParticleSystem>();
+    effects->shield = fx.shield;
+    effects->brokenShield = fx.brokenShield;
+    effects->MagnetFx = fx.magnetFx;
+    effects->shadow = parts.shadow;
+    if (parts.smokePos) effects->hornPos = parts.smokePos->transform();
     root.AddComponent<game::PlayerSounds>();
 
-    AddWheelSpin(*root.transform());
+    for (GameObject* wheel : parts.wheels)
+        if (wheel) wheel->AddComponent<game::PlayerWheelsRotation>()->wheelRadius = parts.wheelRadius;
     root.SetTag(game::tags::Player);
 }
 

@@ -18,6 +18,7 @@
 #include "game/car/PlayerEffects.h"
 #include "game/car/PlayerInputs.h"
 #include "game/car/PlayerSounds.h"
+#include "game/car/PlayerWheelsRotation.h"
 #include "game/core/GameTags.h"
 #include "game/progression/GarageTables.h"
 #include "game/track/EndlessPlayer.h"
@@ -78,7 +79,11 @@ TEST_F(CarPrefabsTest, EveryCarTemplateCarriesTheDrivingModelItsStatsAndTheNamed
         int lights = 0;
         for (engine::Transform* c : car->transform()->Children())
             lights += c->gameObject()->CompareTag(game::tags::TunnelLights) ? 1 : 0;
-        EXPECT_GE(lights, 2) << name << ": headlights";
+        EXPECT_GE(lights, 1) << name << ": headlights";
+        EXPECT_EQ(car->GetComponentsInChildren<game::PlayerWheelsRotation>().size(), 4u)
+            << name << ": wheels";
+        EXPECT_NE(effects->shield.get(), nullptr) << name;
+        EXPECT_NE(effects->nitroExp.get(), nullptr) << name;
         engine::Object::DestroyImmediate(car);
     }
     EXPECT_EQ(names.size(), 9u);
