@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/storage/KeyValueStore.h"
 #include "game/car/CarStats.h"
 #include "game/core/GameUtils.h"
+#include "game/progression/PlayerDataPersistant.h"
+#include "game/track/GameSetup.h"
 #include "tests/game/car/CarFixture.h"
 
 namespace {
@@ -442,3 +448,51 @@ TEST_F(CarTest, WithoutATrackSegmentTheCarGetsNoForces) {
 }
 
 }  // namespace
+
+namespace profiletest {
+
+namespace fs = std::filesystem;
+using cartest::CarTest;
+
+TEST_F(CarTest, TheCarDrivesWithItsProfileLevelsAndStoresALevelBelowOneAsOne) {
+    std::string tmpl = (fs::temp_directory_path() / "laneshift-car-profile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string path = tmpl + "/profile.sqlite";
+    auto setup = std::make_unique<game::GameSetup>();
+    setup->worldInfo.emplace_back();
+    game::GameSetup::SetInstance(std::move(setup));
+    {
+        engine::KeyValueStore store(path);
+        store.SetInt("Car_3_acc", 0);
+        store.SetInt("Car_3_mspeed", 10);
+        store.SetInt("Car_3_res", 10);
+        store.SetInt("Car_3_tspeed", 1);
+        ASSERT_TRUE(store.Save());
+    }
+    auto store = std::make_unique<engine::KeyValueStore>(path);
+    game::PlayerDataPersistant::ResetInstance();
+    game::PlayerDataPersistant& profile = game::PlayerDataPersistant::Instance();
+    profile.UseStore(store.get());
+    profile.Load();
+
+    MakeCar(9, 1, 1, 9);  // the template's levels: overridden by the profile's
+    dyn->carId = game::CarId::Car_3;
+    StartRace();
+    EXPECT_NEAR(dyn->forwardAcc, 17.6f, 1e-3f) << "level 0 drives as level 1";
+    EXPECT_NEAR(dyn->initialMaxSpeed, 270.0f, 1e-3f);
+    EXPECT_NEAR(dyn->nitroSpeed, 392.0f, 1e-3f);
+    EXPECT_EQ(dyn->resistanceLevel, 10);
+    EXPECT_EQ(profile.GetPlayerData(game::CarId::Car_3).acceleration, 1);
+    ASSERT_TRUE(profile.Flush());
+    {
+        engine::KeyValueStore onDisk(path);
+        EXPECT_EQ(onDisk.GetInt("Car_3_acc", -1), 1) << "written back";
+    }
+    game::PlayerDataPersistant::ResetInstance();
+    store.reset();
+    game::GameSetup::ResetInstance();
+    std::error_code ec;
+    fs::remove_all(tmpl, ec);
+}
+
+}  // namespace profiletest
