@@ -8,6 +8,7 @@
 #include "engine/scene/Transform.h"
 #include "game/car/Cameraa.h"
 #include "game/car/FollowPlayer.h"
+#include "game/car/ReckonState.h"
 #include "game/core/FiniteStateMachine.h"
 #include "tests/game/car/CarFixture.h"
 
@@ -198,3 +199,65 @@ TEST_F(CarTest, TheGarageCameraTurnsSlowlyRoundTheCarAndSpinsWhenDragged) {
 }
 
 }  // namespace
+
+namespace blending {
+
+using cartest::CarTest;
+
+const engine::MessageId kPoseA{"TestPoseA"};
+const engine::MessageId kPoseB{"TestPoseB"};
+
+// Two camera poses, as two states' follow steps would set them.
+class Poses : public engine::Behaviour {
+    LS_DECLARE_MESSAGES(Poses)
+public:
+    int noFirstFrame = 0;
+    void PoseA(float) { transform()->SetPosition({0, 0, 0}); }
+    void PoseB(float) { transform()->SetPosition({10, 0, 0}); }
+    void NoFirstFrame() { ++noFirstFrame; }
+};
+LS_DEFINE_MESSAGES(Poses, engine::Behaviour) {
+    t.On(kPoseA, &Poses::PoseA);
+    t.On(kPoseB, &Poses::PoseB);
+    t.On(game::msg::NoFirstFrame, &Poses::NoFirstFrame);
+}
+
+TEST_F(CarTest, TheStateBlendMovesTheCameraFromTheOldStatesPoseToTheNewOnes) {
+    auto* cam = engine::GameObject::Create("Camera");
+    Poses* poses = nullptr;
+    game::FiniteStateMachine* fsm = nullptr;
+    {
+        engine::ConstructionScope scope;
+        poses = cam->AddComponent<Poses>();
+        auto* blend = cam->AddComponent<game::ReckonState>();
+        blend->nextStateId = 2;
+        blend->interpolateInTime = 1.0f;
+        fsm = cam->AddComponent<game::FiniteStateMachine>();
+        fsm->manualUpdate = true;
+        game::FiniteStateMachine::StateType a, mix, b;
+        a.id = 0;
+        a.onExecMessage = kPoseA.Name();
+        mix.id = 1;
+        mix.onEnterMessage = game::msg::OnInterpolateStateEnter.Name();
+        mix.onExecMessage = game::msg::OnInterpolateStateExec.Name();
+        mix.onExitMessage = game::msg::OnInterpolateStateExit.Name();
+        b.id = 2;
+        b.onExecMessage = kPoseB.Name();
+        fsm->states = {a, mix, b};
+    }
+    Frames(1);
+    fsm->ForceUpdate();
+    EXPECT_NEAR(cam->transform()->Position().x, 0, 1e-5f);
+    fsm->SetState(1);
+    Seconds(0.5f);
+    fsm->ForceUpdate();
+    EXPECT_NEAR(cam->transform()->Position().x, 5, 0.2f) << "half way after half the time";
+    EXPECT_EQ(fsm->State(), 1);
+    Seconds(0.6f);
+    fsm->ForceUpdate();
+    EXPECT_NEAR(cam->transform()->Position().x, 10, 1e-4f);
+    EXPECT_EQ(fsm->State(), 2);
+    EXPECT_EQ(poses->noFirstFrame, 1);
+}
+
+}  // namespace blending
