@@ -1,7 +1,7 @@
 #pragma once
 // The kinds of pooled objects and the authored description of one pool. The object pool exposes them as
 // ObjectsPool::ObjectType and ObjectsPool::PoolData; the configuration needs them for each world's own
-// traffic set, so they live here, before the pool itself.
+// traffic set and the sound manager its effect sounds, so they live here, below them all.
 #include <vector>
 
 #include "engine/scene/Prefab.h"
