@@ -6,6 +6,7 @@
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
+#include "content/TrafficPrefabs.h"
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
 #include "content/audio/Sounds.h"
@@ -93,6 +94,7 @@ void RegisterContent() {
     RegisterSounds();
     RegisterTrackBlocks();
     RegisterWorldPrefabs();
+    RegisterTrafficPrefabs();
     RegisterTrackReport();
     // The worlds' skies, as the track generator installs them.
     game::SetSkyMaterialResolver(

@@ -107,6 +107,11 @@ public:
     virtual void ActivateEquippedBoosters() {}
     // The player's car was swapped.
     virtual void OnChangePlayerCar() {}
+
+    // Asked by the road: whether the fifth world's flag of the map is set (traffic shows its tunnel
+    // lights), and the police car the player wrecked (the page pays for it).
+    virtual bool LevelFive() const { return false; }
+    virtual void OnPoliceDestroyed() {}
 };
 
 }  // namespace game
