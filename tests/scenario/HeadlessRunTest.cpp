@@ -59,6 +59,7 @@ TEST(HeadlessRun, OptionsAreCheckedWithAClearMessage) {
         {{"--seed", "abc"}, false, "--seed"},
         {{"--size", "10x10"}, false, "--size"},
         {{"--frobnicate"}, false, "unknown option '--frobnicate'"},
+        {{"--headless", "--bot", "--races", "2"}, false, "--bot: the race bot arrives with the race"},
     };
     for (const Case& c : cases) {
         app::ParseResult r = app::ParseOptions(c.args);
