@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/Screen.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
 
 namespace app {
@@ -34,6 +35,13 @@ bool GameApp::Boot() {
     cfg.virtualClock = options_.headless;
     engine_ = new engine::Engine(cfg);
     engine::Screen::SetSize(options_.width, options_.height);
+    // One game per data directory: a second one would overwrite the first one's progress.
+    engine::KeyValueStore::Shared();
+    if (engine::KeyValueStore::SharedInUseElsewhere()) {
+        std::fprintf(stderr, "laneshift: another game is running on the data directory '%s'; exiting\n",
+                     engine::Application::PersistentDataPath().c_str());
+        return false;
+    }
 
     content::BootInfo boot;
     boot.headless = options_.headless;
