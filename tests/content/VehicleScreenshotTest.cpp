@@ -76,7 +76,8 @@ TEST(VehicleScreenshot, AntiAliasingSoftensEdgesAndWithoutItEdgesStayHard) {
     }
     EXPECT_EQ(smooth.samples, 4);
     EXPECT_GT(soft, hard * 2 + 100) << "anti-aliased edges " << soft << ", hard edges " << hard;
-    RecordProperty("blended_edge_pixels", std::to_string(soft) + " with, " + std::to_string(hard) + " without");
+    RecordProperty("blended_edge_pixels",
+                   std::to_string(soft) + " with, " + std::to_string(hard) + " without");
 }
 
 // Runs the executable; returns its log, or empty when it did not run.
@@ -89,7 +90,8 @@ std::string RunLaneshift(const std::string& args, const std::filesystem::path& o
     log += ".log";
     bool xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
     std::string cmd = (xvfb ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "SDL_VIDEODRIVER=offscreen ") +
-                      exe.string() + " " + args + " --screenshot " + out.string() +
+                      exe.string() + " " + args + " --data-dir " +
+                      (out.parent_path() / "preview-data").string() + " --screenshot " + out.string() +
                       " --seconds 0.3 --size 480x270 >" + log.string() + " 2>&1";
     if (std::system(cmd.c_str()) != 0) return {};
     std::ifstream f(log);
