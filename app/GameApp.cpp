@@ -49,6 +49,11 @@ bool GameApp::Boot() {
     boot.bot = options_.bot;
     boot.screenshotPath = options_.screenshotPath;
     boot.previewWorld = options_.previewWorld;
+    boot.previewCar = options_.previewCar;
+    boot.previewTraffic = options_.previewTraffic;
+    boot.previewKit = options_.previewKit;
+    boot.previewLights = options_.previewLights;
+    boot.msaa = options_.msaa;
     if (!content::InstallPlatform(*engine_, boot)) return false;
     content::RegisterContent();
     engine::SceneManager::LoadScene(content::FirstSceneName(boot));
