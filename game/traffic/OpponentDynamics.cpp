@@ -446,7 +446,8 @@ void OpponentDynamics::PayCoins() {
 
 void OpponentDynamics::TriggerContact(engine::GameObject* other) {
     if (exploded || road::IsBonusObject(gameObject())) return;
-    PayCoins();
+    // Coins only for a wreck the player made (a car that runs into road works pays nothing).
+    if (other && other->CompareTag(tags::Player)) PayCoins();
     if (lastCollisionTime != -1) return;
     lastCollisionTime = MasterTime();
     if (engine::Rigidbody* body = rb.get()) {
