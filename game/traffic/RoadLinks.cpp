@@ -3,6 +3,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameTags.h"
+#include "game/traffic/police/EnemiesManager.h"
 
 namespace game::road {
 
@@ -22,7 +23,9 @@ PlayerState ReadPlayer(engine::GameObject* player) {
 }
 
 engine::GameObject* FindSpawnerObject() {
-    return nullptr;
+    // The spawner sits on the race controller's object beside the police spawner.
+    auto* enemies = engine::FindObjectOfType<EnemiesManager>();
+    return enemies ? enemies->gameObject() : nullptr;
 }
 bool LaneIsFree(engine::GameObject*, int) {
     return true;
