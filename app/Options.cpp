@@ -30,6 +30,12 @@ std::string Usage() {
            "  --screenshot FILE     write a PNG of the frame after the run's seconds and exit\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --preview-world N     with --screenshot alone: the world whose look is shown (0-5)\n"
+           "  --preview-car N       the player car N (1-9) on the garage turntable\n"
+           "  --preview-traffic N   traffic model N (0-10; 11 the police car, 12 the road-block car)\n"
+           "  --preview-kit         everything on the road at once: traffic, police, road works, pickups\n"
+           "  --preview-lights      with a preview: headlights and police lights on\n"
+           "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4, none where the\n"
+           "                        display offers none)\n"
            "  --help                this text\n";
 }
 
@@ -61,7 +67,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0)
                 return fail("--seconds needs a number of seconds >= 0");
         } else if (a == "--races") {
-            if (!value(v) || !ParseInt(v, o.races) || o.races < 0) return fail("--races needs a whole number >= 0");
+            if (!value(v) || !ParseInt(v, o.races) || o.races < 0)
+                return fail("--races needs a whole number >= 0");
         } else if (a == "--seed") {
             uint64_t s = 0;
             if (!value(v) || !ParseInt(v, s)) return fail("--seed needs a whole number >= 0");
@@ -71,20 +78,38 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--report") {
             if (!value(o.reportPath) || o.reportPath.empty()) return fail("--report needs a file name or -");
         } else if (a == "--screenshot") {
-            if (!value(o.screenshotPath) || o.screenshotPath.empty()) return fail("--screenshot needs a file name");
+            if (!value(o.screenshotPath) || o.screenshotPath.empty())
+                return fail("--screenshot needs a file name");
         } else if (a == "--size") {
             if (!value(v)) return fail("--size needs WIDTHxHEIGHT");
             size_t x = v.find('x');
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
-                o.width < 64 || o.height < 64)
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
+                !ParseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64)
                 return fail("--size needs WIDTHxHEIGHT, each at least 64");
         } else if (a == "--preview-world") {
             if (!value(v) || !ParseInt(v, o.previewWorld) || o.previewWorld < 0 || o.previewWorld > 5)
                 return fail("--preview-world needs a world index from 0 to 5");
+        } else if (a == "--preview-car") {
+            if (!value(v) || !ParseInt(v, o.previewCar) || o.previewCar < 1 || o.previewCar > 9)
+                return fail("--preview-car needs a car number from 1 to 9");
+        } else if (a == "--preview-traffic") {
+            if (!value(v) || !ParseInt(v, o.previewTraffic) || o.previewTraffic < 0 || o.previewTraffic > 12)
+                return fail("--preview-traffic needs a model number from 0 to 12");
+        } else if (a == "--preview-kit") {
+            o.previewKit = true;
+        } else if (a == "--preview-lights") {
+            o.previewLights = true;
+        } else if (a == "--msaa") {
+            if (!value(v) || !ParseInt(v, o.msaa) ||
+                (o.msaa != 0 && o.msaa != 2 && o.msaa != 4 && o.msaa != 8))
+                return fail("--msaa needs 0, 2, 4 or 8 samples");
         } else {
             return fail("unknown option '" + a + "'");
         }
     }
+    if (o.previewTraffic >= 0 && (o.previewCar > 0 || o.previewKit))
+        return fail(
+            "--preview-traffic shows one traffic model alone: leave out --preview-car and --preview-kit");
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
 #include "content/TrafficPrefabs.h"
+#include "content/VehiclePreview.h"
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
 #include "content/audio/Sounds.h"
@@ -59,6 +60,19 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     ArtPreviewOptions preview = GetArtPreviewOptions();
     preview.world = boot.previewWorld;
     SetArtPreviewOptions(preview);
+    VehiclePreviewOptions vehicles;
+    vehicles.world = boot.previewWorld;
+    vehicles.lightsOn = boot.previewLights;
+    if (boot.previewKit) {
+        vehicles.subject = VehiclePreviewOptions::Subject::RoadKit;
+        vehicles.index = boot.previewCar > 0 ? boot.previewCar : 1;
+    } else if (boot.previewTraffic >= 0) {
+        vehicles.subject = VehiclePreviewOptions::Subject::Traffic;
+        vehicles.index = boot.previewTraffic;
+    } else {
+        vehicles.index = boot.previewCar > 0 ? boot.previewCar : 1;
+    }
+    SetVehiclePreviewOptions(vehicles);
     std::unique_ptr<engine::RenderBackend> backend;
     if (!boot.headless) {
         engine::SdlPlatform::Options o;
@@ -66,6 +80,7 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
         o.height = engine::Screen::Height();
         // A screenshot run wants its frames as fast as they come.
         o.vsync = boot.screenshotPath.empty();
+        o.multisamples = boot.msaa;
         if (auto platform = engine::SdlPlatform::Create(o)) {
             backend = engine::CreateGlRenderBackend();
             if (backend) {
@@ -101,9 +116,11 @@ void RegisterContent() {
         [](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
     RegisterScenes();
     RegisterArtPreviewScene();
+    RegisterVehiclePreviewScene();
 }
 
 std::string FirstSceneName(const BootInfo& boot) {
+    if (boot.previewCar > 0 || boot.previewTraffic >= 0 || boot.previewKit) return kVehiclePreviewSceneName;
     // A screenshot of a plain run shows the look of a world; with --demo or --bot it shows the game.
     if (!boot.screenshotPath.empty() && !boot.demo && !boot.bot) return kArtPreviewSceneName;
     return kMainSceneName;
