@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
+#include "game/car/PlayerShadow.h"
 #include "game/core/GameTags.h"
 #include "game/traffic/OpponentDynamics.h"
 #include "game/traffic/RoadBlockActivity.h"
@@ -71,6 +72,8 @@ void Box(engine::GameObject& go, Vec3 size, engine::Color color) {
     go.AddComponent<engine::MeshRenderer>(engine::meshes::UnitBox(), PaintMaterial())->SetTint(color);
 }
 
+engine::GameObject* Shadow(engine::GameObject& car, Vec3 size);
+
 // The visible car: body, cabin, indicator lamps, headlights. A plain box kit, one function for every
 // model, so that a richer look replaces it in one place.
 void BuildVehicleLook(engine::GameObject& car, Vec3 size, engine::Color paint) {
@@ -84,9 +87,20 @@ void BuildVehicleLook(engine::GameObject& car, Vec3 size, engine::Color paint) {
         Box(*arrow, {0.25f, 0.2f, 0.1f}, amber);
         arrow->SetActive(false);
     }
+    Shadow(car, size);
     auto* lights = Child(car, "Headlights", {0, size.y * 0.4f, size.z * 0.5f});
     lights->SetTag(game::tags::TunnelLights);
     Box(*lights, {size.x * 0.8f, 0.15f, 0.05f}, engine::Color(1, 1, 0.85f));
+}
+
+// The shadow on the road under the car, which the car switches off when it is wrecked.
+engine::GameObject* Shadow(engine::GameObject& car, Vec3 size) {
+    auto* shadow = Child(car, "Shadow", {0, 0.02f, 0});
+    Box(*shadow, {size.x * 1.1f, 0.01f, size.z * 1.05f}, engine::Color(0.05f, 0.05f, 0.06f));
+    auto* follow = shadow->AddComponent<game::PlayerShadow>();
+    follow->playerRef = &car;
+    follow->shadowVerticalOffset = 0.02f;
+    return shadow;
 }
 
 void CarBody(engine::GameObject& go, Vec3 size, float mass) {
@@ -114,9 +128,7 @@ void PoliceKit(engine::GameObject& go, game::PoliceActivity& pol, Vec3 size) {
     auto* ps = bar->AddComponent<engine::ParticleSystem>();
     ps->Stop(true);
     pol.policeLights = bar;
-    auto* shadow = Child(go, "Shadow", {0, 0.02f, 0});
-    Box(*shadow, {size.x * 1.1f, 0.01f, size.z * 1.05f}, engine::Color(0, 0, 0, 0.5f));
-    pol.shadow = shadow;
+    pol.shadow = go.transform()->Find("Shadow")->gameObject();
     auto* siren = go.AddComponent<engine::AudioSource>();
     siren->SetClip(engine::AudioClipRegistry::Get("siren"));
     siren->SetLoop(true);

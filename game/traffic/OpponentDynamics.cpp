@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/time/Time.h"
 #include "game/audio/SoundsMan.h"
+#include "game/car/PlayerShadow.h"
 #include "game/core/GameTags.h"
 #include "game/core/GameUtils.h"
 #include "game/core/TimeManager.h"
@@ -42,6 +43,7 @@ LS_DEFINE_MESSAGES(OpponentDynamics, SpawnedCar) {
     t.On(msg::OnPauseChangeLaneUpdate, &OpponentDynamics::OnPauseChangeLaneUpdate);
     t.On(msg::OnLateralcollision, &OpponentDynamics::OnLateralcollision);
     t.On(msg::OnChangeLaneDipper, &OpponentDynamics::OnChangeLaneDipper);
+    t.On(msg::ActiveSuperDipper, &OpponentDynamics::ActiveSuperDipper);
     t.On(msg::OnChangeLanePolice, &OpponentDynamics::OnChangeLanePolice);
     t.On(msg::OnOpponentDestroyed, &OpponentDynamics::OnOpponentDestroyed);
     t.On(msg::OnPlayerWithShieldCollison, &OpponentDynamics::OnPlayerWithShieldCollison);
@@ -184,6 +186,9 @@ void OpponentDynamics::OnReset() {
     if (rb)
         rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
                            engine::RigidbodyConstraints::FreezeRotation);
+    // A wreck's shadow was switched off, and a switched-off object hears no broadcast: wake it first.
+    for (PlayerShadow* shadow : GetComponentsInChildren<PlayerShadow>(true))
+        shadow->gameObject()->SetActive(true);
     engine::BroadcastMessage(gameObject(), msg::ActivateShadow, true,
                              engine::SendMessageOptions::DontRequireReceiver);
     SetLights();
