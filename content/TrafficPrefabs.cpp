@@ -8,12 +8,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "game/car/PlayerShadow.h"
 #include "game/core/GameTags.h"
 #include "game/traffic/OpponentDynamics.h"
 #include "game/traffic/RoadBlockActivity.h"
+#include "game/traffic/TankOperation.h"
 #include "game/traffic/police/EnemiesManager.h"
 #include "game/traffic/police/PoliceActivity.h"
 #include "game/traffic/police/SeekPlayerActivity.h"
@@ -156,6 +158,14 @@ void AddPoliceComponents(engine::GameObject& raceObject) {
     enemies->policeSpawnData = {{Type::PoliceSingle, 2200, 4500, 100}, {Type::PoliceTriple, 3000, 5000, 40}};
     enemies->minRoadBlockCarDistance = 30;
     enemies->maxRoadBlockCarDistance = 60;
+}
+
+void AddTankGun(engine::GameObject& car, engine::GameObject* muzzleFlash) {
+    auto* gun = car.AddComponent<game::TankOperation>();
+    gun->tankSnout = muzzleFlash;
+    if (muzzleFlash)
+        gun->tankSnoutParticles = muzzleFlash->GetComponentInChildren<engine::ParticleSystem>(true);
+    gun->FireShotDistance = 150;
 }
 
 void AddRoadBlockerBehaviour(engine::GameObject& obstacle, int damageLevel) {
