@@ -29,20 +29,20 @@ using game::OpponentDynamics;
 using Id = OpponentDynamics::OpponentId;
 namespace art = content::art;
 
-// One traffic model: how it drives. Heavier, slower vehicles are the lorry, the bus and the tanker;
-// city cars are quick off the mark. The index is the model id (Traffic1 .. Traffic11).
+// One traffic model: how it drives. Every model keeps the road's traffic speed (cars have no
+// following distance, so a slower model in a lane would be run into from behind); heavier vehicles
+// (the lorry, the bus, the tanker) pick up speed slower and are harder to push aside. The index is
+// the model id (Traffic1 .. Traffic11).
 struct TrafficSpec {
     const char* name;
-    float maxSpeed, maxSpeedBackwards, forwardAcc, mass;
+    float forwardAcc, mass;
 };
 
 const TrafficSpec kTraffic[11] = {
-    {"Traffic_Saloon", 150, 120, 5, 500},      {"Traffic_Hatchback", 145, 120, 6, 450},
-    {"Traffic_Taxi", 150, 125, 5, 500},        {"Traffic_Estate", 145, 120, 5, 520},
-    {"Traffic_Van", 130, 110, 4, 700},         {"Traffic_Lorry", 110, 100, 3, 1400},
-    {"Traffic_Bus", 105, 95, 3, 1600},         {"Traffic_Pickup", 140, 120, 5, 650},
-    {"Traffic_CityCar", 130, 110, 7, 380},     {"Traffic_DesertPickup", 140, 120, 5, 650},
-    {"Traffic_DesertTruck", 105, 95, 3, 1600},
+    {"Traffic_Saloon", 5, 500},       {"Traffic_Hatchback", 6, 450},    {"Traffic_Taxi", 5, 500},
+    {"Traffic_Estate", 5, 520},       {"Traffic_Van", 4, 700},          {"Traffic_Lorry", 3, 1400},
+    {"Traffic_Bus", 3, 1600},         {"Traffic_Pickup", 5, 650},       {"Traffic_CityCar", 7, 380},
+    {"Traffic_DesertPickup", 5, 650}, {"Traffic_DesertTruck", 3, 1600},
 };
 
 // The shadow under the car follows it on the road; the car switches it off when it is wrecked.
@@ -101,8 +101,8 @@ void RegisterTrafficPrefabs() {
             FollowShadow(go, parts.shadow);
             auto* car = go.AddComponent<OpponentDynamics>();
             car->vehicleId = static_cast<Id>(i);
-            car->maxSpeed = spec.maxSpeed;
-            car->maxSpeedBackwards = spec.maxSpeedBackwards;
+            car->maxSpeed = 150;
+            car->maxSpeedBackwards = 120;
             car->forwardAcc = spec.forwardAcc;
             car->coinsForCrashNormal = 1;
             if (parts.headlights) car->tunnelLights.emplace_back(parts.headlights);
