@@ -125,7 +125,9 @@ void OpponentDynamics::Start() {
 }
 
 void OpponentDynamics::SetLights() {
-    const bool on = PagesHub::Get().LevelFive();
+    // The fifth world's night tunnels, as the map's flag and the player's car know them.
+    GameCore* core = GameCore::ExistingInstance();
+    const bool on = PagesHub::Get().LevelFive() || (core && core->CurrentWorld() == 4);
     for (auto& l : tunnelLights)
         if (l) l->SetActive(on);
 }

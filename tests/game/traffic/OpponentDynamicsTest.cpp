@@ -124,5 +124,25 @@ TEST_F(OpponentDynamicsTest, OnlyOneCarChangesLaneAtATime) {
     EXPECT_GT(dropped, 0);
 }
 
+// Headlights are on only in the fifth world's tunnels.
+TEST_F(OpponentDynamicsTest, TunnelLightsOnlyInTheFifthWorld) {
+    for (int world : {0, 4}) {
+        SetUp();
+        MakeWorld({5, TrafficDirection::OneWay});
+        auto setup = std::make_unique<game::GameSetup>(*game::GameSetup::Instance());
+        while (setup->worldInfo.size() < 5) setup->worldInfo.push_back(setup->worldInfo[0]);
+        game::GameSetup::SetInstance(std::move(setup));
+        core->SetCurrentWorld(world);
+        OpponentDynamics* car = Car(1, 50);
+        auto* lamp = engine::GameObject::Create("Headlights");
+        lamp->transform()->SetParent(car->transform(), false);
+        car->tunnelLights.emplace_back(lamp);
+        Frames(1);
+        EXPECT_EQ(lamp->ActiveSelf(), world == 4) << "world " << world;
+        TearDown();
+    }
+    SetUp();
+}
+
 }  // namespace
 }  // namespace traffictest
