@@ -12,7 +12,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
-#include "game/traffic/PoolTypes.h"
+#include "game/core/PoolTypes.h"
 #include "game/traffic/SpawnedPolice.h"
 
 namespace engine {
