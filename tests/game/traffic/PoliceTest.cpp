@@ -30,6 +30,8 @@ public:
     std::function<void(const game::EnemyData&)> place;
     std::vector<int> blockLanes;
     int waves = 0;
+    int ends = 0;
+    void OnEndPoliceCar() { ++ends; }
     void ActivatePolice(const game::EnemyData& d) {
         ++waves;
         if (place) place(d);
@@ -45,6 +47,7 @@ LS_DEFINE_MESSAGES(WavePlacer, engine::Behaviour) {
     t.On(game::msg::ActivatePolice, &WavePlacer::ActivatePolice);
     t.On(game::msg::ActivateBlockRoad, &WavePlacer::ActivateBlockRoad);
     t.On(game::msg::ActivateNextPoliceCar, &WavePlacer::ActivateNextPoliceCar);
+    t.On(game::msg::OnEndPoliceCar, &WavePlacer::OnEndPoliceCar);
 }
 
 class PoliceTest : public TrafficTest {
@@ -81,14 +84,16 @@ protected:
             Frames(1);
         }
     }
-    PoliceActivity* PoliceCar(int lane, float z, Style style, int turn) {
+    // A police car as the spawner places it; `settle` lets it start on a frame before it is placed
+    // (the spawner places cars inside the police spawner's frame, so a placer must not run frames).
+    PoliceActivity* PoliceCar(int lane, float z, Style style, int turn, bool settle = true) {
         OpponentDynamics* car = Car(lane, z, true);
         PoliceActivity* pol = car->GetComponent<PoliceActivity>();
         pol->SetEnterStyle(style);
         pol->SetMyTurn(turn);
         pol->keepDistance = 40;
         pol->lifeTime = 3;
-        Frames(1);
+        if (settle) Frames(1);
         engine::SendMessage(car->gameObject(), game::msg::Initialize, true);
         return pol;
     }
@@ -173,11 +178,11 @@ TEST_F(PoliceTest, WreckedPoliceCarReportsItsEndOnce) {
     EXPECT_TRUE(pol->Car()->IsExploded());
     EXPECT_TRUE(pol->CanBeDestroyed()) << "the removal pass takes the wreck away";
     EXPECT_EQ(enemies->policeAlreadyActive, 0);
-    enemies->policeAlreadyActive = 1;  // a later wave
+    EXPECT_EQ(placer->ends, 1);
     engine::SendMessage(pol->gameObject(), game::msg::DectivatePolice);
     engine::SendMessage(pol->gameObject(), game::msg::ActivatePolice);
     Drive(5);
-    EXPECT_EQ(enemies->policeAlreadyActive, 1) << "the wreck's end was counted already";
+    EXPECT_EQ(placer->ends, 1) << "the wreck's end was counted already";
     EXPECT_NE(pol->State(), State::KeepDistance);
     // A hit from behind does nothing to a police car.
     PoliceActivity* other = PoliceCar(3, 60, Style::FromFront, 0);
@@ -234,8 +239,8 @@ TEST_F(PoliceTest, PoliceComeAgainAfterARevive) {
     std::vector<PoliceActivity*> placed;
     placer->place = [&](const game::EnemyData& d) {
         for (int i = 0; i < d.quantity; ++i)
-            placed.push_back(
-                PoliceCar(1, player->transform()->Position().z + 200, d.enterStyle, d.quantity - 1 - i));
+            placed.push_back(PoliceCar(1, player->transform()->Position().z + 200, d.enterStyle,
+                                       d.quantity - 1 - i, false));
     };
     Drive(60 * 3);
     ASSERT_EQ(placer->waves, 1);
@@ -244,6 +249,26 @@ TEST_F(PoliceTest, PoliceComeAgainAfterARevive) {
     for (PoliceActivity* p : placed) p->gameObject()->SetActive(false);
     EXPECT_FALSE(enemies->isPoliceActive());
     Drive(60 * 3);
+    EXPECT_EQ(placer->waves, 2);
+}
+
+// A wave of three of which the spawner could place only two (every lane closed for a moment) is
+// over once those two have left.
+TEST_F(PoliceTest, AShortWaveEndsWithItsLastCar) {
+    MakeRace();
+    Frames(1);
+    placer->place = [&](const game::EnemyData&) {
+        PoliceCar(1, player->transform()->Position().z + 200, Style::FromFront, 1, false);
+        PoliceCar(3, player->transform()->Position().z + 230, Style::FromFront, 0, false);
+    };
+    enemies->SpawnEnemy(EnemiesManager::EnemyType::PoliceTriple);
+    ASSERT_EQ(placer->waves, 1);
+    Drive(1);
+    EXPECT_EQ(enemies->policeAlreadyActive, 2);
+    for (PoliceActivity* p : engine::FindObjectsOfType<PoliceActivity>()) p->gameObject()->SetActive(false);
+    Drive(1);
+    EXPECT_FALSE(enemies->isPoliceActive());
+    enemies->SpawnEnemy(EnemiesManager::EnemyType::PoliceSingle);
     EXPECT_EQ(placer->waves, 2);
 }
 
