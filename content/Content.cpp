@@ -81,9 +81,8 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
         o.height = engine::Screen::Height();
         // A screenshot run wants its frames as fast as they come.
         o.vsync = boot.screenshotPath.empty();
-        o.multisamples = boot.msaa;
         if (auto platform = engine::SdlPlatform::Create(o)) {
-            backend = engine::CreateGlRenderBackend();
+            backend = engine::CreateGlRenderBackend(boot.msaa);
             if (backend) {
                 engine.SetPlatform(std::move(platform));
                 engine::Application::SetHeadless(false);

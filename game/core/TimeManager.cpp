@@ -6,7 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/scene/Messages.h"
 #include "engine/scene/Scene.h"
-#include "game/track/LevelRoot.h"
+#include "game/core/LevelHub.h"
 
 namespace game {
 namespace {
@@ -24,9 +24,9 @@ public:
 };
 
 void BroadcastToLevel(const engine::MessageId& message) {
-    LevelRoot* root = LevelRoot::ExistingInstance();
-    if (!root) return;
-    engine::BroadcastMessage(root->Root()->gameObject(), message, {},
+    LevelHub* level = LevelHub::Find();
+    if (!level) return;
+    engine::BroadcastMessage(level->LevelRootObject(), message, {},
                              engine::SendMessageOptions::DontRequireReceiver);
 }
 
