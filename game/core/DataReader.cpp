@@ -115,8 +115,10 @@ bool DataReader::Parse(std::string_view text, Json& out, std::string_view conseq
     Json::sax_parse(text.begin(), text.end(), &builder);
     if (builder.failed) {
         const size_t at = builder.position > 0 ? builder.position - 1 : 0;
-        if (builder.overflow)
-            return fail(at, "the number " + builder.token + " is beyond the range of a double");
+        if (builder.overflow)  // reported after the number was read: point at its first digit
+            return fail(
+                builder.position >= builder.token.size() ? builder.position - builder.token.size() : at,
+                "the number " + builder.token + " is beyond the range of a double");
         return fail(at, Explanation(builder.what));
     }
     out = std::move(doc);
