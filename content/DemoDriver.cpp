@@ -1,6 +1,5 @@
 #include "content/DemoDriver.h"
 
-#include "game/core/GameTags.h"
 #include "content/art/Look.h"
 #include "engine/app/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -8,6 +7,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/time/Time.h"
+#include "game/core/GameTags.h"
+#include "game/core/messages/RaceMessages.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/EndlessTrack.h"
 #include "game/track/LevelRoot.h"
@@ -40,9 +41,9 @@ void DemoDriver::Start() {
     // The same start the race controller gives a race: the level and the world are reset, then started.
     engine::GameObject* level = nullptr;
     if (game::LevelRoot* root = game::LevelRoot::ExistingInstance()) level = root->Root()->gameObject();
-    for (const char* m : {"OnGameover", "OnStartGame"}) {
-        if (level) level->BroadcastMessage(m, {}, kOptional);
-        track->gameObject()->BroadcastMessage(m, {}, kOptional);
+    for (const engine::MessageId* m : {&game::msg::OnGameover, &game::msg::OnStartGame}) {
+        if (level) level->BroadcastMessage(*m, {}, kOptional);
+        track->gameObject()->BroadcastMessage(*m, {}, kOptional);
     }
 }
 

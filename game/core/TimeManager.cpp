@@ -5,6 +5,7 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/Messages.h"
 #include "engine/scene/Scene.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/LevelRoot.h"
 
 namespace game {
@@ -24,7 +25,8 @@ public:
 void BroadcastToLevel(const engine::MessageId& message) {
     LevelRoot* root = LevelRoot::ExistingInstance();
     if (!root) return;
-    engine::BroadcastMessage(root->Root()->gameObject(), message, {}, engine::SendMessageOptions::DontRequireReceiver);
+    engine::BroadcastMessage(root->Root()->gameObject(), message, {},
+                             engine::SendMessageOptions::DontRequireReceiver);
 }
 
 }  // namespace
@@ -58,13 +60,11 @@ void TimeManager::AdvanceSources() {
 }
 
 void TimeManager::OnGamePaused() {
-    static const engine::MessageId kOnPause("OnPause");
-    BroadcastToLevel(kOnPause);
+    BroadcastToLevel(msg::OnPause);
 }
 
 void TimeManager::OnGameResumed() {
-    static const engine::MessageId kOnResume("OnResume");
-    BroadcastToLevel(kOnResume);
+    BroadcastToLevel(msg::OnResume);
 }
 
 void TimeManager::OnApplicationPause(bool paused) {
