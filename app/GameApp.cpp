@@ -5,12 +5,17 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/ContentFolder.h"
+#include "app/Platform.h"
+#include "content/ArtPreview.h"
 #include "content/Content.h"
+#include "content/Scenes.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
 #include "engine/app/RunReport.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/time/Time.h"
 
 namespace app {
@@ -24,6 +29,13 @@ GameApp::~GameApp() {
 
 bool GameApp::Boot() {
     engine::Log::ResetCounts();
+    const ContentFolderSearch found =
+        FindContentFolder(contentFolders_.empty() ? ContentFolderCandidates() : contentFolders_);
+    if (found.folder.empty()) {
+        engine::Log::Error(NoContentFolderMessage(found));
+        return false;
+    }
+    engine::Log::Infof("Content folder: ", found.folder);
     if (options_.seed) engine::Random::Seed(*options_.seed);
     if (!options_.dataDir.empty()) engine::Application::SetPersistentDataPath(options_.dataDir);
     engine::Application::SetHeadless(options_.headless);
@@ -33,15 +45,20 @@ bool GameApp::Boot() {
     engine_ = new engine::Engine(cfg);
     engine::Screen::SetSize(options_.width, options_.height);
 
-    content::BootInfo boot;
-    boot.headless = options_.headless;
-    boot.demo = options_.demo;
-    boot.bot = options_.bot;
-    boot.screenshotPath = options_.screenshotPath;
-    boot.previewWorld = options_.previewWorld;
-    if (!content::InstallPlatform(*engine_, boot)) return false;
-    content::RegisterContent();
-    engine::SceneManager::LoadScene(content::FirstSceneName(boot));
+    PlatformOptions platform;
+    platform.headless = options_.headless;
+    platform.vsync = options_.screenshotPath.empty();
+    if (!InstallPlatform(*engine_, platform)) return false;
+
+    content::ContentOptions content;
+    content.folder = found.folder;
+    // Until the race is playable, the windowed game (and --demo) shows the attract drive.
+    content.demoDrive = options_.demo || (!options_.headless && !options_.bot);
+    content.previewWorld = options_.previewWorld;
+    content::RegisterContent(content);
+    // A screenshot of a plain run shows the look of a world; with --demo or --bot it shows the game.
+    const bool preview = !options_.screenshotPath.empty() && !options_.demo && !options_.bot;
+    engine::SceneManager::LoadScene(preview ? content::kArtPreviewSceneName : content::kMainSceneName);
     simulatedStart_ = engine::Time::RealtimeSinceStartup();
     return true;
 }
@@ -56,7 +73,9 @@ void GameApp::Run() {
     else
         while (engine_->Frame()) {
         }
-    content::AfterRun(*engine_);
+    if (!options_.screenshotPath.empty())
+        if (auto* r = engine_->GetSubsystem<engine::RenderSystem>())
+            r->WriteScreenshot(options_.screenshotPath);
     wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 

@@ -61,7 +61,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0)
                 return fail("--seconds needs a number of seconds >= 0");
         } else if (a == "--races") {
-            if (!value(v) || !ParseInt(v, o.races) || o.races < 0) return fail("--races needs a whole number >= 0");
+            if (!value(v) || !ParseInt(v, o.races) || o.races < 0)
+                return fail("--races needs a whole number >= 0");
         } else if (a == "--seed") {
             uint64_t s = 0;
             if (!value(v) || !ParseInt(v, s)) return fail("--seed needs a whole number >= 0");
@@ -71,12 +72,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--report") {
             if (!value(o.reportPath) || o.reportPath.empty()) return fail("--report needs a file name or -");
         } else if (a == "--screenshot") {
-            if (!value(o.screenshotPath) || o.screenshotPath.empty()) return fail("--screenshot needs a file name");
+            if (!value(o.screenshotPath) || o.screenshotPath.empty())
+                return fail("--screenshot needs a file name");
         } else if (a == "--size") {
             if (!value(v)) return fail("--size needs WIDTHxHEIGHT");
             size_t x = v.find('x');
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
-                o.width < 64 || o.height < 64)
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
+                !ParseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64)
                 return fail("--size needs WIDTHxHEIGHT, each at least 64");
         } else if (a == "--preview-world") {
             if (!value(v) || !ParseInt(v, o.previewWorld) || o.previewWorld < 0 || o.previewWorld > 5)

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "content/DemoCamera.h"
 #include "content/art/Art.h"
 #include "content/art/Look.h"
 #include "engine/render/Camera.h"
@@ -10,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "game/startup/DemoCamera.h"
 
 namespace content {
 
@@ -41,7 +41,7 @@ GameObject* CreateMainCamera() {
     c->SetFieldOfView(58);
     c->SetNearClipPlane(0.5f);
     c->SetFarClipPlane(600);
-    cam->AddComponent<DemoCamera>();
+    cam->AddComponent<game::DemoCamera>();
     cam->transform()->SetPosition({0, 7.5f, -13});
     cam->transform()->LookAt(Vec3(0, 1, 16));
     return cam;
@@ -65,14 +65,16 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
             case 0:
             case 4:
                 for (float z = 6; z < length; z += art::RandRange(s, 13, 18)) {
-                    float w = art::RandRange(s, 9, 15), d = art::RandRange(s, 9, 14), h = art::RandRange(s, 12, world == 4 ? 54 : 44);
+                    float w = art::RandRange(s, 9, 15), d = art::RandRange(s, 9, 14),
+                          h = art::RandRange(s, 12, world == 4 ? 54 : 44);
                     put("building", sx * (edge + 8 + w * 0.5f + art::RandRange(s, 0, 6)), z, {w, h, d});
                 }
                 for (float z = 0; z < length; z += 25) put("lamp", sx * (edge - 1.2f), z + 12.5f, {1, 8, 1});
                 if ((seed + static_cast<uint32_t>(side + 1)) % 3 == 0)
                     put("sign", sx * (edge + 2.5f), 30, {5, 6, 0.3f});
                 for (int i = 0; i < 3; ++i)
-                    put("bush", sx * art::RandRange(s, edge + 1.5f, edge + 5), art::RandRange(s, 0, length), {2, 1.1f, 2});
+                    put("bush", sx * art::RandRange(s, edge + 1.5f, edge + 5), art::RandRange(s, 0, length),
+                        {2, 1.1f, 2});
                 break;
             case 1:
                 for (int i = 0; i < 6; ++i)
@@ -90,11 +92,12 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
             case 3:
                 for (int i = 0; i < 14; ++i) {
                     bool pine = art::Rand01(s) < 0.55f;
-                    put(pine ? "pine" : "tree", sx * art::RandRange(s, edge + 2, edge + 55), art::RandRange(s, 0, length),
-                        {3, art::RandRange(s, 6, 11), 3});
+                    put(pine ? "pine" : "tree", sx * art::RandRange(s, edge + 2, edge + 55),
+                        art::RandRange(s, 0, length), {3, art::RandRange(s, 6, 11), 3});
                 }
                 for (int i = 0; i < 4; ++i)
-                    put("bush", sx * art::RandRange(s, edge + 1, edge + 8), art::RandRange(s, 0, length), {2, 1.1f, 2});
+                    put("bush", sx * art::RandRange(s, edge + 1, edge + 8), art::RandRange(s, 0, length),
+                        {2, 1.1f, 2});
                 break;
             case 2:
                 if (side < 0) {
@@ -104,7 +107,8 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
                 } else {
                     for (float z = 8; z < length; z += art::RandRange(s, 16, 22)) {
                         float w = art::RandRange(s, 8, 11);
-                        put("house", edge + 10 + art::RandRange(s, 0, 6), z, {w, art::RandRange(s, 6, 12), art::RandRange(s, 8, 10)});
+                        put("house", edge + 10 + art::RandRange(s, 0, 6), z,
+                            {w, art::RandRange(s, 6, 12), art::RandRange(s, 8, 10)});
                     }
                     for (float z = 0; z < length; z += art::RandRange(s, 10, 16))
                         put("palm", edge + art::RandRange(s, 1, 5), z, {1, art::RandRange(s, 6.5f, 9), 1});
@@ -116,7 +120,8 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
                     put("rock", sx * art::RandRange(s, edge + 3, edge + 40), art::RandRange(s, 0, length),
                         {2, art::RandRange(s, 1, 3), 2});
                 for (int i = 0; i < 4; ++i)
-                    put("bush", sx * art::RandRange(s, edge + 1, edge + 20), art::RandRange(s, 0, length), {2, 1.1f, 2});
+                    put("bush", sx * art::RandRange(s, edge + 1, edge + 20), art::RandRange(s, 0, length),
+                        {2, 1.1f, 2});
                 break;
         }
     }
@@ -152,7 +157,8 @@ GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
         car->transform()->SetParent(player->transform(), false);
         int lane = static_cast<int>(art::Rand01(s) * static_cast<float>(o.lanes)) % o.lanes;
         float x = laneCentre0 + kLaneWidth * static_cast<float>(lane) - player->transform()->Position().x;
-        car->transform()->SetLocalPosition({x, 0, 14.0f + static_cast<float>(i) * 13.0f + art::RandRange(s, 0, 6)});
+        car->transform()->SetLocalPosition(
+            {x, 0, 14.0f + static_cast<float>(i) * 13.0f + art::RandRange(s, 0, 6)});
         art::BuildCarVisual(*car, Color::Hex(paints[i % 7]), static_cast<uint32_t>(i));
     }
     GameObject* police = GameObject::Create("Police");
