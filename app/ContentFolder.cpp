@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "content/Content.h"
-#include "engine/app/Engine.h"
+#include "engine/core/Application.h"
 
 namespace app {
 

@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"

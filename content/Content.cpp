@@ -7,7 +7,7 @@
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
 #include "content/audio/Sounds.h"
-#include "engine/app/Engine.h"
+#include "engine/core/Application.h"
 #include "game/core/GameTags.h"
 #include "game/track/TrackWorld.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "game/track/GameSetup.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

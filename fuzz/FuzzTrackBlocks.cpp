@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "content/TrackBlocks.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "game/track/GameSetup.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

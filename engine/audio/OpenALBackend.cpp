@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/app/Log.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/Log.h"
 
 namespace engine::audio_detail {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/core/Subsystem.h"
 #include "engine/input/Input.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/core/Subsystem.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/app/Log.h"
-#include "engine/app/RunReport.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/MeshRenderer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/core/Subsystem.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {

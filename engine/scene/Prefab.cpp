@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
+#include "engine/scene/internal/SceneHost.h"
 
 namespace engine {
 namespace {
@@ -53,13 +53,15 @@ PrefabPtr PrefabRegistry::Get(std::string_view name) {
     auto it = Prefabs().find(std::string(name));
     return it == Prefabs().end() ? nullptr : it->second;
 }
-void PrefabRegistry::Clear() { Prefabs().clear(); }
+void PrefabRegistry::Clear() {
+    Prefabs().clear();
+}
 
 ConstructionScope::ConstructionScope() {
-    if (Engine* e = Engine::Current()) e->BeginConstruction();
+    if (detail::SceneHost* e = detail::SceneHost::Current()) e->BeginConstruction();
 }
 ConstructionScope::~ConstructionScope() {
-    if (Engine* e = Engine::Current()) e->EndConstruction();
+    if (detail::SceneHost* e = detail::SceneHost::Current()) e->EndConstruction();
 }
 
 }  // namespace engine

@@ -9,7 +9,8 @@
 #include <system_error>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 // computed from the widgets every time it is needed, so it never lags behind a change.
 #include <cstdint>
 
-#include "engine/app/Engine.h"
+#include "engine/core/Subsystem.h"
 #include "engine/render/UiDrawData.h"
 #include "engine/ui/EventSystem.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 
 namespace game {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Application.h"
 #include "engine/scene/Messages.h"
 #include "engine/scene/Scene.h"
 #include "game/core/messages/TrackMessages.h"

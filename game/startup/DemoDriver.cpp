@@ -1,6 +1,6 @@
 #include "game/startup/DemoDriver.h"
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "game/audio/SoundsMan.h"
 #include "game/track/LevelRoot.h"
 

@@ -9,7 +9,8 @@
 #include <utility>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "game/core/DataReader.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/app/Random.h"
 #include "engine/audio/AudioClipRegistry.h"
+#include "engine/core/Random.h"
 #include "game/audio/SoundsMan.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/TrackMessages.h"

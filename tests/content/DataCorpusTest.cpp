@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "content/TrackBlocks.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Prefab.h"
 #include "game/track/GameSetup.h"
 

@@ -7,7 +7,7 @@
 #include "app/ContentFolder.h"
 #include "app/GameApp.h"
 #include "app/Options.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/SdlPlatform.h"
+#include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
 
 namespace testsupport {

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/UiDrawData.h"
 #include "engine/render/gl/GlShaders.h"

@@ -1,3 +1,4 @@
+#include "engine/core/Application.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include <string>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 namespace fs = std::filesystem;
