@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "content/Content.h"
 #include "content/art/Art.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -208,13 +209,14 @@ void ReadScenery(DataReader& r, const Json& item, const std::string& path, Block
 
 // One block; false (with every problem logged) when it is to be left out.
 bool ReadBlock(DataReader& r, const Json& b, const std::string& path, BlockDef& d) {
+    DataReader::LeaveOutScope unnamed(r, "the block");
     if (!r.ExpectObject(b, path)) return false;
     auto nameIt = b.find("name");
-    if (nameIt == b.end() || !nameIt->is_string() || nameIt->get_ref<const std::string&>().empty()) {
-        r.Mismatch(FieldPath(path, "name"), "a block name", nameIt == b.end() ? Json() : *nameIt);
+    if (nameIt == b.end()) {
+        r.Error(FieldPath(path, "name"), "a block needs a name; " + r.Consequence(""));
         return false;
     }
-    d.name = nameIt->get<std::string>();
+    if (!r.Name(*nameIt, FieldPath(path, "name"), d.name)) return false;
     DataReader::LeaveOutScope scope(r, "the block '" + d.name + "'");
     const int before = r.ErrorCount();
     r.WarnUnknownFields(b, path,
@@ -402,7 +404,7 @@ int RegisterTrackBlocks(const std::string& directory) {
 
 int RegisterTrackBlocks() {
     std::string base = engine::Application::ResourcesPath();
-    if (base.empty()) base = LANESHIFT_CONTENT_DIR;
+    if (base.empty()) base = SourceContentFolder();
     return RegisterTrackBlocks(base + "/blocks");
 }
 
