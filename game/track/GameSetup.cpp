@@ -1,10 +1,6 @@
 #include "game/track/GameSetup.h"
 
-#include <climits>
-#include <cmath>
 #include <fstream>
-#include <functional>
-#include <limits>
 #include <sstream>
 #include <utility>
 
