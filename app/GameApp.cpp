@@ -10,6 +10,7 @@
 #include "content/ArtPreview.h"
 #include "content/Content.h"
 #include "content/Scenes.h"
+#include "content/VehiclePreview.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Application.h"
@@ -18,6 +19,7 @@
 #include "engine/core/RunReport.h"
 #include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
 
 namespace app {
@@ -27,6 +29,15 @@ GameApp::GameApp(Options options) : options_(std::move(options)) {}
 GameApp::~GameApp() {
     delete engine_;
     engine_ = nullptr;
+}
+
+std::string GameApp::FirstSceneName() const {
+    if (options_.previewCar > 0 || options_.previewTraffic >= 0 || options_.previewKit)
+        return content::kVehiclePreviewSceneName;
+    // A screenshot of a plain run shows the look of a world; with --demo or --bot it shows the game.
+    if (!options_.screenshotPath.empty() && !options_.demo && !options_.bot)
+        return content::kArtPreviewSceneName;
+    return content::kMainSceneName;
 }
 
 bool GameApp::Boot() {
@@ -46,10 +57,18 @@ bool GameApp::Boot() {
     cfg.virtualClock = options_.headless;
     engine_ = new engine::Engine(cfg);
     engine::Screen::SetSize(options_.width, options_.height);
+    // One game per data directory: a second one would overwrite the first one's progress.
+    engine::KeyValueStore::Shared();
+    if (engine::KeyValueStore::SharedInUseElsewhere()) {
+        std::fprintf(stderr, "laneshift: another game is running on the data directory '%s'; exiting\n",
+                     engine::Application::PersistentDataPath().c_str());
+        return false;
+    }
 
     PlatformOptions platform;
     platform.headless = options_.headless;
     platform.vsync = options_.screenshotPath.empty();
+    platform.multisamples = options_.msaa;
     if (!InstallPlatform(*engine_, platform)) return false;
 
     content::ContentOptions content;
@@ -57,10 +76,12 @@ bool GameApp::Boot() {
     // Until the race is playable, the windowed game (and --demo) shows the attract drive.
     content.demoDrive = options_.demo || (!options_.headless && !options_.bot);
     content.previewWorld = options_.previewWorld;
+    content.previewCar = options_.previewCar;
+    content.previewTraffic = options_.previewTraffic;
+    content.previewKit = options_.previewKit;
+    content.previewLights = options_.previewLights;
     content::RegisterContent(content);
-    // A screenshot of a plain run shows the look of a world; with --demo or --bot it shows the game.
-    const bool preview = !options_.screenshotPath.empty() && !options_.demo && !options_.bot;
-    engine::SceneManager::LoadScene(preview ? content::kArtPreviewSceneName : content::kMainSceneName);
+    engine::SceneManager::LoadScene(FirstSceneName());
     simulatedStart_ = engine::Time::RealtimeSinceStartup();
     return true;
 }

@@ -36,6 +36,9 @@ public:
     const Options& GetOptions() const { return options_; }
 
 private:
+    // The art or vehicle preview when the options ask for one, else the main scene.
+    std::string FirstSceneName() const;
+
     Options options_;
     engine::Engine* engine_ = nullptr;
     double wallSeconds_ = 0;

@@ -27,6 +27,7 @@ bool InstallPlatform(engine::Engine& engine, const PlatformOptions& options) {
         o.width = engine::Screen::Width();
         o.height = engine::Screen::Height();
         o.vsync = options.vsync;
+        o.multisamples = options.multisamples;
         if (auto platform = engine::SdlPlatform::Create(o)) {
             backend = engine::CreateGlRenderBackend();
             if (backend) {

@@ -12,6 +12,8 @@ struct PlatformOptions {
     bool headless = true;
     // Windowed runs wait for the display's refresh; a screenshot run wants its frames as they come.
     bool vsync = true;
+    // Anti-aliasing samples asked of the window (0: none).
+    int multisamples = 4;
 };
 
 // Adds the platform and the subsystems to `engine`.

@@ -4,6 +4,8 @@
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
+#include "content/TrafficPrefabs.h"
+#include "content/VehiclePreview.h"
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
 #include "content/audio/Sounds.h"
@@ -12,6 +14,28 @@
 #include "game/track/TrackWorld.h"
 
 namespace content {
+namespace {
+
+void SetPreviewOptions(const ContentOptions& options) {
+    ArtPreviewOptions art = GetArtPreviewOptions();
+    art.world = options.previewWorld;
+    SetArtPreviewOptions(art);
+    VehiclePreviewOptions vehicles;
+    vehicles.world = options.previewWorld;
+    vehicles.lightsOn = options.previewLights;
+    if (options.previewKit) {
+        vehicles.subject = VehiclePreviewOptions::Subject::RoadKit;
+        vehicles.index = options.previewCar > 0 ? options.previewCar : 1;
+    } else if (options.previewTraffic >= 0) {
+        vehicles.subject = VehiclePreviewOptions::Subject::Traffic;
+        vehicles.index = options.previewTraffic;
+    } else {
+        vehicles.index = options.previewCar > 0 ? options.previewCar : 1;
+    }
+    SetVehiclePreviewOptions(vehicles);
+}
+
+}  // namespace
 
 std::string SourceContentFolder() {
     return LANESHIFT_CONTENT_DIR;
@@ -19,20 +43,20 @@ std::string SourceContentFolder() {
 
 void RegisterContent(const ContentOptions& options) {
     engine::Application::SetResourcesPath(options.folder.empty() ? SourceContentFolder() : options.folder);
-    ArtPreviewOptions preview = GetArtPreviewOptions();
-    preview.world = options.previewWorld;
-    SetArtPreviewOptions(preview);
+    SetPreviewOptions(options);
     game::RegisterLayers();
     // Sound effects now, the music on a worker (the menu theme is waited for when the scene is built).
     RegisterSounds();
     RegisterTrackBlocks();
     RegisterWorldPrefabs();
+    RegisterTrafficPrefabs();
     RegisterTrackReport();
     // The worlds' skies, as the track generator installs them.
     game::SetSkyMaterialResolver(
         [](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
     RegisterScenes(options.demoDrive);
     RegisterArtPreviewScene();
+    RegisterVehiclePreviewScene();
 }
 
 }  // namespace content

@@ -11,8 +11,11 @@ struct ContentOptions {
     std::string folder;
     // The main scene carries the attract drive (until the race is playable).
     bool demoDrive = false;
-    // World shown by the art preview scene.
-    int previewWorld = 0;
+    int previewWorld = 0;     // world of the art and vehicle preview scenes
+    int previewCar = 0;       // 1..9: the vehicle preview shows that player car
+    int previewTraffic = -1;  // 0..12: the vehicle preview shows that traffic model
+    bool previewKit = false;  // the vehicle preview shows the whole road kit
+    bool previewLights = false;
 };
 
 // The content folder of the source tree this build was made from (development runs and tests).

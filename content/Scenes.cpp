@@ -7,6 +7,8 @@
 #include "content/audio/SoundsManSetup.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
+#include "game/progression/FuelMan.h"
+#include "game/progression/ProfileKeeper.h"
 #include "game/track/GameCore.h"
 #include "game/track/LevelRoot.h"
 
@@ -28,6 +30,10 @@ void RegisterScenes(bool demoDrive) {
         core->transform()->SetParent(root->transform(), false);
         auto* gameCore = core->AddComponent<game::GameCore>();
         gameCore->gameWorldTemplate = engine::PrefabRegistry::Get(kGameWorldPrefabName);
+        // The profile is read when the core object is made and written when the game is put away.
+        core->AddComponent<game::ProfileKeeper>();
+        // Fuel refills on the wall clock, also counting the time the game was closed.
+        engine::GameObject::Create("FuelMan")->AddComponent<game::FuelMan>();
 
         // The sound manager, under the level root so that it hears the level's pause and resume.
         MakeSoundsMan(root->transform());

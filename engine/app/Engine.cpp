@@ -470,6 +470,38 @@ void Engine::SetApplicationFocus(bool focused) {
         if (c) c->OnApplicationFocus(focused);
 }
 
+void Engine::RunSubsystems(FramePhase phase) {
+    // Index loop: a component made inside a subsystem's step may add a subsystem of its own (it runs
+    // this frame when its phase is this one).
+    for (size_t i = 0; i < subsystems_.size(); ++i)
+        if (subsystems_[i]->Phase() == phase) subsystems_[i]->RunFrame();
+}
+
+void Engine::AdvanceTime(double realDelta) {
+    float unscaled = static_cast<float>(std::min<double>(realDelta, Time::maxDelta_));
+    Time::unscaledDelta_ = unscaled;
+    Time::unscaledTime_ += unscaled;
+    Time::delta_ = unscaled * Time::timeScale_;
+    Time::time_ += Time::delta_;
+}
+
+void Engine::RunFixedSteps() {
+    RunPendingStarts();
+    const double fixedDt = Time::fixedDelta_;
+    while (Time::fixedTime_ + fixedDt <= Time::time_ + 1e-9) {
+        Time::fixedTime_ += fixedDt;
+        Time::inFixed_ = true;
+        RunUpdates(Component::kFixedUpdate);
+        for (FramePhase phase : kFramePhases)
+            for (size_t i = 0; i < subsystems_.size(); ++i)
+                if (subsystems_[i]->Phase() == phase) subsystems_[i]->FixedStep(static_cast<float>(fixedDt));
+        ++Time::fixedSteps_;
+        ResumeRoutines(RoutineWait::FixedUpdate);
+        Time::inFixed_ = false;
+    }
+    if (Time::timeScale_ <= 0) Time::fixedTime_ = Time::time_;
+}
+
 bool Engine::Frame() {
     inFrame_ = true;
     double now = ReadClock();
@@ -478,40 +510,28 @@ bool Engine::Frame() {
     Time::realtime_ = now;
 
     if (platform_) platform_->PumpEvents();
-    // Index loops: a component made inside a subsystem's step may add a subsystem of its own.
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginFrame();
-
-    float unscaled = static_cast<float>(std::min<double>(realDelta, Time::maxDelta_));
-    Time::unscaledDelta_ = unscaled;
-    Time::unscaledTime_ += unscaled;
-    Time::delta_ = unscaled * Time::timeScale_;
-    Time::time_ += Time::delta_;
-
-    RunPendingStarts();
-    const double fixedDt = Time::fixedDelta_;
-    while (Time::fixedTime_ + fixedDt <= Time::time_ + 1e-9) {
-        Time::fixedTime_ += fixedDt;
-        Time::inFixed_ = true;
-        RunUpdates(Component::kFixedUpdate);
-        for (size_t i = 0; i < subsystems_.size(); ++i)
-            subsystems_[i]->FixedStep(static_cast<float>(fixedDt));
-        ++Time::fixedSteps_;
-        ResumeRoutines(RoutineWait::FixedUpdate);
-        Time::inFixed_ = false;
-    }
-    if (Time::timeScale_ <= 0) Time::fixedTime_ = Time::time_;
+    RunSubsystems(FramePhase::PlatformEvents);
+    RunSubsystems(FramePhase::Input);
+    AdvanceTime(realDelta);
+    RunSubsystems(FramePhase::Time);
+    RunSubsystems(FramePhase::UiEvents);
+    RunFixedSteps();
+    RunSubsystems(FramePhase::FixedSteps);
 
     RunPendingStarts();
     RunUpdates(Component::kUpdate);
     ResumeRoutines(RoutineWait::NextFrame);
+    RunSubsystems(FramePhase::Update);
     RunUpdates(Component::kLateUpdate);
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render();
+    RunSubsystems(FramePhase::LateUpdate);
+    RunSubsystems(FramePhase::Render);
     if (platform_) platform_->Present();
+
     ResumeRoutines(RoutineWait::EndOfFrame);
     ProcessDestroyQueue();
     ProcessSceneLoads();
     FreeDead();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame();
+    RunSubsystems(FramePhase::Audio);
     ++Time::frameCount_;
     inFrame_ = false;
     return !quitRequested_;

@@ -1,11 +1,12 @@
 #pragma once
 // The engine instance: owns every scene object, runs the frame loop and its subsystems.
 //
-// One frame: platform events, subsystems' BeginFrame (input), as many fixed steps as the scaled time
-// needs (each: FixedUpdate of every component, subsystems' FixedStep (physics and its contacts), then
-// routines waiting for a fixed step), Start of new components, Update, routines, LateUpdate,
-// subsystems' Render, end-of-frame routines, deferred destruction and scene loads, subsystems'
-// EndFrame (audio).
+// One frame runs the phases of engine/core/Subsystem.h in order: platform events; input; time (the
+// frame's delta, then the game's clocks); UI events; Start of new components and as many fixed steps as
+// the scaled time needs (each: FixedUpdate of every component, every subsystem's FixedStep (physics and
+// its contacts), then routines waiting for a fixed step); Start, Update and routines; LateUpdate;
+// render and present; end-of-frame routines, deferred destruction and scene loads; audio. In each phase
+// the engine's own work comes first, then the RunFrame of the subsystems of that phase.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -55,7 +56,8 @@ public:
     void UseVirtualClock() { config_.virtualClock = true; }
     void SetPlatform(std::unique_ptr<Platform> p);
     Platform* GetPlatform() const { return platform_.get(); }
-    // Subsystems run in the order added. The engine owns them.
+    // Subsystems run phase by phase (Subsystem::Phase), those of one phase in the order added. The
+    // engine owns them.
     template <typename T>
     T* AddSubsystem(std::unique_ptr<T> s) {
         T* raw = s.get();
@@ -122,6 +124,9 @@ private:
     void DestroyComponent(Component* c);
     void FreeDead();
     double ReadClock();
+    void RunSubsystems(FramePhase phase);
+    void AdvanceTime(double realDelta);
+    void RunFixedSteps();
 
     static inline Engine* current_ = nullptr;
     EngineConfig config_;

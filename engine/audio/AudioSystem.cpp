@@ -151,7 +151,7 @@ void AudioSystem::FixedStep(float dt) {
     }
 }
 
-void AudioSystem::EndFrame() {
+void AudioSystem::RunFrame() {
     Sync(Time::UnscaledDeltaTime());
 }
 

@@ -367,7 +367,7 @@ void InputSubsystem::UpdatePrimary() {
     }
 }
 
-void InputSubsystem::BeginFrame() {
+void InputSubsystem::RunFrame() {
     ++frames_;
     // Forget last frame's edges and finished pointers.
     for (KeyState& k : keys_) k.down = k.up = k.edged = false;

@@ -35,6 +35,7 @@ public:
     static PhysicsWorld* Current() { return current_; }
 
     const char* SubsystemName() const override { return "physics"; }
+    FramePhase Phase() const override { return FramePhase::FixedSteps; }
     void FixedStep(float dt) override;
     void Shutdown() override;
 

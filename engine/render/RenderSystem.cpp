@@ -215,7 +215,7 @@ void RenderSystem::ComputeStats() {
     stats_.triangles = static_cast<int>(tris);
 }
 
-void RenderSystem::Render() {
+void RenderSystem::RunFrame() {
     auto t0 = std::chrono::steady_clock::now();
     auto& released = ReleasedMeshIds();
     for (uint64_t id : released) backend_->ReleaseMesh(id);

@@ -32,7 +32,8 @@ public:
     explicit RenderSystem(std::unique_ptr<RenderBackend> backend = nullptr);
     ~RenderSystem() override;
     const char* SubsystemName() const override { return "render"; }
-    void Render() override;
+    FramePhase Phase() const override { return FramePhase::Render; }
+    void RunFrame() override;
     void Shutdown() override;
 
     // The renderer of the running engine, if it has one.
@@ -40,7 +41,7 @@ public:
 
     bool IsNullBackend() const { return backend_->IsNull(); }
     const char* BackendName() const { return backend_->Name(); }
-    // Builds this frame's draw lists without drawing (Render() does this and then draws).
+    // Builds this frame's draw lists without drawing (RunFrame does this and then draws).
     const RenderFrame& BuildFrame();
     const RenderFrame& LastFrame() const { return frame_; }
     const Stats& LastFrameStats() const { return stats_; }

@@ -34,7 +34,7 @@ void UiSubsystem::Shutdown() {
     if (GetUiDrawSource() == this) SetUiDrawSource(nullptr);
 }
 
-void UiSubsystem::BeginFrame() {
+void UiSubsystem::RunFrame() {
     events_.Process();
 }
 

@@ -17,7 +17,8 @@ public:
     static UiSubsystem* Current() { return current_; }
 
     const char* SubsystemName() const override { return "ui"; }
-    void BeginFrame() override;
+    FramePhase Phase() const override { return FramePhase::UiEvents; }
+    void RunFrame() override;
     void Shutdown() override;
 
     const UiDrawData& BuildUiDrawData(int screenWidth, int screenHeight) override;

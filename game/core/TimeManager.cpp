@@ -16,7 +16,8 @@ namespace {
 class TimeSourceTicker final : public engine::Subsystem {
 public:
     const char* SubsystemName() const override { return "TimeSources"; }
-    void BeginFrame() override {
+    engine::FramePhase Phase() const override { return engine::FramePhase::Time; }
+    void RunFrame() override {
         TimeManager* tm = manager.get();
         if (tm && tm->IsActiveAndEnabled()) tm->AdvanceSources();
     }

@@ -85,8 +85,8 @@ engine::GameObject* GameCore::CreateWorld(int id) {
 void GameCore::Awake() {
     EnsureLaneTableResetHook();
     CreateWorld(0);
-    // Next, once the race controller exists: GamePlay::Instance()->LoadNewLevel(true), then the profile's
-    // PlayerDataPersistant::Instance()->Load().
+    // Next, once the race controller exists: GamePlay::Instance()->LoadNewLevel(true). The profile is
+    // loaded by the ProfileKeeper beside this component (game/progression).
 }
 
 void GameCore::Start() {
@@ -99,10 +99,10 @@ void GameCore::Start() {
 void GameCore::OnApplicationPause(bool paused) {
     if (paused) {
         engine::Screen::SetSleepTimeout(engine::Screen::SystemSetting);
-        // Next, with the profile: PlayerDataPersistant::Instance()->Save(), then SaveCars().
+        // The ProfileKeeper beside this component writes the profile.
     } else {
         engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
-        // Next, with the profile: PlayerDataPersistant::Instance()->Load().
+        // ... and reads it again.
         StartCoroutine(RefreshDeviceMusic());
     }
 }

@@ -15,7 +15,8 @@ namespace testsupport {
 
 struct GlWindow {
     engine::RenderSystem* render = nullptr;
-    std::string why;  // set when no context could be made
+    std::string why;       // set when no context could be made
+    int multisamples = 4;  // anti-aliasing asked of the window (the game's default)
 
     // Opens the window on `engine` and adds a GL renderer. Returns false (with `why`) when impossible.
     bool Open(engine::Engine& e, int width, int height) {
@@ -27,6 +28,7 @@ struct GlWindow {
         o.width = width;
         o.height = height;
         o.vsync = false;
+        o.multisamples = multisamples;
         auto platform = engine::SdlPlatform::Create(o);
         if (!platform) {
             why = "no GL context could be made (no X display and no EGL offscreen driver)";
