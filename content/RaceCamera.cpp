@@ -1,15 +1,15 @@
 #include "content/RaceCamera.h"
 
-#include "content/DemoCamera.h"
 #include "engine/scene/Prefab.h"
 #include "game/car/FollowPlayer.h"
 #include "game/core/FiniteStateMachine.h"
 #include "game/core/messages/CarMessages.h"
+#include "game/startup/DemoCamera.h"
 
 namespace content {
 
 void MakeChaseCamera(engine::GameObject& camera) {
-    if (auto* attract = camera.GetComponent<DemoCamera>()) engine::Object::DestroyImmediate(attract);
+    if (auto* attract = camera.GetComponent<game::DemoCamera>()) engine::Object::DestroyImmediate(attract);
     engine::ConstructionScope scope;
     camera.AddComponent<game::FollowPlayer>();
     auto* fsm = camera.AddComponent<game::FiniteStateMachine>();
