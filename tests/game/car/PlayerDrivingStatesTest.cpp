@@ -246,3 +246,26 @@ TEST_F(CarTest, WithoutATrackSegmentTheCarGetsNoForces) {
 }
 
 }  // namespace
+
+namespace draft {
+
+using cartest::CarTest;
+
+TEST_F(CarTest, InABackwashTheTopSpeedRisesByTheDraftSpeed) {
+    MakeCar();
+    StartRace();
+    Seconds(1);
+    const float top = 236.7f * Korvex::GameUtils::ToMetersPerSecs;
+    EXPECT_NEAR(dyn->Speed(), top, 0.4f);
+    dyn->SetDraftOn(true);
+    Seconds(1);
+    const float drafting = (236.7f + backwash->draftDeltaSpeed) * Korvex::GameUtils::ToMetersPerSecs;
+    EXPECT_GE(dyn->Speed(), drafting - 1e-3f);
+    EXPECT_LE(dyn->Speed(), drafting + 0.4f);
+    dyn->SetDraftOn(false);
+    Seconds(1);
+    EXPECT_GE(dyn->Speed(), top - 1e-3f) << "above the cap but within 10 of it: it coasts";
+    EXPECT_LE(dyn->Speed(), drafting + 0.4f);
+}
+
+}  // namespace draft
