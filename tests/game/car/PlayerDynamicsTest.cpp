@@ -234,7 +234,7 @@ namespace profiletest {
 namespace fs = std::filesystem;
 using cartest::CarTest;
 
-TEST_F(CarTest, TheCarDrivesWithItsProfileLevelsAndStoresALevelBelowOneAsOne) {
+TEST_F(CarTest, TheCarDrivesWithItsProfileLevelsAndBackwashModelAndStoresALevelBelowOneAsOne) {
     std::string tmpl = (fs::temp_directory_path() / "laneshift-car-profile-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     const std::string path = tmpl + "/profile.sqlite";
@@ -247,6 +247,7 @@ TEST_F(CarTest, TheCarDrivesWithItsProfileLevelsAndStoresALevelBelowOneAsOne) {
         store.SetInt("Car_3_mspeed", 10);
         store.SetInt("Car_3_res", 10);
         store.SetInt("Car_3_tspeed", 1);
+        store.SetInt("alt_backwash", 1);
         ASSERT_TRUE(store.Save());
     }
     auto store = std::make_unique<engine::KeyValueStore>(path);
@@ -263,6 +264,15 @@ TEST_F(CarTest, TheCarDrivesWithItsProfileLevelsAndStoresALevelBelowOneAsOne) {
     EXPECT_NEAR(dyn->nitroSpeed, 392.0f, 1e-3f);
     EXPECT_EQ(dyn->resistanceLevel, 10);
     EXPECT_EQ(profile.GetPlayerData(game::CarId::Car_3).acceleration, 1);
+    // The profile's alternative backwash model: in a backwash the car accelerates with the near-miss
+    // component's draft acceleration.
+    ASSERT_TRUE(game::AltBackwashActive());
+    body->SetVelocity({0, 0, 40});
+    dyn->SetDraftOn(true);
+    const int s0 = steps->steps;
+    Frames(6);
+    const float dt = static_cast<float>(steps->steps - s0) * 0.02f;
+    EXPECT_NEAR((dyn->Speed() - 40) / dt, backwash->draftAcceleration, 0.05f);
     ASSERT_TRUE(profile.Flush());
     {
         engine::KeyValueStore onDisk(path);
