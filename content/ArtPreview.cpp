@@ -5,6 +5,7 @@
 #include "content/DemoCamera.h"
 #include "content/art/Art.h"
 #include "content/art/Look.h"
+#include "content/art/VehicleArt.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
@@ -13,7 +14,6 @@
 
 namespace content {
 
-using engine::Color;
 using engine::GameObject;
 using engine::Vec3;
 
@@ -65,14 +65,16 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
             case 0:
             case 4:
                 for (float z = 6; z < length; z += art::RandRange(s, 13, 18)) {
-                    float w = art::RandRange(s, 9, 15), d = art::RandRange(s, 9, 14), h = art::RandRange(s, 12, world == 4 ? 54 : 44);
+                    float w = art::RandRange(s, 9, 15), d = art::RandRange(s, 9, 14),
+                          h = art::RandRange(s, 12, world == 4 ? 54 : 44);
                     put("building", sx * (edge + 8 + w * 0.5f + art::RandRange(s, 0, 6)), z, {w, h, d});
                 }
                 for (float z = 0; z < length; z += 25) put("lamp", sx * (edge - 1.2f), z + 12.5f, {1, 8, 1});
                 if ((seed + static_cast<uint32_t>(side + 1)) % 3 == 0)
                     put("sign", sx * (edge + 2.5f), 30, {5, 6, 0.3f});
                 for (int i = 0; i < 3; ++i)
-                    put("bush", sx * art::RandRange(s, edge + 1.5f, edge + 5), art::RandRange(s, 0, length), {2, 1.1f, 2});
+                    put("bush", sx * art::RandRange(s, edge + 1.5f, edge + 5), art::RandRange(s, 0, length),
+                        {2, 1.1f, 2});
                 break;
             case 1:
                 for (int i = 0; i < 6; ++i)
@@ -90,11 +92,12 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
             case 3:
                 for (int i = 0; i < 14; ++i) {
                     bool pine = art::Rand01(s) < 0.55f;
-                    put(pine ? "pine" : "tree", sx * art::RandRange(s, edge + 2, edge + 55), art::RandRange(s, 0, length),
-                        {3, art::RandRange(s, 6, 11), 3});
+                    put(pine ? "pine" : "tree", sx * art::RandRange(s, edge + 2, edge + 55),
+                        art::RandRange(s, 0, length), {3, art::RandRange(s, 6, 11), 3});
                 }
                 for (int i = 0; i < 4; ++i)
-                    put("bush", sx * art::RandRange(s, edge + 1, edge + 8), art::RandRange(s, 0, length), {2, 1.1f, 2});
+                    put("bush", sx * art::RandRange(s, edge + 1, edge + 8), art::RandRange(s, 0, length),
+                        {2, 1.1f, 2});
                 break;
             case 2:
                 if (side < 0) {
@@ -104,7 +107,8 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
                 } else {
                     for (float z = 8; z < length; z += art::RandRange(s, 16, 22)) {
                         float w = art::RandRange(s, 8, 11);
-                        put("house", edge + 10 + art::RandRange(s, 0, 6), z, {w, art::RandRange(s, 6, 12), art::RandRange(s, 8, 10)});
+                        put("house", edge + 10 + art::RandRange(s, 0, 6), z,
+                            {w, art::RandRange(s, 6, 12), art::RandRange(s, 8, 10)});
                     }
                     for (float z = 0; z < length; z += art::RandRange(s, 10, 16))
                         put("palm", edge + art::RandRange(s, 1, 5), z, {1, art::RandRange(s, 6.5f, 9), 1});
@@ -116,7 +120,8 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
                     put("rock", sx * art::RandRange(s, edge + 3, edge + 40), art::RandRange(s, 0, length),
                         {2, art::RandRange(s, 1, 3), 2});
                 for (int i = 0; i < 4; ++i)
-                    put("bush", sx * art::RandRange(s, edge + 1, edge + 20), art::RandRange(s, 0, length), {2, 1.1f, 2});
+                    put("bush", sx * art::RandRange(s, edge + 1, edge + 20), art::RandRange(s, 0, length),
+                        {2, 1.1f, 2});
                 break;
         }
     }
@@ -133,33 +138,34 @@ GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
     }
 
     float laneCentre0 = -kLaneWidth * 0.5f * static_cast<float>(o.lanes - 1);
+    const bool night = art::StyleForWorld(o.world).night;
     GameObject* player = GameObject::Create("PlayerCar");
     player->SetTag("Player");
     player->transform()->SetPosition({laneCentre0 + kLaneWidth * static_cast<float>(o.lanes / 2), 0, 0});
-    art::BuildCarVisual(*player, Color::Hex(0xd8261c), 0);
-    for (float x : {-0.45f, 0.45f}) {
-        engine::ParticleSystem* flame =
-            art::BuildEffect(*player, art::EffectLook::NitroFlame, {x, 0.45f, -2.3f});
-        flame->transform()->SetLocalRotation(engine::Quat::Euler(0, 180, 0));
-        flame->Play();
-    }
+    art::VehicleParts car = art::BuildPlayerCarModel(player, 1);
+    car.headlights->SetActive(night);
+    art::PlayerCarEffects fx = art::BuildPlayerCarEffects(player, car);
+    for (GameObject* flame : fx.rearNitro) flame->GetComponent<engine::ParticleSystem>()->Play();
 
-    // Traffic riding along with the player, and a police car with its lights on.
-    static const uint32_t paints[] = {0x2a6fd6, 0xf0c020, 0xe8e8e8, 0x30a050, 0x202428, 0xe07a20, 0x8040b0};
+    // Traffic riding along with the player (a few models, so the scene still batches into few
+    // draws), and a police car with its lights on.
+    static const int models[] = {0, 4, 0, 0, 4, 0, 4};
     uint32_t s = art::HashMix(o.seed + 99u);
     for (int i = 0; i < 7; ++i) {
-        GameObject* car = GameObject::Create("Traffic" + std::to_string(i));
-        car->transform()->SetParent(player->transform(), false);
+        GameObject* other = GameObject::Create("Traffic" + std::to_string(i));
+        other->transform()->SetParent(player->transform(), false);
         int lane = static_cast<int>(art::Rand01(s) * static_cast<float>(o.lanes)) % o.lanes;
         float x = laneCentre0 + kLaneWidth * static_cast<float>(lane) - player->transform()->Position().x;
-        car->transform()->SetLocalPosition({x, 0, 14.0f + static_cast<float>(i) * 13.0f + art::RandRange(s, 0, 6)});
-        art::BuildCarVisual(*car, Color::Hex(paints[i % 7]), static_cast<uint32_t>(i));
+        other->transform()->SetLocalPosition(
+            {x, 0, 14.0f + static_cast<float>(i) * 13.0f + art::RandRange(s, 0, 6)});
+        art::BuildTrafficModel(other, models[i], static_cast<uint32_t>(i + 1)).headlights->SetActive(night);
     }
     GameObject* police = GameObject::Create("Police");
     police->transform()->SetParent(player->transform(), false);
     police->transform()->SetLocalPosition({-kLaneWidth, 0, 9});
-    art::BuildCarVisual(*police, Color::Hex(0xf4f4f4), 1);
-    art::BuildEffect(*police, art::EffectLook::PoliceLightRed, {0, 1.65f, -0.3f})->Play();
+    art::VehicleParts cop = art::BuildPoliceModel(police);
+    cop.headlights->SetActive(night);
+    cop.policeLights->GetComponent<engine::ParticleSystem>()->Play();
 
     auto* drive = root->AddComponent<PreviewDrive>();
     drive->speed = o.playerSpeed;
