@@ -240,6 +240,8 @@ VehicleParts BuildPlayerCarModel(GameObject* root, int carIndex) {
         }();
         Draw(p.muzzleFlash, flash, Mats().glow);
         p.muzzleFlash->SetActive(false);
+        p.muzzleBlast = BuildEffect(*p.muzzle, EffectLook::MuzzleFlash)->gameObject();
+        p.muzzleBlast->SetName("MuzzleBlast");
     }
     return p;
 }
