@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "content/DemoCamera.h"
 #include "content/art/Art.h"
 #include "content/art/Look.h"
 #include "content/art/VehicleArt.h"
@@ -11,9 +10,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiFactory.h"
+#include "game/startup/DemoCamera.h"
 
 namespace content {
 
+using engine::Color;
 using engine::GameObject;
 using engine::Vec3;
 
@@ -41,7 +43,7 @@ GameObject* CreateMainCamera() {
     c->SetFieldOfView(58);
     c->SetNearClipPlane(0.5f);
     c->SetFarClipPlane(600);
-    cam->AddComponent<DemoCamera>();
+    cam->AddComponent<game::DemoCamera>();
     cam->transform()->SetPosition({0, 7.5f, -13});
     cam->transform()->LookAt(Vec3(0, 1, 16));
     return cam;
@@ -127,6 +129,18 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
     }
 }
 
+engine::GameObject* BuildComingSoonCard() {
+    engine::ui::Canvas* canvas = engine::ui::CreateCanvas("ComingSoonCard", 10);
+    engine::ui::Image* panel =
+        engine::ui::CreateImage(canvas->gameObject(), "ComingSoonPanel", Color{0.10f, 0.09f, 0.16f, 0.82f});
+    panel->GetRectTransform()->SetSizeDelta({620, 220});
+    engine::ui::Text* label =
+        engine::ui::CreateText(panel->gameObject(), "ComingSoonLabel", "Coming Soon!", 72);
+    label->GetRectTransform()->SetAnchors({0, 0}, {1, 1});
+    label->GetRectTransform()->SetSizeDelta({0, 0});
+    return canvas->gameObject();
+}
+
 GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
     art::ApplyWorldLighting(o.world);
     GameObject* root = GameObject::Create("ArtPreview");
@@ -166,6 +180,8 @@ GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
     art::VehicleParts cop = art::BuildPoliceModel(police);
     cop.headlights->SetActive(night);
     cop.policeLights->GetComponent<engine::ParticleSystem>()->Play();
+
+    if (o.world == art::kComingSoonStyle) BuildComingSoonCard();
 
     auto* drive = root->AddComponent<PreviewDrive>();
     drive->speed = o.playerSpeed;

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "engine/audio/AudioClipRegistry.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
 #include "game/core/TimeManager.h"
+#include "game/core/messages/RaceMessages.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/LevelRoot.h"
 
 namespace game {
@@ -14,9 +17,9 @@ namespace game {
 using engine::AudioSource;
 
 LS_DEFINE_MESSAGES(SoundsMan, engine::Behaviour) {
-    t.On("OnPause", &SoundsMan::OnPause);
-    t.On("OnResume", &SoundsMan::OnResume);
-    t.On("PlayerIsDead", &SoundsMan::PlayerIsDead);
+    t.On(msg::OnPause, &SoundsMan::OnPause);
+    t.On(msg::OnResume, &SoundsMan::OnResume);
+    t.On(msg::PlayerIsDead, &SoundsMan::PlayerIsDead);
 }
 
 // ---- creation -----------------------------------------------------------------------------------
@@ -318,6 +321,10 @@ void SoundsMan::StopOffGameMusic() {
 void SoundsMan::SetMusicVolume(float v) {
     musicVol = v;
     UpdateMusicOnOff();
+}
+
+void SoundsMan::SetInGameMusic(const std::string& clipName) {
+    ingameMusic = clipName.empty() ? nullptr : engine::AudioClipRegistry::Get(clipName);
 }
 
 void SoundsMan::UpdateDeviceMusicPlaying() {

@@ -6,7 +6,8 @@
 #include "engine/core/Application.h"
 #include "engine/scene/Messages.h"
 #include "engine/scene/Scene.h"
-#include "game/track/LevelRoot.h"
+#include "game/core/LevelHub.h"
+#include "game/core/messages/TrackMessages.h"
 
 namespace game {
 namespace {
@@ -24,9 +25,9 @@ public:
 };
 
 void BroadcastToLevel(const engine::MessageId& message) {
-    LevelRoot* root = LevelRoot::ExistingInstance();
-    if (!root) return;
-    engine::BroadcastMessage(root->Root()->gameObject(), message, {},
+    LevelHub* level = LevelHub::Find();
+    if (!level) return;
+    engine::BroadcastMessage(level->LevelRootObject(), message, {},
                              engine::SendMessageOptions::DontRequireReceiver);
 }
 
@@ -61,13 +62,11 @@ void TimeManager::AdvanceSources() {
 }
 
 void TimeManager::OnGamePaused() {
-    static const engine::MessageId kOnPause("OnPause");
-    BroadcastToLevel(kOnPause);
+    BroadcastToLevel(msg::OnPause);
 }
 
 void TimeManager::OnGameResumed() {
-    static const engine::MessageId kOnResume("OnResume");
-    BroadcastToLevel(kOnResume);
+    BroadcastToLevel(msg::OnResume);
 }
 
 void TimeManager::OnApplicationPause(bool paused) {

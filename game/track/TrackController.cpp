@@ -2,19 +2,20 @@
 
 #include <algorithm>
 
-#include "engine/audio/AudioClipRegistry.h"
 #include "engine/core/Random.h"
-#include "game/audio/SoundsMan.h"
+#include "game/core/messages/RaceMessages.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/EndlessTrack.h"
 #include "game/track/GameCore.h"
+#include "game/track/SoundHub.h"
 
 namespace game {
 
 LS_DEFINE_MESSAGES(TrackController, engine::Behaviour) {
-    t.On("OnStartGame", &TrackController::OnStartGame);
-    t.On("OnGameover", &TrackController::OnGameover);
-    t.On("OnChangePlayerCar", &TrackController::OnChangePlayerCar);
+    t.On(msg::OnStartGame, &TrackController::OnStartGame);
+    t.On(msg::OnGameover, &TrackController::OnGameover);
+    t.On(msg::OnChangePlayerCar, &TrackController::OnChangePlayerCar);
 }
 
 EndlessTrack* TrackController::Track() {
@@ -61,12 +62,9 @@ void TrackController::Awake() {
                                                             s->maxSingleAmbientDurationInMeters);
     }
     // The current world's music becomes the sound manager's race music (a world without one has none).
-    SoundsMan* sounds = SoundsMan::ExistingInstance();
+    SoundHub* sounds = SoundHub::Find();
     GameCore* core = GameCore::ExistingInstance();
-    if (sounds && core) {
-        const std::string& music = core->CurrentWorldInfo().inGameMusic;
-        sounds->ingameMusic = music.empty() ? nullptr : engine::AudioClipRegistry::Get(music);
-    }
+    if (sounds && core) sounds->SetInGameMusic(core->CurrentWorldInfo().inGameMusic);
 }
 
 void TrackController::Reset() {
@@ -102,7 +100,7 @@ void TrackController::NextStage() {
     float d = engine::Random::Range(s.minDurationInMeters, s.maxDurationInMeters);
     currentAmbientLength = d > 0 ? currentAmbientLength + d : -1;
     ++stageChanges;
-    gameObject()->SendMessage("ChangeAmbient", static_cast<int>(CurrentAmbient()));
+    gameObject()->SendMessage(msg::ChangeAmbient, static_cast<int>(CurrentAmbient()));
 }
 
 void TrackController::SwitchWithinStage() {
@@ -111,7 +109,7 @@ void TrackController::SwitchWithinStage() {
     nextSingleAmbientLength +=
         engine::Random::Range(s.minSingleAmbientDurationInMeters, s.maxSingleAmbientDurationInMeters);
     ++ambientSwitches;
-    gameObject()->SendMessage("ChangeAmbient", static_cast<int>(CurrentAmbient()));
+    gameObject()->SendMessage(msg::ChangeAmbient, static_cast<int>(CurrentAmbient()));
 }
 
 void TrackController::Update() {
