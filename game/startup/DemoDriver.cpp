@@ -1,5 +1,6 @@
 #include "game/startup/DemoDriver.h"
 
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
