@@ -121,6 +121,7 @@ protected:
                            engine::RigidbodyConstraints::FreezeRotation);
         rb->SetVelocity(vel);
         auto* box = go->AddComponent<engine::BoxCollider>();
+        box->SetCenter({0, 0.75f, 0});
         box->SetSize({2, 1.5f, 4.5f});
         box->SetIsTrigger(trigger);
         go->AddComponent<ShieldLog>();
@@ -137,7 +138,9 @@ protected:
         auto* rb = go->AddComponent<engine::Rigidbody>();
         rb->SetMass(500);
         rb->SetUseGravity(false);
-        go->AddComponent<engine::BoxCollider>()->SetSize({2, 1.5f, 4.5f});
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->SetCenter({0, 0.75f, 0});  // standing on the road, as the templates build cars
+        box->SetSize({2, 1.5f, 4.5f});
         auto* car = go->AddComponent<OpponentDynamics>();
         if (police) {
             car->vehicleId = OpponentDynamics::OpponentId::TrafficPolice;
