@@ -67,6 +67,7 @@ public:
 struct WorldDesc {
     int lanes = 5;
     TrafficDirection direction = TrafficDirection::OneWay;
+    TrafficDirection askUser = TrafficDirection::OneWay;  // what the player chose in an ask-user world
 };
 
 class TrafficTest : public ::testing::Test {
@@ -106,6 +107,7 @@ protected:
                 std::make_shared<engine::Prefab>("TestWorld", [](engine::GameObject&) {});
         }
         core->SetCurrentWorld(0);
+        core->SetAskUserDir(w.askUser);
         engine::GameObject::Create("Stepper")->AddComponent<CarStepper>();
     }
 
