@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "content/DemoCamera.h"
 #include "content/art/Art.h"
 #include "content/art/Look.h"
 #include "engine/render/Camera.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiFactory.h"
+#include "game/startup/DemoCamera.h"
 
 namespace content {
 
@@ -42,7 +42,7 @@ GameObject* CreateMainCamera() {
     c->SetFieldOfView(58);
     c->SetNearClipPlane(0.5f);
     c->SetFarClipPlane(600);
-    cam->AddComponent<DemoCamera>();
+    cam->AddComponent<game::DemoCamera>();
     cam->transform()->SetPosition({0, 7.5f, -13});
     cam->transform()->LookAt(Vec3(0, 1, 16));
     return cam;
