@@ -23,7 +23,7 @@ std::string Usage() {
            "  --seconds S           run S seconds, then exit (headless default: 60)\n"
            "  --seed N              seed of the game's random generator\n"
            "  --demo                the attract drive along the endless road\n"
-           "  --bot                 an autopilot plays races from the menus\n"
+           "  --bot                 an autopilot plays races from the menus (arrives with the race)\n"
            "  --races N             with --bot: stop after N races\n"
            "  --data-dir DIR        where the profile is kept (default $XDG_DATA_HOME/laneshift)\n"
            "  --report FILE|-       write a JSON summary of the run (- for standard output)\n"
@@ -60,6 +60,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--bot") {
+            if (!kRaceBotAvailable) {
+                fail("--bot: the race bot arrives with the race; until then --demo shows the attract drive");
+                r.showUsage = false;
+                return r;
+            }
             o.bot = true;
         } else if (a == "--help" || a == "-h") {
             r.help = true;

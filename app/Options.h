@@ -7,6 +7,10 @@
 
 namespace app {
 
+// Whether the race bot is built. Until it is, --bot is refused with a message saying so (exit status 2);
+// the race sets this to true when its bot can drive races from the menus.
+inline constexpr bool kRaceBotAvailable = false;
+
 struct Options {
     bool headless = false;
     bool demo = false;
@@ -31,6 +35,7 @@ struct ParseResult {
     bool ok = true;
     bool help = false;
     std::string error;
+    bool showUsage = true;  // with the error: the option is right but not available, no usage text
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);

@@ -27,9 +27,8 @@ bool InstallPlatform(engine::Engine& engine, const PlatformOptions& options) {
         o.width = engine::Screen::Width();
         o.height = engine::Screen::Height();
         o.vsync = options.vsync;
-        o.multisamples = options.multisamples;
         if (auto platform = engine::SdlPlatform::Create(o)) {
-            backend = engine::CreateGlRenderBackend();
+            backend = engine::CreateGlRenderBackend(options.multisamples);
             if (backend) {
                 engine.SetPlatform(std::move(platform));
                 engine::Application::SetHeadless(false);

@@ -3,13 +3,20 @@
 #  - nothing under engine/ includes a header from game/, content/ or app/;
 #  - the folders of engine/ include each other without a cycle;
 #  - nothing under game/, content/ or app/ includes an engine header from an internal/ or detail/ folder;
-#  - nothing under game/ includes SDL, OpenGL, Bullet, OpenAL or SQLite headers directly.
+#  - nothing under game/ includes SDL, OpenGL, Bullet, OpenAL or SQLite headers directly;
+#  - nothing under game/ includes a header from content/ or app/;
+#  - a file under game/<folder>/ includes headers of its own folder or of folders before it in
+#    LANESHIFT_GAME_FOLDERS, and every folder of game/ has its place in that list.
 # (The libraries are also linked PRIVATE to the engine, so their include paths never reach the game.)
 # Every violation is listed with its file and line before the check fails.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
 endif()
+
+# The subsystems of the game, lowest first. A call that goes up the list goes through an interface of
+# a lower folder (game/track/RaceHub.h, game/track/SoundHub.h, game/core/LevelHub.h) or a message.
+set(LANESHIFT_GAME_FOLDERS core track audio services progression car traffic race screens startup)
 
 set(_LANESHIFT_INCLUDE_RE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
 
@@ -141,6 +148,34 @@ function(laneshift_check_layers root)
       "^(SDL|GL/|epoxy|btBullet|Bullet|BulletCollision|BulletDynamics|LinearMath|AL/|sqlite3)" ${rel} hits)
     foreach(h IN LISTS hits)
       list(APPEND violations "game calls a platform library directly: ${h}")
+    endforeach()
+  endforeach()
+
+  foreach(f IN LISTS game_files)
+    file(RELATIVE_PATH rel ${root} ${f})
+    _laneshift_matching_includes(${f} "^(content|app)/" ${rel} hits)
+    foreach(h IN LISTS hits)
+      list(APPEND violations "game includes content/app: ${h}")
+    endforeach()
+    if(NOT rel MATCHES "^game/([^/]+)/")
+      list(APPEND violations "game file outside a subsystem folder: ${rel} (put it in one of: ${LANESHIFT_GAME_FOLDERS})")
+      continue()
+    endif()
+    set(own "${CMAKE_MATCH_1}")
+    list(FIND LANESHIFT_GAME_FOLDERS ${own} own_rank)
+    if(own_rank EQUAL -1)
+      list(APPEND violations
+           "game folder without a place in the order: ${rel} (add '${own}' to LANESHIFT_GAME_FOLDERS in cmake/LayerCheck.cmake)")
+      continue()
+    endif()
+    _laneshift_matching_includes(${f} "^game/" ${rel} hits)
+    foreach(h IN LISTS hits)
+      string(REGEX MATCH "\"game/([^/\"]+)/" _ "${h}")
+      set(other "${CMAKE_MATCH_1}")
+      list(FIND LANESHIFT_GAME_FOLDERS "${other}" other_rank)
+      if(other_rank GREATER own_rank OR other_rank EQUAL -1)
+        list(APPEND violations "game/${own} includes a folder above it (game/${other}): ${h}")
+      endif()
     endforeach()
   endforeach()
 

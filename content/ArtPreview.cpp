@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiFactory.h"
 #include "game/startup/DemoCamera.h"
 
 namespace content {
@@ -127,6 +128,18 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
     }
 }
 
+engine::GameObject* BuildComingSoonCard() {
+    engine::ui::Canvas* canvas = engine::ui::CreateCanvas("ComingSoonCard", 10);
+    engine::ui::Image* panel =
+        engine::ui::CreateImage(canvas->gameObject(), "ComingSoonPanel", Color{0.10f, 0.09f, 0.16f, 0.82f});
+    panel->GetRectTransform()->SetSizeDelta({620, 220});
+    engine::ui::Text* label =
+        engine::ui::CreateText(panel->gameObject(), "ComingSoonLabel", "Coming Soon!", 72);
+    label->GetRectTransform()->SetAnchors({0, 0}, {1, 1});
+    label->GetRectTransform()->SetSizeDelta({0, 0});
+    return canvas->gameObject();
+}
+
 GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
     art::ApplyWorldLighting(o.world);
     GameObject* root = GameObject::Create("ArtPreview");
@@ -166,6 +179,8 @@ GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
     police->transform()->SetLocalPosition({-kLaneWidth, 0, 9});
     art::BuildCarVisual(*police, Color::Hex(0xf4f4f4), 1);
     art::BuildEffect(*police, art::EffectLook::PoliceLightRed, {0, 1.65f, -0.3f})->Play();
+
+    if (o.world == art::kComingSoonStyle) BuildComingSoonCard();
 
     auto* drive = root->AddComponent<PreviewDrive>();
     drive->speed = o.playerSpeed;

@@ -35,17 +35,6 @@ void AddStrip(engine::MeshBuilder& b, float x, float halfWidth, float z0, float 
     b.SetTransform(saved);
 }
 
-// The top of the lower body at z, for parts that sit on the bonnet or the boot.
-float BonnetY(const CarBody& c, float z) {
-    float zn = c.length * 0.5f - 0.24f;
-    if (z >= zn) return c.noseTop;
-    if (z >= c.cowlZ) return c.belt + (c.noseTop - c.belt) * (z - c.cowlZ) / (zn - c.cowlZ);
-    if (z >= c.cabinRearZ) return c.belt;
-    float zt = -c.length * 0.5f + 0.2f;
-    if (z <= zt) return c.tailTop;
-    return c.belt + (c.tailTop - c.belt) * (c.cabinRearZ - z) / (c.cabinRearZ - zt);
-}
-
 // The open load bed of a pickup behind its cab: a dark floor and four low walls.
 void AddLoadBed(KitBuilder& k, const CarBody& c, float wallHeight) {
     float hl = c.length * 0.5f, hw = c.width * 0.5f;
@@ -193,7 +182,7 @@ ModelKit Muscle(Color paint) {
         AddStrip(k.body, x, 0.1f, c.cabinRearZ, c.belt, zt, c.tailTop, kWhite);
     }
     float zs = 1.1f;
-    k.body.AddTaperedBox({0, BonnetY(c, zs) + 0.08f, zs}, {0.7f, 0.16f, 0.7f}, {0.08f, 0.12f}, kBlack);
+    k.body.AddTaperedBox({0, BodyTopAt(c, zs) + 0.08f, zs}, {0.7f, 0.16f, 0.7f}, {0.08f, 0.12f}, kBlack);
     return Finish(k, "Muscle");
 }
 
@@ -268,8 +257,8 @@ ModelKit Supercar(Color paint) {
     c.length = 4.5f;
     c.width = 2.05f;
     c.ground = 0.22f;
-    c.noseTop = 0.5f;
-    c.belt = 0.8f;
+    c.noseTop = 0.62f;
+    c.belt = 0.82f;
     c.tailTop = 0.92f;
     c.cowlZ = 0.95f;
     c.cabinRearZ = -1.25f;

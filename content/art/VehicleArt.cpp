@@ -155,7 +155,11 @@ VehicleParts Assemble(GameObject* root, const kit::ModelKit& k, const char* body
         p.headlights = Child(root, "Headlights", {});
         p.headlights->SetTag(game::tags::TunnelLights);
         Draw(p.headlights, k.headlights, m.glow);
-        if (k.beam) Draw(Child(p.headlights, "Beam", {}), k.beam, m.beam);
+        if (k.beamSize.x > 0) {
+            GameObject* beam = Child(p.headlights, "Beam", k.beamCentre);
+            beam->transform()->SetLocalScale({k.beamSize.x, 1, k.beamSize.y});
+            Draw(beam, engine::meshes::UnitQuadXZ(), m.beam);
+        }
     }
     p.shadow = engine::CreateBlobShadow(root->transform(), {k.shadowWidth, k.shadowLength}, 0.03f, "Shadow");
     p.shadow->transform()->SetLocalPosition({0, 0.03f, k.centre.z});

@@ -60,13 +60,27 @@ void AddCarBody(KitBuilder& k, const CarBody& c) {
     AddTailLamps(k, -hl, c.tailTop - 0.2f, hw - 0.3f, {0.42f, 0.13f, 0.06f});
     AddFourWheels(k, hw - c.wheelWidth * 0.5f + 0.07f, c.frontAxleZ, c.rearAxleZ, c.wheelRadius,
                   c.wheelWidth);
-    AddWheelArches(k, hw, c.ground, c.trim);
+    AddWheelArches(k, hw, c.ground, c.trim, BodyTopAt, &c);
 }
 
-void AddWheelArches(KitBuilder& k, float halfWidth, float ground, Color color) {
+float BodyTopAt(const CarBody& c, float z) {
+    float zn = c.length * 0.5f - 0.24f;
+    if (z >= zn) return c.noseTop;
+    if (z >= c.cowlZ) return c.belt + (c.noseTop - c.belt) * (z - c.cowlZ) / (zn - c.cowlZ);
+    if (z >= c.cabinRearZ) return c.belt;
+    float zt = -c.length * 0.5f + 0.2f;
+    if (z <= zt) return c.tailTop;
+    return c.belt + (c.tailTop - c.belt) * (c.cabinRearZ - z) / (c.cabinRearZ - zt);
+}
+
+void AddWheelArches(KitBuilder& k, float halfWidth, float ground, Color color,
+                    float (*maxTop)(const CarBody&, float), const CarBody* body) {
     // A dark opening round each wheel on the flank, so that the tyre reads against the paint.
     for (const WheelSpot& w : k.kit.wheels) {
         float top = w.position.y + w.radius + 0.07f;
+        if (maxTop && body)
+            for (float dz : {-w.radius, 0.0f, w.radius})
+                top = std::min(top, maxTop(*body, w.position.z + dz) - 0.06f);
         if (top <= ground) continue;
         float s = w.position.x < 0 ? -1.0f : 1.0f;
         k.body.AddBox({s * (halfWidth + 0.005f), 0.5f * (ground + top), w.position.z},
@@ -92,8 +106,8 @@ void AddHeadLamps(KitBuilder& k, float z, float y, float halfSpacing, Vec3 size)
         k.headlights.AddBox({s * halfSpacing, y, z + 0.02f}, size + Vec3(0.06f, 0.05f, 0.02f), kHeadBright);
     }
     // The light on the road ahead, as a soft pool (drawn with an additive blob material).
-    float x = halfSpacing + 1.6f;
-    k.beam.AddQuadXZ(-x, x, z + 0.6f, z + 16.0f, 0.06f, Color(0.95f, 0.92f, 0.8f, 1));
+    k.kit.beamCentre = {0, 0.07f, z + 9.0f};
+    k.kit.beamSize = {2 * halfSpacing + 4.0f, 19.0f};
 }
 
 void AddTailLamps(KitBuilder& k, float z, float y, float halfSpacing, Vec3 size) {
@@ -119,7 +133,6 @@ ModelKit Finish(KitBuilder& k, const std::string& name) {
     kit.body = k.body.Build(name + "_Body");
     if (!k.lamps.Empty()) kit.lamps = k.lamps.Build(name + "_Lamps");
     if (!k.headlights.Empty()) kit.headlights = k.headlights.Build(name + "_Headlights");
-    if (!k.beam.Empty()) kit.beam = k.beam.Build(name + "_Beam");
     if (!k.turret.Empty()) kit.turret = k.turret.Build(name + "_Turret");
     Vec3 mn = kit.body->LocalBounds().Min(), mx = kit.body->LocalBounds().Max();
     if (kit.lamps) {

@@ -20,7 +20,9 @@ struct ModelKit {
     engine::MeshPtr body;        // paint, glass and trim, vertex coloured
     engine::MeshPtr lamps;       // lamp lenses, always lit (unlit material)
     engine::MeshPtr headlights;  // the bright lamps of the "Headlights" object
-    engine::MeshPtr beam;        // the light thrown on the road ahead
+    // The light thrown on the road ahead: a soft pool (the blob material on a unit quad) centred here.
+    engine::Vec3 beamCentre;
+    engine::Vec2 beamSize;
     std::vector<WheelSpot> wheels;
     ModelSize size;
     engine::Vec3 centre;  // centre of the bounds (x and z near 0)
@@ -41,7 +43,7 @@ struct ModelKit {
 
 // Accumulates the meshes of one kit.
 struct KitBuilder {
-    engine::MeshBuilder body, lamps, headlights, beam, turret;
+    engine::MeshBuilder body, lamps, headlights, turret;
     ModelKit kit;
 };
 
@@ -66,6 +68,8 @@ struct CarBody {
     bool glassCabin = true;  // cabin sides of glass (false: paint with window bands)
 };
 void AddCarBody(KitBuilder& k, const CarBody& c);
+// The top of the lower body at z (bonnet, belt or boot), for parts that sit on it.
+float BodyTopAt(const CarBody& c, float z);
 // Default places of the named nodes of a car of this body (smoke, backwash, exhausts, arrows).
 void PlaceCarNodes(KitBuilder& k, const CarBody& c);
 // Lamps at a given front face and tail face (head lamps pale, tail lamps red), and their bright copies.
@@ -73,8 +77,10 @@ void AddHeadLamps(KitBuilder& k, float z, float y, float halfSpacing, engine::Ve
 void AddTailLamps(KitBuilder& k, float z, float y, float halfSpacing, engine::Vec3 size);
 // Four wheels at the given axles.
 void AddFourWheels(KitBuilder& k, float halfTrack, float frontZ, float rearZ, float radius, float width);
-// Dark openings on the flanks (at +-halfWidth) round the wheels already placed.
-void AddWheelArches(KitBuilder& k, float halfWidth, float ground, engine::Color color);
+// Dark openings on the flanks (at +-halfWidth) round the wheels already placed, never above `maxTop`
+// less a margin (`maxTop` < 0: no limit).
+void AddWheelArches(KitBuilder& k, float halfWidth, float ground, engine::Color color,
+                    float (*maxTop)(const CarBody&, float) = nullptr, const CarBody* body = nullptr);
 // A police light bar on a roof at (0, y, z).
 void AddLightBar(KitBuilder& k, float y, float z, float halfWidth);
 // Finishes a kit: builds the meshes and measures it.

@@ -47,29 +47,17 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const Options& o) {
     // No high-DPI backing store: pointer coordinates and Screen pixels stay the same unit.
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* w = nullptr;
-    SDL_GLContext ctx = nullptr;
-    std::string failure;
-    int samples = ChooseMultisamples(o.multisamples, [&](int n) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, n > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, n);
-        w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                             o.height, flags);
-        if (!w) {
-            failure = std::string("No display could be opened (") + SDL_GetError() + ")";
-            return false;
-        }
-        ctx = SDL_GL_CreateContext(w);
-        if (!ctx) {
-            failure = std::string("No OpenGL 3.3 context could be made (") + SDL_GetError() + ")";
-            SDL_DestroyWindow(w);
-            w = nullptr;
-            return false;
-        }
-        return true;
-    });
-    if (samples < 0) {
-        Log::Errorf(failure, ": running headless");
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                     o.height, flags);
+    if (!w) {
+        Log::Errorf("No display could be opened (", SDL_GetError(), "): running headless");
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(w);
+    if (!ctx) {
+        Log::Errorf("No OpenGL 3.3 context could be made (", SDL_GetError(), "): running headless");
+        SDL_DestroyWindow(w);
         SDL_Quit();
         return nullptr;
     }
@@ -79,25 +67,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const Options& o) {
     p->impl_ = std::make_unique<Impl>();
     p->impl_->window = w;
     p->impl_->context = ctx;
-    int buffers = 0, got = 0;
-    if (samples > 0 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) == 0 && buffers > 0)
-        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
-    p->multisamples_ = got;
     input::InitSdlInput();
     p->impl_->inputStarted = true;
     Screen::SetFullScreen(o.fullscreen);
     p->UpdateScreenSize();
     Log::Infof("Window ", Screen::Width(), "x", Screen::Height(), " on the '", p->VideoDriver(),
-               "' video driver, ",
-               p->multisamples_ > 0 ? std::to_string(p->multisamples_) + "x anti-aliasing"
-                                    : std::string("no anti-aliasing"));
+               "' video driver");
     return p;
-}
-
-int SdlPlatform::ChooseMultisamples(int wanted, const std::function<bool(int samples)>& tryCreate) {
-    int first = wanted >= 8 ? 8 : wanted >= 4 ? 4 : wanted >= 2 ? 2 : 0;
-    if (first > 0 && tryCreate(first)) return first;
-    return tryCreate(0) ? 0 : -1;
 }
 
 SdlPlatform::~SdlPlatform() {

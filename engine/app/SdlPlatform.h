@@ -5,7 +5,6 @@
 // pause (focus loss pauses too unless Application::RunInBackground is set); closing the window quits
 // the engine. Screen::NeverSleep keeps the screen from blanking. Every event also goes to the input
 // module.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,9 +19,6 @@ public:
         int width = 1280, height = 720;
         bool vsync = true;
         bool fullscreen = false;
-        // Multisample anti-aliasing asked of the window (0: none). When the display cannot give it,
-        // the window is made without it.
-        int multisamples = 4;
     };
     // Opens the window and its GL context; logs one clear error and returns null when no display
     // (or no OpenGL 3.3 context) can be had.
@@ -47,13 +43,6 @@ public:
     bool ScreenSaverAllowed() const;
     // Name of SDL's video driver ("x11", "wayland", "offscreen", ...).
     std::string VideoDriver() const;
-    // Samples per pixel of the window's framebuffer (0: no anti-aliasing).
-    int Multisamples() const { return multisamples_; }
-
-    // The sample counts a window asks for in turn: `wanted` (rounded down to 8, 4 or 2), then none.
-    // `tryCreate(samples)` makes the window and its context with that many samples; the first that
-    // succeeds wins. Returns the samples of the window made, or -1 when none could be made.
-    static int ChooseMultisamples(int wanted, const std::function<bool(int samples)>& tryCreate);
 
 private:
     SdlPlatform() = default;
@@ -64,7 +53,6 @@ private:
     std::unique_ptr<Impl> impl_;
     Engine* engine_ = nullptr;
     bool minimized_ = false;
-    int multisamples_ = 0;
     bool focused_ = true;
     bool pausedByFocus_ = false;
     void SetPaused(bool minimized, bool focusLost);

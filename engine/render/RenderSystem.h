@@ -41,6 +41,8 @@ public:
 
     bool IsNullBackend() const { return backend_->IsNull(); }
     const char* BackendName() const { return backend_->Name(); }
+    // Samples per pixel of the picture (0: no anti-aliasing).
+    int Multisamples() const { return backend_->Multisamples(); }
     // Builds this frame's draw lists without drawing (RunFrame does this and then draws).
     const RenderFrame& BuildFrame();
     const RenderFrame& LastFrame() const { return frame_; }

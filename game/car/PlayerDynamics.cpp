@@ -14,6 +14,7 @@
 #include "game/car/PlayerBackwash.h"
 #include "game/core/GameTags.h"
 #include "game/core/GameUtils.h"
+#include "game/core/PoolTypes.h"
 #include "game/core/messages/CarMessages.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/TrackMessages.h"
@@ -21,7 +22,6 @@
 #include "game/track/GameCore.h"
 #include "game/track/LevelRoot.h"
 #include "game/track/Mark.h"
-#include "game/traffic/PoolTypes.h"
 
 namespace game {
 

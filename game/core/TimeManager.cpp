@@ -6,8 +6,8 @@
 #include "engine/core/Application.h"
 #include "engine/scene/Messages.h"
 #include "engine/scene/Scene.h"
+#include "game/core/LevelHub.h"
 #include "game/core/messages/TrackMessages.h"
-#include "game/track/LevelRoot.h"
 
 namespace game {
 namespace {
@@ -25,9 +25,9 @@ public:
 };
 
 void BroadcastToLevel(const engine::MessageId& message) {
-    LevelRoot* root = LevelRoot::ExistingInstance();
-    if (!root) return;
-    engine::BroadcastMessage(root->Root()->gameObject(), message, {},
+    LevelHub* level = LevelHub::Find();
+    if (!level) return;
+    engine::BroadcastMessage(level->LevelRootObject(), message, {},
                              engine::SendMessageOptions::DontRequireReceiver);
 }
 

@@ -6,8 +6,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
-#include "game/audio/SoundsMan.h"
 #include "game/track/LevelRoot.h"
+#include "game/track/SoundHub.h"
 
 namespace game {
 namespace {
@@ -109,7 +109,7 @@ void GameCore::OnApplicationPause(bool paused) {
 
 engine::Routine GameCore::RefreshDeviceMusic() {
     co_await engine::EndOfFrame{};
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->UpdateDeviceMusicPlaying();
+    if (SoundHub* sounds = SoundHub::Find()) sounds->UpdateDeviceMusicPlaying();
 }
 
 }  // namespace game

@@ -21,7 +21,7 @@ class Transform;
 
 namespace game {
 
-enum class PoolObjectType;  // game/traffic/PoolTypes.h
+enum class PoolObjectType;  // game/core/PoolTypes.h
 
 // Race states (nested in the race controller as GamePlay::GameplayStates).
 enum class GameplayStates { Start = 0, Paused = 1, Racing = 2, GameOver = 3, ReadyToRace = 4, Offgame = 5 };

@@ -5,7 +5,7 @@
 // that is not in the scene (a test, a menu scene): no spawner means every lane is open, no pools
 // means no effects, no player car means an empty PlayerState.
 #include "engine/math/Math.h"
-#include "game/traffic/PoolTypes.h"
+#include "game/core/PoolTypes.h"
 
 namespace engine {
 class GameObject;

@@ -10,6 +10,8 @@ set(BASE_TREE
   "engine/scene/internal/SceneHost.h|#include \"engine/scene/GameObject.h\""
   "engine/app/Engine.h|#include \"engine/scene/internal/SceneHost.h\""
   "game/core/Clock.h|#include \"engine/scene/GameObject.h\""
+  "game/track/Road.h|#include \"game/core/Clock.h\""
+  "game/race/Race.cpp|#include \"game/track/Road.h\""
   "content/Scenes.cpp|#include \"game/core/Clock.h\""
   "app/Main.cpp|#include \"engine/app/Engine.h\"")
 
@@ -21,7 +23,13 @@ set(CASES
   "engine folders in a cycle|engine/scene -> engine/app (engine/scene/Bad.cpp|engine/scene/Bad.cpp|#include \"engine/app/Engine.h\""
   "game includes an engine internal|game includes an engine internal header: game/core/Bad.cpp|game/core/Bad.cpp|#include \"engine/scene/internal/SceneHost.h\""
   "app includes an engine detail header|app includes an engine internal header: app/Bad.cpp|app/Bad.cpp|  #  include \"engine/render/detail/Gl.h\""
-  "game calls SDL|game calls a platform library directly: game/core/Bad.cpp|game/core/Bad.cpp|#include <SDL.h>")
+  "game calls SDL|game calls a platform library directly: game/core/Bad.cpp|game/core/Bad.cpp|#include <SDL.h>"
+  "game includes content|game includes content/app: game/track/Bad.cpp|game/track/Bad.cpp|#include \"content/Scenes.h\""
+  "game includes app|game includes content/app: game/race/Bad.h|game/race/Bad.h|#include \"app/GameApp.h\""
+  "core includes track|game/core includes a folder above it (game/track): game/core/Bad.cpp|game/core/Bad.cpp|#include \"game/track/Road.h\""
+  "track includes audio|game/track includes a folder above it (game/audio): game/track/Bad.cpp|game/track/Bad.cpp|#include \"game/audio/Sounds.h\""
+  "race includes screens|game/race includes a folder above it (game/screens): game/race/Bad.cpp|game/race/Bad.cpp|#include \"game/screens/Pages.h\""
+  "a game folder outside the order|add 'weather' to LANESHIFT_GAME_FOLDERS|game/weather/Rain.cpp|#include \"game/core/Clock.h\"")
 
 set(failures "")
 set(index 0)

@@ -59,6 +59,7 @@ TEST(HeadlessRun, OptionsAreCheckedWithAClearMessage) {
         {{"--seed", "abc"}, false, "--seed"},
         {{"--size", "10x10"}, false, "--size"},
         {{"--frobnicate"}, false, "unknown option '--frobnicate'"},
+        {{"--headless", "--bot", "--races", "2"}, false, "--bot: the race bot arrives with the race"},
         {{"--preview-car", "5", "--screenshot", "tank.png"}, true, ""},
         {{"--preview-car", "0"}, false, "--preview-car needs a car number from 1 to 9"},
         {{"--preview-car", "10"}, false, "--preview-car"},

@@ -16,7 +16,7 @@ namespace testsupport {
 struct GlWindow {
     engine::RenderSystem* render = nullptr;
     std::string why;       // set when no context could be made
-    int multisamples = 4;  // anti-aliasing asked of the window (the game's default)
+    int multisamples = 4;  // anti-aliasing asked of the renderer (the game's default)
 
     // Opens the window on `engine` and adds a GL renderer. Returns false (with `why`) when impossible.
     bool Open(engine::Engine& e, int width, int height) {
@@ -28,13 +28,12 @@ struct GlWindow {
         o.width = width;
         o.height = height;
         o.vsync = false;
-        o.multisamples = multisamples;
         auto platform = engine::SdlPlatform::Create(o);
         if (!platform) {
             why = "no GL context could be made (no X display and no EGL offscreen driver)";
             return false;
         }
-        auto backend = engine::CreateGlRenderBackend();
+        auto backend = engine::CreateGlRenderBackend(multisamples);
         if (!backend) {
             why = "the GL renderer could not start on this context";
             return false;

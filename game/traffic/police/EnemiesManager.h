@@ -9,7 +9,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
-#include "game/traffic/PoolTypes.h"
+#include "game/core/PoolTypes.h"
 #include "game/traffic/police/PoliceActivity.h"
 
 namespace game {

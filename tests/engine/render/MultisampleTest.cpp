@@ -1,11 +1,11 @@
-// The window's choice of anti-aliasing: the samples asked for where the display gives them, none
-// where it does not, and a clear failure when not even a plain window can be made.
+// The renderer's choice of anti-aliasing: the samples asked for where the GL context gives them, none
+// where it does not, and a clear failure when not even a plain target can be made.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-#include "engine/app/SdlPlatform.h"
+#include "engine/render/RenderBackend.h"
 
 namespace {
 
@@ -16,17 +16,17 @@ TEST(Multisample, AsksForTheSamplesThenFallsBackToNone) {
         int expected;
         std::vector<int> tried;
     } cases[] = {
-        {4, {0, 2, 4, 8}, 4, {4}}, {4, {0}, 0, {4, 0}},  // no multisampled visual: a plain window
-        {4, {}, -1, {4, 0}},                             // no window at all
+        {4, {0, 2, 4, 8}, 4, {4}}, {4, {0}, 0, {4, 0}},  // no multisampled target: a plain one
+        {4, {}, -1, {4, 0}},                             // not even a plain target
         {0, {0, 4}, 0, {0}},                             // asked for none: never tries more
-        {8, {0, 4}, 0, {8, 0}},  // 8 refused: the plain window, not a guess in between
+        {8, {0, 4}, 0, {8, 0}},  // 8 refused: the plain target, not a guess in between
         {3, {0, 2}, 2, {2}},     // odd counts round down to a power of two
         {16, {0, 8}, 8, {8}},    // at most 8
         {1, {0, 1}, 0, {0}},     // one sample is no anti-aliasing
     };
     for (const Case& c : cases) {
         std::vector<int> tried;
-        int got = engine::SdlPlatform::ChooseMultisamples(c.wanted, [&](int n) {
+        int got = engine::ChooseMultisamples(c.wanted, [&](int n) {
             tried.push_back(n);
             return c.displayGives.count(n) > 0;
         });
