@@ -149,11 +149,29 @@ std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
 
-// The first live component of type T on an active object, in creation order.
+// Every object of the running engine in creation order, destroyed ones included until the end of the
+// frame (empty outside an engine).
+const std::vector<std::unique_ptr<GameObject>>& AllGameObjects();
+
+// The first live component of type T on an active object (any object with `includeInactive`), in
+// creation order.
 template <typename T>
-T* FindObjectOfType(bool includeInactive = false);
+T* FindObjectOfType(bool includeInactive = false) {
+    for (const auto& go : AllGameObjects()) {
+        if (go->IsDestroyed() || (!includeInactive && !go->ActiveInHierarchy())) continue;
+        if (T* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
 template <typename T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (const auto& go : AllGameObjects()) {
+        if (go->IsDestroyed() || (!includeInactive && !go->ActiveInHierarchy())) continue;
+        go->GetComponents(out);
+    }
+    return out;
+}
 
 // Layers by name (0..31) and masks. "Default" 0, "TransparentFX" 1, "Ignore Raycast" 2, "Water" 4,
 // "UI" 5 are built in; the game names the others at start-up.
