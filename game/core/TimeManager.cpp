@@ -7,6 +7,7 @@
 #include "engine/scene/Messages.h"
 #include "engine/scene/Scene.h"
 #include "game/core/LevelHub.h"
+#include "game/core/messages/TrackMessages.h"
 
 namespace game {
 namespace {
@@ -61,13 +62,11 @@ void TimeManager::AdvanceSources() {
 }
 
 void TimeManager::OnGamePaused() {
-    static const engine::MessageId kOnPause("OnPause");
-    BroadcastToLevel(kOnPause);
+    BroadcastToLevel(msg::OnPause);
 }
 
 void TimeManager::OnGameResumed() {
-    static const engine::MessageId kOnResume("OnResume");
-    BroadcastToLevel(kOnResume);
+    BroadcastToLevel(msg::OnResume);
 }
 
 void TimeManager::OnApplicationPause(bool paused) {

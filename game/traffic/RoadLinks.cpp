@@ -1,5 +1,6 @@
 #include "game/traffic/RoadLinks.h"
 
+#include "engine/app/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "game/car/FollowPlayer.h"
