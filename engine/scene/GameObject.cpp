@@ -7,10 +7,9 @@
 
 namespace engine {
 
-const std::vector<std::unique_ptr<GameObject>>& AllGameObjects() {
-    static const std::vector<std::unique_ptr<GameObject>> none;
+const std::vector<std::unique_ptr<GameObject>>* AllObjects() {
     detail::SceneHost* host = detail::SceneHost::Current();
-    return host ? host->Objects() : none;
+    return host ? &host->Objects() : nullptr;
 }
 
 GameObject* GameObject::Create(std::string_view name, Scene* scene) {

@@ -149,15 +149,16 @@ std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
 
-// Every object of the running engine in creation order, destroyed ones included until the end of the
-// frame (empty outside an engine).
-const std::vector<std::unique_ptr<GameObject>>& AllGameObjects();
+// Every object of the running engine in creation order (destroyed ones until the end of the frame),
+// or null when no engine runs.
+const std::vector<std::unique_ptr<GameObject>>* AllObjects();
 
-// The first live component of type T on an active object (any object with `includeInactive`), in
-// creation order.
+// The first live component of type T on an active object, in creation order.
 template <typename T>
 T* FindObjectOfType(bool includeInactive = false) {
-    for (const auto& go : AllGameObjects()) {
+    const auto* objects = AllObjects();
+    if (!objects) return nullptr;
+    for (const auto& go : *objects) {
         if (go->IsDestroyed() || (!includeInactive && !go->ActiveInHierarchy())) continue;
         if (T* t = go->GetComponent<T>()) return t;
     }
@@ -166,7 +167,9 @@ T* FindObjectOfType(bool includeInactive = false) {
 template <typename T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
-    for (const auto& go : AllGameObjects()) {
+    const auto* objects = AllObjects();
+    if (!objects) return out;
+    for (const auto& go : *objects) {
         if (go->IsDestroyed() || (!includeInactive && !go->ActiveInHierarchy())) continue;
         go->GetComponents(out);
     }
