@@ -4,6 +4,7 @@ namespace content {
 
 inline constexpr const char* kMainSceneName = "MainNGameplay";
 
-void RegisterScenes();
+// `demoDrive`: the main scene carries the attract drive.
+void RegisterScenes(bool demoDrive);
 
 }  // namespace content
