@@ -4,6 +4,8 @@
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace {
 
@@ -77,6 +79,33 @@ TEST(HeadlessRun, OptionsAreCheckedWithAClearMessage) {
             EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessRun, ASecondGameOnADataDirectoryInUseRefusesToStart) {
+    const std::filesystem::path dir = FreshDataDir("in-use");
+    std::string error;
+    auto first = engine::DataDirectoryLock::Acquire(dir.string(), error);
+    ASSERT_NE(first, nullptr) << error;
+    app::Options o;
+    o.headless = true;
+    o.seconds = 1;
+    o.dataDir = dir.string();
+    engine::LogCapture log;
+    testing::internal::CaptureStderr();
+    bool booted = true;
+    {
+        app::GameApp game(o);
+        booted = game.Boot();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(booted);
+    EXPECT_NE(said.find("'" + dir.string() + "'"), std::string::npos) << said;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, dir.string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "profile.sqlite")) << "the other game's folder is left alone";
 }
 
 }  // namespace
