@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/ArtPreview.h"
+#include "content/CarPrefabs.h"
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
@@ -49,6 +50,7 @@ void RegisterContent(const ContentOptions& options) {
     RegisterSounds();
     RegisterTrackBlocks();
     RegisterWorldPrefabs();
+    RegisterCarPrefabs();
     RegisterTrafficPrefabs();
     RegisterTrackReport();
     // The worlds' skies, as the track generator installs them.

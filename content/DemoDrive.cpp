@@ -1,31 +1,29 @@
 #include "content/DemoDrive.h"
 
+#include "content/CarPrefabs.h"
 #include "content/WorldPrefabs.h"
-#include "content/art/Look.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
+#include "game/car/CarAutopilot.h"
 #include "game/core/GameTags.h"
 #include "game/startup/DemoDriver.h"
-#include "game/track/EndlessPlayer.h"
 
 namespace content {
 
 void BuildDemoDrive() {
-    engine::GameObject* car = engine::GameObject::Create("DemoCar");
+    engine::PrefabPtr prefab = engine::PrefabRegistry::Get(PlayerCarPrefabName(0));
+    if (!prefab) {
+        engine::Log::Error("Demo drive: the player car template is not registered");
+        return;
+    }
+    engine::GameObject* car = engine::Instantiate(*prefab);
+    car->SetName("DemoCar");
     car->SetTag(game::tags::Player);
-    car->transform()->SetPosition({0, 0, 1});
-    car->SetLayer(game::layers::Player);
-    auto* body = car->AddComponent<engine::Rigidbody>();
-    body->SetIsKinematic(true);
-    body->SetUseGravity(false);
-    auto* box = car->AddComponent<engine::BoxCollider>();
-    box->SetCenter({0, 0.75f, 0});
-    box->SetSize({2, 1.5f, 4.4f});
-    art::BuildCarVisual(*car, engine::Color::Hex(0xd23c2c), 1);
-    car->AddComponent<game::EndlessPlayer>();
+    // The car takes its place on the road first, so that the road is laid ahead of where it starts.
+    car->AddComponent<game::CarAutopilot>();
     auto* driver = car->AddComponent<game::DemoDriver>();
+    driver->moveCar = false;
     driver->worldTemplate = engine::PrefabRegistry::Get(kGameWorldPrefabName);
 }
 

@@ -2,6 +2,7 @@
 
 #include "content/ArtPreview.h"
 #include "content/DemoDrive.h"
+#include "content/RaceCamera.h"
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
 #include "content/audio/SoundsManSetup.h"
@@ -38,7 +39,8 @@ void RegisterScenes(bool demoDrive) {
         // The sound manager, under the level root so that it hears the level's pause and resume.
         MakeSoundsMan(root->transform());
         art::ApplyWorldLighting(0);
-        CreateMainCamera();
+        engine::GameObject* camera = CreateMainCamera();
+        if (demoDrive && camera) MakeChaseCamera(*camera);
     });
 }
 

@@ -12,7 +12,7 @@
 namespace game {
 namespace {
 
-// Advances the time sources before anything else in the frame reads them.
+// Advances the time sources in the time phase: after the frame's delta, before anything reads them.
 class TimeSourceTicker final : public engine::Subsystem {
 public:
     const char* SubsystemName() const override { return "TimeSources"; }

@@ -58,13 +58,13 @@ engine::Vec3 DemoDriver::Direction() const {
 }
 
 void DemoDriver::Update() {
-    if (GetComponent<engine::Rigidbody>()) return;  // the body moves in the physics steps
+    if (!moveCar || GetComponent<engine::Rigidbody>()) return;  // the body moves in the physics steps
     transform()->SetPosition(transform()->Position() + Direction() * (speed * engine::Time::DeltaTime()));
 }
 
 void DemoDriver::FixedUpdate() {
     auto* body = GetComponent<engine::Rigidbody>();
-    if (!body) return;
+    if (!moveCar || !body) return;
     body->MovePosition(body->Position() + Direction() * (speed * engine::Time::FixedDeltaTime()));
 }
 

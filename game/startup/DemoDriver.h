@@ -14,6 +14,8 @@ public:
     bool startRoad = true;
     // The world made from this template when no world with a track generator exists yet.
     engine::PrefabPtr worldTemplate;
+    // Moves the car itself at `speed`; off when the car's own driving model drives it.
+    bool moveCar = true;
 
     void Start() override;
     void Update() override;

@@ -18,15 +18,22 @@ TEST_F(OpponentDynamicsTest, CarsDriveTheirLaneWithOrAgainstTheRoad) {
         TrafficDirection direction;
         int lanes, lane;
         float speedKmh;  // signed: negative against the road
+        TrafficDirection askUser = TrafficDirection::OneWay;
     };
     const Case cases[] = {
-        {TrafficDirection::OneWay, 5, 0, 150},  {TrafficDirection::OneWay, 5, 4, 150},
-        {TrafficDirection::TwoWay, 5, 2, 150},  {TrafficDirection::TwoWay, 5, 3, -120},
-        {TrafficDirection::TwoWay, 4, 3, -120}, {TrafficDirection::OneWay, 3, 2, 150},
+        {TrafficDirection::OneWay, 5, 0, 150},
+        {TrafficDirection::OneWay, 5, 4, 150},
+        {TrafficDirection::TwoWay, 5, 2, 150},
+        {TrafficDirection::TwoWay, 5, 3, -120},
+        {TrafficDirection::TwoWay, 4, 3, -120},
+        {TrafficDirection::OneWay, 3, 2, 150},
+        {TrafficDirection::AskUser, 4, 3, -120, TrafficDirection::TwoWay},
+        {TrafficDirection::AskUser, 4, 3, 150, TrafficDirection::OneWay},
+        {TrafficDirection::AvoidLaneCustom, 5, 4, 150},
     };
     for (const Case& c : cases) {
         SetUp();
-        MakeWorld({c.lanes, c.direction});
+        MakeWorld({c.lanes, c.direction, c.askUser});
         OpponentDynamics* car = Car(c.lane, 100);
         // Pulled off its lane: the sideways forces bring it back.
         car->transform()->SetPosition(Vec3(OpponentDynamics::LaneX(c.lane) + 1.5f, 0, 100));

@@ -315,6 +315,30 @@ TEST_F(PoliceTest, KeepingDistanceItSwervesIntoThePlayersLane) {
     EXPECT_EQ(pol->Car()->CurrentLane(), 0);
 }
 
+// A police car about to run into a car ahead dodges into a neighbouring lane, and makes no new dodge
+// until it has arrived there.
+TEST_F(PoliceTest, DodgesWhatIsAheadOneLaneAtATime) {
+    MakeRace();
+    player->transform()->SetPosition(Vec3(OpponentDynamics::LaneX(0), 0, -400));
+    PoliceActivity* pol = PoliceCar(2, 0, Style::FromBehind, 1);
+    OpponentDynamics* slow = Car(2, 40);
+    slow->SetupPoliceParameters(0, 40);  // a slow car in the police car's lane
+    bool sawDodge = false;
+    for (int f = 0; f < 200 && !sawDodge; ++f) {
+        Frames(1);
+        if (pol->IsChangingLane()) sawDodge = true;
+    }
+    ASSERT_TRUE(sawDodge);
+    const int target = pol->Car()->CurrentLane();
+    EXPECT_TRUE(target == 1 || target == 3);
+    for (int f = 0; f < 200 && pol->IsChangingLane(); ++f) {
+        Frames(1);
+        EXPECT_EQ(pol->Car()->CurrentLane(), target) << "one dodge at a time";
+    }
+    EXPECT_FALSE(pol->IsChangingLane());
+    EXPECT_NEAR(pol->transform()->Position().x, OpponentDynamics::LaneX(target), 0.5f);
+}
+
 // The nitro booster moves the next wave on by the distance it covered.
 TEST_F(PoliceTest, NitroBoosterMovesTheNextWaveOn) {
     MakeRace();
