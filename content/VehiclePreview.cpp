@@ -15,6 +15,7 @@
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -104,6 +105,13 @@ GameObject* BuildSingle(const VehiclePreviewOptions& o) {
     car->transform()->SetLocalPosition({0, 0.12f, 0});
     art::VehicleParts p = BuildSubject(car, o);
     ShowLights(p, night || o.lightsOn);
+    if (o.effects && o.subject == VehiclePreviewOptions::Subject::PlayerCar) {
+        art::PlayerCarEffects fx = art::BuildPlayerCarEffects(car, p);
+        fx.shield->SetActive(true);
+        fx.magnetFx->SetActive(true);
+        for (GameObject* flame : fx.rearNitro) flame->GetComponent<engine::ParticleSystem>()->Play();
+        for (GameObject* trail : fx.draftEffect) trail->GetComponent<engine::ParticleSystem>()->Play();
+    }
     float radius = 0.5f * std::sqrt(p.size.length * p.size.length + p.size.width * p.size.width +
                                     p.size.height * p.size.height);
     PlaceCamera({0, p.size.height * 0.4f, 0}, radius, {-1.0f, 0.32f, 0.8f}, 36);
