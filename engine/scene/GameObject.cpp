@@ -7,6 +7,12 @@
 
 namespace engine {
 
+const std::vector<std::unique_ptr<GameObject>>& AllGameObjects() {
+    static const std::vector<std::unique_ptr<GameObject>> none;
+    detail::SceneHost* host = detail::SceneHost::Current();
+    return host ? host->Objects() : none;
+}
+
 GameObject* GameObject::Create(std::string_view name, Scene* scene) {
     detail::SceneHost* e = detail::SceneHost::Current();
     if (!e) {

@@ -149,16 +149,15 @@ std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
 
-// Every object of the running engine in creation order (destroyed ones until the end of the frame),
-// or null when no engine runs.
-const std::vector<std::unique_ptr<GameObject>>* AllObjects();
+// Every object of the running engine in creation order, destroyed ones included until the end of the
+// frame (empty outside an engine).
+const std::vector<std::unique_ptr<GameObject>>& AllGameObjects();
 
-// The first live component of type T on an active object, in creation order.
+// The first live component of type T on an active object (any object with `includeInactive`), in
+// creation order.
 template <typename T>
 T* FindObjectOfType(bool includeInactive = false) {
-    const auto* objects = AllObjects();
-    if (!objects) return nullptr;
-    for (const auto& go : *objects) {
+    for (const auto& go : AllGameObjects()) {
         if (go->IsDestroyed() || (!includeInactive && !go->ActiveInHierarchy())) continue;
         if (T* t = go->GetComponent<T>()) return t;
     }
@@ -167,9 +166,7 @@ T* FindObjectOfType(bool includeInactive = false) {
 template <typename T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
-    const auto* objects = AllObjects();
-    if (!objects) return out;
-    for (const auto& go : *objects) {
+    for (const auto& go : AllGameObjects()) {
         if (go->IsDestroyed() || (!includeInactive && !go->ActiveInHierarchy())) continue;
         go->GetComponents(out);
     }
