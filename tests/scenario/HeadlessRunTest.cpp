@@ -69,6 +69,7 @@ TEST(HeadlessRun, OptionsAreCheckedWithAClearMessage) {
         {{"--preview-traffic", "13"}, false, "--preview-traffic needs a model number from 0 to 12"},
         {{"--preview-traffic", "3", "--preview-car", "2"}, false, "leave out --preview-car"},
         {{"--preview-kit", "--preview-car", "9", "--preview-world", "4"}, true, ""},
+        {{"--preview-car", "2", "--preview-effects", "--preview-lights"}, true, ""},
         {{"--msaa", "0"}, true, ""},
         {{"--msaa", "3"}, false, "--msaa needs 0, 2, 4 or 8"},
     };
