@@ -71,6 +71,9 @@ public:
     // Hands back the explosion and smoke effects riding on `parent`; with none, every running hit effect
     // (explosions, smoke, sparks).
     void NotifyDestroyingExplosion(engine::GameObject* parent);
+    // Hands back every pooled object riding anywhere below `obj` (effects attached to a car): call it
+    // before destroying an object that pooled copies may be attached to, such as a swapped player car.
+    void ReleaseAttachedTo(engine::GameObject* obj);
     // An effect hands itself back.
     void EffectFinshed(engine::GameObject* effectGO);
 

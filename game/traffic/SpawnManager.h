@@ -32,7 +32,7 @@ class BonusActivity;
 class SpawnManager : public engine::Behaviour {
     LS_DECLARE_MESSAGES(SpawnManager)
 public:
-    static constexpr int kLaneSlots = 5;
+    static constexpr int kLaneSlots = 6;  // the widest world has six lanes
     // How many times a lane is drawn before a spawn is given up because every lane is closed just now.
     static constexpr int kLaneDraws = 24;
 
@@ -54,7 +54,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> opponents;  // every live object placed by the spawner
     std::vector<SpawnableObjectClass*> wantToSpawn;
     SpawnableObjectClass* spawnDelayed = nullptr;
-    std::array<float, kLaneSlots> freeLanes{-1, -1, -1, -1, -1};
+    std::array<float, kLaneSlots> freeLanes{-1, -1, -1, -1, -1, -1};
     bool started = false;
     float lastPositionSpawn = 0;
     engine::Ref<SpawnedCar> lastOpponentSpawn;
