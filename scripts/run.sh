@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+# Only the game itself: the test suites and benchmarks are built by scripts/test.sh and on request.
+cmake --build --preset release -j "$(nproc)" --target laneshift
 
 exe=build/release/app/laneshift
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

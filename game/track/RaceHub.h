@@ -16,9 +16,12 @@
 namespace engine {
 class GameObject;
 class Collider;
+class Transform;
 }  // namespace engine
 
 namespace game {
+
+enum class PoolObjectType;  // game/traffic/PoolTypes.h
 
 // Race states (nested in the race controller as GamePlay::GameplayStates).
 enum class GameplayStates { Start = 0, Paused = 1, Racing = 2, GameOver = 3, ReadyToRace = 4, Offgame = 5 };
@@ -27,7 +30,7 @@ enum class RunParameters { Backwash = 0, MaxCombo = 1, HitsCount = 2, Booster = 
 // Player car ids, the key of the per-car profile records.
 enum class CarId { None = 0, Car_1, Car_2, Car_3, Car_4, Car_5, Car_6, Car_7, Car_8, Car_9 };
 // Starting boosters (BoosterManager's BoosterType).
-enum class BoosterType { Nitro = 0, Magnet = 1, Shield = 2, DoubleCoins = 3, DoubleExp = 4 };
+enum class BoosterType { Nitro = 0, Shield = 1, StartMagnet = 2, DoubleCoins = 3, DoubleExp = 4 };
 
 // The race controller (GamePlay) and the shared run values it owns (DataForUI).
 class RaceHub {
@@ -46,9 +49,19 @@ public:
     virtual bool MagnetActive() const { return false; }
     virtual float CollisionProtectionTime() const { return 1.0f; }
     virtual int CurrentRunScore() const { return 0; }
+    virtual void SetCurrentRunScore(int /*score*/) {}  // the car, when the run ends for real
+    virtual int MoneyMultiplier() const { return 1; }
     virtual bool IsInWrongDirection(int currentLane) const;  // the world's traffic direction (GameCore)
     virtual void UpdateRunParameter(RunParameters /*parameter*/, int /*value*/) {}
     virtual void AddCoins(int /*coins*/) {}
+    // The race controller's object (target of "ActivateNitro", "EndExtendGameplay", "BackToDefaultCar"
+    // and of the spawner's own messages), or none.
+    virtual engine::GameObject* ControllerObject() const { return nullptr; }
+
+    // Asked by the car.
+    // A pooled effect of `type` attached to `parent` at `localPosition` (the front-hit sparks).
+    virtual void RequestEffect(PoolObjectType /*type*/, engine::Transform* /*parent*/,
+                               engine::Vec3 /*localPosition*/) {}
 
     // The shared run values (DataForUI): combo multiplier and wrong-direction factor.
     virtual void IncreaseScoreMultiplier() {}
@@ -73,6 +86,27 @@ public:
     virtual void OnCoinsForCollision(engine::Vec3 /*position*/, int /*coins*/, bool /*special*/) {}
     // The page manager's object (target of "OnTimeEnded" after the level), or none.
     virtual engine::GameObject* PageManagerObject() const { return nullptr; }
+
+    // Asked by the race controller.
+    // Whether the in-race page is shown.
+    virtual bool IsInGamePageActive() const { return false; }
+    // The run's coins changed: the coins label.
+    virtual void UpdateIngameCoinsText(int /*coins*/) {}
+    // The nitro bar: shown or hidden, and its fill while a nitro burns.
+    virtual void OnNitroActive(bool /*active*/) {}
+    virtual void OnNitroBarUpdate(float /*ratio*/) {}
+    // The stored nitro count: its label and the nitro button's "HasNitro".
+    virtual void SetNitroCount(int /*count*/) {}
+    // The pause button is clickable only once the clock runs.
+    virtual void SetPauseButtonClickable(bool /*clickable*/) {}
+    // The ready-go countdown started: the checkpoint progress bar appears.
+    virtual void ShowProgressBar() {}
+    // The world of the race is ready (the pre-race page's LevelLoaded): the race is put on the road.
+    virtual void LevelLoaded() {}
+    // The pre-race page broadcasts "OnEquipBooster" for each booster bought for this race.
+    virtual void ActivateEquippedBoosters() {}
+    // The player's car was swapped.
+    virtual void OnChangePlayerCar() {}
 };
 
 }  // namespace game

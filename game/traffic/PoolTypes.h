@@ -58,4 +58,11 @@ struct PoolData {
     }
 };
 
+// What a pickup hands over to the race when the car touches it ("OnBonusCollected"): its kind and the
+// coins it is worth (BonusActivity::BonusData).
+struct BonusData {
+    PoolObjectType type = PoolObjectType::BonusCoin;
+    int coinsToGain = 0;
+};
+
 }  // namespace game

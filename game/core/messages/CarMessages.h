@@ -26,6 +26,9 @@ inline const engine::MessageId ActivateDraftParticles{"ActivateDraftParticles"};
 inline const engine::MessageId PalyerHasCollided{"PalyerHasCollided"};
 inline const engine::MessageId OnPlayerWithShieldCollison{"OnPlayerWithShieldCollison"};
 
+// Sent by the car to every live traffic car (int: the car's lane pair, lane / 2)
+inline const engine::MessageId ActiveSuperDipper{"ActiveSuperDipper"};
+
 // Camera state machine
 inline const engine::MessageId OnFollowCharaEnter{"OnFollowCharaEnter"};
 inline const engine::MessageId OnFollowCharaExec{"OnFollowCharaExec"};
