@@ -39,6 +39,7 @@ bool GameApp::Boot() {
     boot.bot = options_.bot;
     boot.screenshotPath = options_.screenshotPath;
     boot.previewWorld = options_.previewWorld;
+    boot.world = options_.world;
     if (!content::InstallPlatform(*engine_, boot)) return false;
     content::RegisterContent();
     engine::SceneManager::LoadScene(content::FirstSceneName(boot));

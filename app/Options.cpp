@@ -29,6 +29,7 @@ std::string Usage() {
            "  --report FILE|-       write a JSON summary of the run (- for standard output)\n"
            "  --screenshot FILE     write a PNG of the frame after the run's seconds and exit\n"
            "  --size WxH            window size (default 1280x720)\n"
+           "  --world N             start in world N (0-4): the demo drives through its traffic\n"
            "  --preview-world N     with --screenshot alone: the world whose look is shown (0-5)\n"
            "  --help                this text\n";
 }
@@ -61,7 +62,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0)
                 return fail("--seconds needs a number of seconds >= 0");
         } else if (a == "--races") {
-            if (!value(v) || !ParseInt(v, o.races) || o.races < 0) return fail("--races needs a whole number >= 0");
+            if (!value(v) || !ParseInt(v, o.races) || o.races < 0)
+                return fail("--races needs a whole number >= 0");
         } else if (a == "--seed") {
             uint64_t s = 0;
             if (!value(v) || !ParseInt(v, s)) return fail("--seed needs a whole number >= 0");
@@ -71,13 +73,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--report") {
             if (!value(o.reportPath) || o.reportPath.empty()) return fail("--report needs a file name or -");
         } else if (a == "--screenshot") {
-            if (!value(o.screenshotPath) || o.screenshotPath.empty()) return fail("--screenshot needs a file name");
+            if (!value(o.screenshotPath) || o.screenshotPath.empty())
+                return fail("--screenshot needs a file name");
         } else if (a == "--size") {
             if (!value(v)) return fail("--size needs WIDTHxHEIGHT");
             size_t x = v.find('x');
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
-                o.width < 64 || o.height < 64)
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
+                !ParseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64)
                 return fail("--size needs WIDTHxHEIGHT, each at least 64");
+        } else if (a == "--world") {
+            if (!value(v) || !ParseInt(v, o.world) || o.world < 0 || o.world > 4)
+                return fail("--world needs a world index from 0 to 4");
         } else if (a == "--preview-world") {
             if (!value(v) || !ParseInt(v, o.previewWorld) || o.previewWorld < 0 || o.previewWorld > 5)
                 return fail("--preview-world needs a world index from 0 to 5");

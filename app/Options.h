@@ -19,6 +19,7 @@ struct Options {
     std::string screenshotPath;
     int width = 1280, height = 720;
     int previewWorld = 0;  // world shown by a plain --screenshot run
+    int world = 0;         // world the game starts in (the demo drives there)
 };
 
 struct ParseResult {

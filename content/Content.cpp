@@ -3,7 +3,8 @@
 #include <filesystem>
 
 #include "content/ArtPreview.h"
-#include "game/core/GameTags.h"
+#include "content/RoadPrefabs.h"
+#include "content/RoadReport.h"
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
@@ -18,6 +19,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSubsystem.h"
+#include "game/core/GameTags.h"
 #include "game/track/TrackWorld.h"
 
 namespace content {
@@ -42,7 +44,9 @@ BootInfo& BootState() {
 
 }  // namespace
 
-const BootInfo& Boot() { return BootState(); }
+const BootInfo& Boot() {
+    return BootState();
+}
 
 bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     BootState() = boot;
@@ -89,9 +93,12 @@ void RegisterContent() {
     RegisterSounds();
     RegisterTrackBlocks();
     RegisterWorldPrefabs();
+    RegisterRoadPrefabs();
     RegisterTrackReport();
+    RegisterRoadReport();
     // The worlds' skies, as the track generator installs them.
-    game::SetSkyMaterialResolver([](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
+    game::SetSkyMaterialResolver(
+        [](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
     RegisterScenes();
     RegisterArtPreviewScene();
 }

@@ -15,6 +15,7 @@ struct BootInfo {
     bool bot = false;
     std::string screenshotPath;
     int previewWorld = 0;  // world of the art preview scene
+    int world = 0;         // world the main scene starts in
 };
 
 // The boot settings of this run, as InstallPlatform received them (scene builders read them: the

@@ -3,6 +3,7 @@
 #include "content/ArtPreview.h"
 #include "content/Content.h"
 #include "content/DemoDriver.h"
+#include "content/DemoRoad.h"
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
 #include "content/audio/SoundsManSetup.h"
@@ -31,10 +32,13 @@ void RegisterScenes() {
         core->transform()->SetParent(root->transform(), false);
         auto* gameCore = core->AddComponent<game::GameCore>();
         gameCore->gameWorldTemplate = engine::PrefabRegistry::Get(kGameWorldPrefabName);
+        gameCore->startWorld = boot.world;
+        // The attract drive runs on the road of a race: spawner, pools and the first traffic.
+        if (boot.demo) BuildDemoRoad(root->transform());
 
         // The sound manager, under the level root so that it hears the level's pause and resume.
         MakeSoundsMan(root->transform());
-        art::ApplyWorldLighting(0);
+        art::ApplyWorldLighting(boot.world);
         CreateMainCamera();
     });
 }

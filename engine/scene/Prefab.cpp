@@ -1,5 +1,6 @@
 #include "engine/scene/Prefab.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/app/Engine.h"
@@ -53,7 +54,16 @@ PrefabPtr PrefabRegistry::Get(std::string_view name) {
     auto it = Prefabs().find(std::string(name));
     return it == Prefabs().end() ? nullptr : it->second;
 }
-void PrefabRegistry::Clear() { Prefabs().clear(); }
+void PrefabRegistry::Clear() {
+    Prefabs().clear();
+}
+std::vector<std::string> PrefabRegistry::NamesWithPrefix(std::string_view prefix) {
+    std::vector<std::string> names;
+    for (const auto& [name, prefab] : Prefabs())
+        if (std::string_view(name).substr(0, prefix.size()) == prefix) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 ConstructionScope::ConstructionScope() {
     if (Engine* e = Engine::Current()) e->BeginConstruction();

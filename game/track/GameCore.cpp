@@ -82,7 +82,8 @@ engine::GameObject* GameCore::CreateWorld(int id) {
 
 void GameCore::Awake() {
     EnsureLaneTableResetHook();
-    CreateWorld(0);
+    if (startWorld != 0) SetCurrentWorld(startWorld);
+    CreateWorld(_currWorld);
     // Next, once the race controller exists: GamePlay::Instance()->LoadNewLevel(true), then the profile's
     // PlayerDataPersistant::Instance()->Load().
 }

@@ -24,10 +24,7 @@ class BonusActivity : public engine::Behaviour, public ListNodeG<BonusActivity> 
     LS_DECLARE_MESSAGES(BonusActivity)
 public:
     // What "OnBonusCollected" carries to the race.
-    struct BonusData {
-        PoolObjectType type = PoolObjectType::Count;
-        int coinsToGain = 0;
-    };
+    using BonusData = game::BonusData;
 
     // Authored.
     bool nonPoolObject = false;

@@ -7,6 +7,7 @@
 #include "engine/app/Random.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
 #include "game/core/messages/RoadMessages.h"
 #include "game/track/LevelRoot.h"
 #include "game/traffic/EffectActivity.h"
@@ -102,6 +103,8 @@ void ObjectsPool::InitPool(const PoolData& data) {
     instancesCountersByType[static_cast<size_t>(k)] = 0;
     p.pool.clear();
     p.exists = false;
+    p.used = 0;
+    p.maxUsed = 0;
     p.templateCount = TemplatesCount(data.objType);
     if (data.quantity < 1 || p.templateCount == 0) return;
     p.exists = true;
@@ -144,6 +147,8 @@ void ObjectsPool::AddNewItems(const std::vector<PoolData>& additionalPoolList) {
         const bool keep = p.exists && !IsAdditionalKind(d.objType) && !p.pool.empty();
         if (keep) {
             for (size_t i = 0; i < p.pool.size(); ++i) Release(p, i);
+            p.used = 0;
+            p.maxUsed = 0;
             continue;
         }
         // A base kind that a world now brings itself: its old copies are replaced.
@@ -158,6 +163,8 @@ void ObjectsPool::AddNewItems(const std::vector<PoolData>& additionalPoolList) {
             poolsByType[k] = Pool{};
         }
     _growths = 0;
+    _growthsAfterWarmup = 0;
+    _builtAt = engine::Time::ElapsedTime();
 }
 
 void ObjectsPool::DestroyPoolElements() {
@@ -185,9 +192,11 @@ engine::GameObject* ObjectsPool::GetUnusedObjectFromPool(Pool& p, ObjectType typ
                 engine::GameObject* fresh = MakeCopy(type, 0);
                 if (!fresh) continue;
                 e.gameObject = fresh;
-                ++_growths;
+                CountGrowth();
             }
+            if (e.isFree) ++p.used;  // a dead copy still marked used was counted already
             e.isFree = false;
+            p.maxUsed = std::max(p.maxUsed, p.used);
             return e.gameObject.get();
         }
     }
@@ -197,7 +206,9 @@ engine::GameObject* ObjectsPool::GetUnusedObjectFromPool(Pool& p, ObjectType typ
     engine::GameObject* go = MakeCopy(type, templateIndex);
     if (!go) return nullptr;
     p.pool.push_back({go, false});
-    ++_growths;
+    ++p.used;
+    p.maxUsed = std::max(p.maxUsed, p.used);
+    CountGrowth();
     return go;
 }
 
@@ -214,8 +225,18 @@ engine::GameObject* ObjectsPool::RequestObject(ObjectType type) {
     return go;
 }
 
+void ObjectsPool::CountGrowth() {
+    ++_growths;
+    if (engine::Time::ElapsedTime() - _builtAt > warmupSeconds) ++_growthsAfterWarmup;
+}
+
+int ObjectsPool::MaxUsed(ObjectType type) const {
+    return ValidKind(type) ? poolsByType[static_cast<size_t>(Index(type))].maxUsed : 0;
+}
+
 void ObjectsPool::Release(Pool& p, size_t index) {
     Pool::PoolObject& e = p.pool[index];
+    if (!e.isFree) p.used = std::max(0, p.used - 1);
     e.isFree = true;
     engine::GameObject* go = e.gameObject.get();
     if (!go) return;

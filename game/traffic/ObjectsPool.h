@@ -36,6 +36,8 @@ public:
         std::vector<PoolObject> pool;
         int templateCount = 0;
         bool exists = false;
+        int used = 0;     // copies handed out now
+        int maxUsed = 0;  // the most handed out at once since the pools were built
     };
 
     // Authored: the base pools (kind, templates, copies per template). A kind appears once.
@@ -91,6 +93,11 @@ public:
     // Copies made since the pools were last rebuilt because a pool ran dry, and copies made to replace
     // one destroyed from outside (for example with the car it rode on).
     int GrowthCount() const { return _growths; }
+    // The same, counting only copies made once the pools had been in use for `warmupSeconds` of game
+    // time: a steady race makes none.
+    int GrowthAfterWarmup() const { return _growthsAfterWarmup; }
+    int MaxUsed(ObjectType type) const;
+    float warmupSeconds = 60;
 
     void OnDestroy() override;
 
@@ -100,7 +107,10 @@ private:
     void InitPool(const PoolData& data);
     void Release(Pool& p, size_t index);
     bool IsAdditionalKind(ObjectType type) const;
+    void CountGrowth();
     int _growths = 0;
+    int _growthsAfterWarmup = 0;
+    double _builtAt = 0;
 };
 
 }  // namespace game

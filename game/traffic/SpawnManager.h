@@ -113,6 +113,8 @@ public:
         int coinsSpawned = 0;
         int pickupsSpawned = 0;
         int policeSpawned = 0;
+        int policeWaves = 0;    // "ActivatePolice" requests
+        int roadBlockCars = 0;  // cars placed across the road by road blocks
         int obstaclesSpawned = 0;
         int checkpointsSpawned = 0;
         int spawnsGivenUp = 0;

@@ -267,6 +267,7 @@ void SpawnManager::UpdateTrafficDataByPlayerLevel() {
 void SpawnManager::ActivatePolice(EnemyData data) {
     ObjectsPool* pool = ObjectsPool::Instance();
     if (!pool) return;
+    ++stats.policeWaves;
     const engine::Vec3 pp = PlayerView::Position(player.get());
     for (int i = 0; i < data.quantity; ++i) {
         const int lane = ChooseFreeLane(true);
@@ -346,7 +347,7 @@ void SpawnManager::PlaceRoadBlockCar(int lane) {
                                              engine::Quat::Euler(0, angle, 0));
     obj->GetOrAddComponent<SpawnableObjectType>()->type = PoolObjectType::PoliceInterceptor;
     Append(obj);
-    ++stats.policeSpawned;
+    ++stats.roadBlockCars;
     AvoidLaneForRoadWork(lane);
 }
 

@@ -1,0 +1,37 @@
+#include "content/DemoRoad.h"
+
+#include "content/RoadPrefabs.h"
+#include "engine/scene/GameObject.h"
+#include "game/track/GameCore.h"
+#include "game/traffic/ObjectsPool.h"
+#include "game/traffic/SpawnManager.h"
+
+namespace content {
+
+void DemoRoad::Start() {
+    InstallObjectsPool();
+    game::ObjectsPool* pool = game::ObjectsPool::Instance();
+    game::GameCore* core = game::GameCore::ExistingInstance();
+    if (pool && core) pool->AddNewItems(WorldPoolList(core->CurrentWorldInfo()));
+}
+
+void DemoRoad::Update() {
+    if (_started) return;
+    _started = true;
+    // The demo drive has reset and started the level by now ("OnStartGame"); the countdown's end and
+    // the first traffic follow, as in a race.
+    if (auto* spawner = GetComponent<game::SpawnManager>()) {
+        spawner->RaceStarted();
+        spawner->SpawnTrafficRandomly(0, 4, 72);
+    }
+}
+
+void BuildDemoRoad(engine::Transform* level) {
+    if (engine::FindObjectOfType<game::SpawnManager>(true)) return;
+    engine::GameObject* go = engine::GameObject::Create("DemoRoad");
+    go->transform()->SetParent(level, false);
+    AddRoadComponents(*go);
+    go->AddComponent<DemoRoad>();
+}
+
+}  // namespace content
