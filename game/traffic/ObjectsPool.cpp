@@ -120,8 +120,11 @@ void ObjectsPool::AddNewItems(const std::vector<PoolData>& additionalPoolList) {
     for (auto& obj : additionalObjects)
         if (obj) engine::Object::Destroy(obj.get());
     additionalObjects.clear();
-    for (size_t i = poolList.size(); i-- > 0;)
-        if (IsAdditionalKind(poolList[i].objType)) poolList.erase(poolList.begin() + static_cast<long>(i));
+    // The descriptions a world added follow the authored ones: cut them off (a base description of the
+    // same kind, such as the default traffic set, stays).
+    if (_baseCount < 0 || _baseCount > static_cast<int>(poolList.size()))
+        _baseCount = static_cast<int>(poolList.size());
+    poolList.resize(static_cast<size_t>(_baseCount));
     additionalObjectsType.clear();
     for (const PoolData& d : additionalPoolList) {
         if (!ValidKind(d.objType)) {
@@ -144,7 +147,7 @@ void ObjectsPool::AddNewItems(const std::vector<PoolData>& additionalPoolList) {
         if (done[k]) continue;  // a world's set and the base default of the same kind: one pool
         done[k] = true;
         Pool& p = poolsByType[k];
-        const bool keep = p.exists && !IsAdditionalKind(d.objType) && !p.pool.empty();
+        const bool keep = p.exists && !p.perWorld && !IsAdditionalKind(d.objType) && !p.pool.empty();
         if (keep) {
             for (size_t i = 0; i < p.pool.size(); ++i) Release(p, i);
             p.used = 0;
@@ -155,6 +158,7 @@ void ObjectsPool::AddNewItems(const std::vector<PoolData>& additionalPoolList) {
         for (auto& e : p.pool)
             if (e.gameObject) engine::Object::Destroy(e.gameObject.get());
         InitPool(Data(d.objType) ? *Data(d.objType) : d);
+        p.perWorld = IsAdditionalKind(d.objType);
     }
     for (size_t k = 0; k < done.size(); ++k)
         if (!done[k]) {
@@ -175,6 +179,7 @@ void ObjectsPool::DestroyPoolElements() {
     }
     additionalObjects.clear();
     instancesCountersByType.fill(0);
+    _baseCount = -1;
 }
 
 engine::GameObject* ObjectsPool::GetUnusedObjectFromPool(Pool& p, ObjectType type) {

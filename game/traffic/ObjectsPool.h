@@ -36,8 +36,9 @@ public:
         std::vector<PoolObject> pool;
         int templateCount = 0;
         bool exists = false;
-        int used = 0;     // copies handed out now
-        int maxUsed = 0;  // the most handed out at once since the pools were built
+        int used = 0;           // copies handed out now
+        int maxUsed = 0;        // the most handed out at once since the pools were built
+        bool perWorld = false;  // made from a world's own description
     };
 
     // Authored: the base pools (kind, templates, copies per template). A kind appears once.
@@ -108,6 +109,7 @@ private:
     void Release(Pool& p, size_t index);
     bool IsAdditionalKind(ObjectType type) const;
     void CountGrowth();
+    int _baseCount = -1;  // authored entries at the head of poolList
     int _growths = 0;
     int _growthsAfterWarmup = 0;
     double _builtAt = 0;
