@@ -1,6 +1,7 @@
 #include "content/DemoRoad.h"
 
 #include "content/RoadPrefabs.h"
+#include "engine/app/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/track/GameCore.h"
 #include "game/traffic/ObjectsPool.h"
@@ -13,6 +14,14 @@ void DemoRoad::Start() {
     game::ObjectsPool* pool = game::ObjectsPool::Instance();
     game::GameCore* core = game::GameCore::ExistingInstance();
     if (pool && core) pool->AddNewItems(WorldPoolList(core->CurrentWorldInfo()));
+    // The attract drive places what the content has models for (traffic comes with the traffic cars).
+    if (auto* spawner = GetComponent<game::SpawnManager>(); spawner && pool)
+        std::erase_if(spawner->objectsToSpawn, [&](const game::SpawnableObjectClass& e) {
+            if (pool->PoolSize(e.type) > 0) return false;
+            engine::Log::Infof("Demo road: there are no ", game::PoolObjectTypeName(e.type),
+                               " models; none are placed");
+            return true;
+        });
 }
 
 void DemoRoad::Update() {
@@ -22,7 +31,9 @@ void DemoRoad::Update() {
     // the first traffic follow, as in a race.
     if (auto* spawner = GetComponent<game::SpawnManager>()) {
         spawner->RaceStarted();
-        spawner->SpawnTrafficRandomly(0, 4, 72);
+        game::ObjectsPool* pool = game::ObjectsPool::ExistingInstance();
+        if (pool && pool->PoolSize(game::PoolObjectType::TrafficVehicle) > 0)
+            spawner->SpawnTrafficRandomly(0, 4, 72);
     }
 }
 

@@ -19,10 +19,27 @@ LS_DEFINE_MESSAGES(EffectActivity, engine::Behaviour) {
 void EffectActivity::Awake() {
     psys = GetComponent<engine::ParticleSystem>();
     if (!psys) psys = gameObject()->GetComponentInChildren<engine::ParticleSystem>(true);
-    if (psys) {
-        psys->Stop(true);
-        psys->Clear(true);
-    }
+    // The systems are listed once here, so that playing and stopping them later allocates nothing.
+    systems.clear();
+    for (engine::ParticleSystem* ps : gameObject()->GetComponentsInChildren<engine::ParticleSystem>(true))
+        systems.emplace_back(ps);
+    StopAll();
+    ClearAll();
+}
+
+void EffectActivity::PlayAll() {
+    for (auto& ps : systems)
+        if (ps) ps->Play(false);
+}
+
+void EffectActivity::StopAll() {
+    for (auto& ps : systems)
+        if (ps) ps->Stop(false);
+}
+
+void EffectActivity::ClearAll() {
+    for (auto& ps : systems)
+        if (ps) ps->Clear(false);
 }
 
 void EffectActivity::Spawn(EffectSpawnParameters p) {
@@ -33,8 +50,8 @@ void EffectActivity::Spawn(EffectSpawnParameters p) {
     if (p.shouldParentToTransform) transform()->SetParent(at, true);
     if (!gameObject()->ActiveInHierarchy()) return;
     if (psys) {
-        psys->Clear(true);
-        psys->Play(true);
+        ClearAll();
+        PlayAll();
         StartRelease();
     } else {
         StartShortRelease();
@@ -44,7 +61,7 @@ void EffectActivity::Spawn(EffectSpawnParameters p) {
 void EffectActivity::SpawnInPoint(engine::Vec3 point) {
     transform()->SetPosition(point);
     if (psys) {
-        psys->Play(true);
+        PlayAll();
         StartRelease();
     } else {
         StartShortRelease();
@@ -64,7 +81,7 @@ void EffectActivity::Update() {
 
 void EffectActivity::Finish() {
     releaseTimer = -1;
-    if (psys) psys->Stop(true);
+    StopAll();
     if (ObjectsPool* pool = ObjectsPool::ExistingInstance()) pool->EffectFinshed(gameObject());
 }
 

@@ -2,6 +2,8 @@
 // A pooled visual effect (explosion, smoke, sparks, pickup flash): placed at a transform or a point, it
 // plays its particle system and hands itself back to the pool when the system has run its course
 // (an effect without particles after 2 seconds). Deactivating it early stops the wait.
+#include <vector>
+
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
@@ -38,6 +40,8 @@ public:
 
     // Working state.
     engine::Ref<engine::ParticleSystem> psys;
+    // Every particle system of the effect (psys first), played and stopped together.
+    std::vector<engine::Ref<engine::ParticleSystem>> systems;
     // Seconds until the effect hands itself back; -1 while it is not placed.
     float releaseTimer = -1;
 
@@ -52,6 +56,9 @@ public:
 private:
     void StartRelease();
     void StartShortRelease() { releaseTimer = 2.0f; }
+    void PlayAll();
+    void StopAll();
+    void ClearAll();
     void Finish();
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/app/Log.h"
 #include "engine/app/Random.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -91,7 +92,12 @@ engine::GameObject* ObjectsPool::MakeCopy(ObjectType type, int templateIndex) {
                 std::to_string(templateIndex));
     if (IsEffectKind(type)) go->GetOrAddComponent<EffectActivity>()->effectType = type;
     if (!home) engine::DontDestroyOnLoad(go);
-    SetActiveTree(go, false);
+    // While the pools are built the copies stay active until the physics has taken them in once, so
+    // that their first use in a race costs no allocation.
+    if (_priming)
+        _primed.emplace_back(go);
+    else
+        SetActiveTree(go, false);
     ++counter;
     if (IsAdditionalKind(type)) additionalObjects.emplace_back(go);
     return go;
@@ -135,6 +141,7 @@ void ObjectsPool::AddNewItems(const std::vector<PoolData>& additionalPoolList) {
         poolList.push_back(d);
     }
 
+    _priming = true;
     // Every pool again. The copies of base pools that exist already are kept and made free (they do not
     // depend on the world); per-world kinds are made anew.
     std::array<bool, kKinds> done{};
@@ -166,6 +173,10 @@ void ObjectsPool::AddNewItems(const std::vector<PoolData>& additionalPoolList) {
                 if (e.gameObject) engine::Object::Destroy(e.gameObject.get());
             poolsByType[k] = Pool{};
         }
+    _priming = false;
+    engine::Physics::SyncTransforms();
+    for (auto& go : _primed) SetActiveTree(go.get(), false);
+    _primed.clear();
     _growths = 0;
     _growthsAfterWarmup = 0;
     _builtAt = engine::Time::ElapsedTime();

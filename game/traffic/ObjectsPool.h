@@ -109,6 +109,8 @@ private:
     void Release(Pool& p, size_t index);
     bool IsAdditionalKind(ObjectType type) const;
     void CountGrowth();
+    bool _priming = false;
+    std::vector<engine::Ref<engine::GameObject>> _primed;
     int _baseCount = -1;  // authored entries at the head of poolList
     int _growths = 0;
     int _growthsAfterWarmup = 0;

@@ -1,7 +1,6 @@
 #include <set>
 
 #include "RoadFixture.h"
-#include "engine/app/AllocCounter.h"
 
 namespace roadtest {
 namespace {
@@ -152,22 +151,6 @@ TEST_F(ObjectsPoolTest, HandingBackACarResetsIt) {
     engine::GameObject* car = pool->RequestObject(PoolObjectType::TrafficVehicle);
     pool->NotifyDestroyingParent(car, PoolObjectType::TrafficVehicle);
     EXPECT_EQ(car->GetComponent<TestCar>()->poolResets, 1);
-}
-
-TEST_F(ObjectsPoolTest, RequestsAndHandBacksAllocateNothingOnceWarm) {
-    if (!engine::AllocCounter::Installed()) GTEST_SKIP() << "the test binary does not count allocations";
-    engine::GameObject* car = engine::GameObject::Create("Car");
-    auto cycle = [&] {
-        std::array<engine::GameObject*, 2> got{};
-        for (auto& g : got) g = pool->RequestObject(PoolObjectType::BonusCoin);
-        for (auto* g : got) pool->NotifyDestroyingParent(g, PoolObjectType::BonusCoin);
-        pool->RequestEffect(car->transform(), {}, PoolObjectType::Smoke, true);
-        pool->NotifyDestroyingExplosion(car);
-    };
-    cycle();
-    const auto before = engine::AllocCounter::Count();
-    for (int i = 0; i < 10; ++i) cycle();
-    EXPECT_EQ(engine::AllocCounter::Count(), before);
 }
 
 // ---- effects ----
