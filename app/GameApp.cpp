@@ -8,9 +8,12 @@
 #include "content/Content.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
-#include "engine/app/Random.h"
-#include "engine/app/RunReport.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Screen.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
 
 namespace app {
@@ -32,6 +35,13 @@ bool GameApp::Boot() {
     cfg.virtualClock = options_.headless;
     engine_ = new engine::Engine(cfg);
     engine::Screen::SetSize(options_.width, options_.height);
+    // One game per data directory: a second one would overwrite the first one's progress.
+    engine::KeyValueStore::Shared();
+    if (engine::KeyValueStore::SharedInUseElsewhere()) {
+        std::fprintf(stderr, "laneshift: another game is running on the data directory '%s'; exiting\n",
+                     engine::Application::PersistentDataPath().c_str());
+        return false;
+    }
 
     content::BootInfo boot;
     boot.headless = options_.headless;
@@ -40,6 +50,11 @@ bool GameApp::Boot() {
     boot.screenshotPath = options_.screenshotPath;
     boot.previewWorld = options_.previewWorld;
     boot.world = options_.world;
+    boot.previewCar = options_.previewCar;
+    boot.previewTraffic = options_.previewTraffic;
+    boot.previewKit = options_.previewKit;
+    boot.previewLights = options_.previewLights;
+    boot.msaa = options_.msaa;
     if (!content::InstallPlatform(*engine_, boot)) return false;
     content::RegisterContent();
     engine::SceneManager::LoadScene(content::FirstSceneName(boot));

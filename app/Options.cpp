@@ -23,7 +23,7 @@ std::string Usage() {
            "  --seconds S           run S seconds, then exit (headless default: 60)\n"
            "  --seed N              seed of the game's random generator\n"
            "  --demo                the attract drive along the endless road\n"
-           "  --bot                 an autopilot plays races from the menus\n"
+           "  --bot                 an autopilot plays races from the menus (arrives with the race)\n"
            "  --races N             with --bot: stop after N races\n"
            "  --data-dir DIR        where the profile is kept (default $XDG_DATA_HOME/laneshift)\n"
            "  --report FILE|-       write a JSON summary of the run (- for standard output)\n"
@@ -31,6 +31,12 @@ std::string Usage() {
            "  --size WxH            window size (default 1280x720)\n"
            "  --world N             start in world N (0-4): the demo drives through its traffic\n"
            "  --preview-world N     with --screenshot alone: the world whose look is shown (0-5)\n"
+           "  --preview-car N       the player car N (1-9) on the garage turntable\n"
+           "  --preview-traffic N   traffic model N (0-10; 11 the police car, 12 the road-block car)\n"
+           "  --preview-kit         everything on the road at once: traffic, police, road works, pickups\n"
+           "  --preview-lights      with a preview: headlights and police lights on\n"
+           "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4, none where the\n"
+           "                        display offers none)\n"
            "  --help                this text\n";
 }
 
@@ -55,6 +61,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--bot") {
+            if (!kRaceBotAvailable) {
+                fail("--bot: the race bot arrives with the race; until then --demo shows the attract drive");
+                r.showUsage = false;
+                return r;
+            }
             o.bot = true;
         } else if (a == "--help" || a == "-h") {
             r.help = true;
@@ -87,10 +98,27 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--preview-world") {
             if (!value(v) || !ParseInt(v, o.previewWorld) || o.previewWorld < 0 || o.previewWorld > 5)
                 return fail("--preview-world needs a world index from 0 to 5");
+        } else if (a == "--preview-car") {
+            if (!value(v) || !ParseInt(v, o.previewCar) || o.previewCar < 1 || o.previewCar > 9)
+                return fail("--preview-car needs a car number from 1 to 9");
+        } else if (a == "--preview-traffic") {
+            if (!value(v) || !ParseInt(v, o.previewTraffic) || o.previewTraffic < 0 || o.previewTraffic > 12)
+                return fail("--preview-traffic needs a model number from 0 to 12");
+        } else if (a == "--preview-kit") {
+            o.previewKit = true;
+        } else if (a == "--preview-lights") {
+            o.previewLights = true;
+        } else if (a == "--msaa") {
+            if (!value(v) || !ParseInt(v, o.msaa) ||
+                (o.msaa != 0 && o.msaa != 2 && o.msaa != 4 && o.msaa != 8))
+                return fail("--msaa needs 0, 2, 4 or 8 samples");
         } else {
             return fail("unknown option '" + a + "'");
         }
     }
+    if (o.previewTraffic >= 0 && (o.previewCar > 0 || o.previewKit))
+        return fail(
+            "--preview-traffic shows one traffic model alone: leave out --preview-car and --preview-kit");
     return r;
 }
 

@@ -7,6 +7,10 @@
 
 namespace app {
 
+// Whether the race bot is built. Until it is, --bot is refused with a message saying so (exit status 2);
+// the race sets this to true when its bot can drive races from the menus.
+inline constexpr bool kRaceBotAvailable = false;
+
 struct Options {
     bool headless = false;
     bool demo = false;
@@ -18,8 +22,13 @@ struct Options {
     std::string reportPath;  // "-" for stdout
     std::string screenshotPath;
     int width = 1280, height = 720;
-    int previewWorld = 0;  // world shown by a plain --screenshot run
-    int world = 0;         // world the game starts in (the demo drives there)
+    int previewWorld = 0;        // world shown by a plain --screenshot run
+    int world = 0;               // world the game starts in (the demo drives there)
+    int previewCar = 0;          // 1..9: show that player car on the garage turntable (0: none)
+    int previewTraffic = -1;     // 0..12: show that traffic model (11 police, 12 road block; -1: none)
+    bool previewKit = false;     // show the whole road kit on a piece of road
+    bool previewLights = false;  // headlights and police lights on in a preview
+    int msaa = 4;                // multisample anti-aliasing samples asked of the window (0: none)
 };
 
 struct ParseResult {
@@ -27,6 +36,7 @@ struct ParseResult {
     bool ok = true;
     bool help = false;
     std::string error;
+    bool showUsage = true;  // with the error: the option is right but not available, no usage text
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);

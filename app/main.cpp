@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!parsed.ok) {
-        std::fprintf(stderr, "laneshift: %s\n%s", parsed.error.c_str(), app::Usage().c_str());
+        std::fprintf(stderr, "laneshift: %s\n%s", parsed.error.c_str(),
+                     parsed.showUsage ? app::Usage().c_str() : "");
         return 2;
     }
     app::GameApp game(parsed.options);

@@ -4,7 +4,7 @@
 
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -14,7 +14,9 @@ public:
     int hits = 0;
     void OnHit(float v) { hits += v > 0 ? 1 : 0; }
 };
-LS_DEFINE_MESSAGES(Handler, engine::Behaviour) { t.On("OnHit", &Handler::OnHit); }
+LS_DEFINE_MESSAGES(Handler, engine::Behaviour) {
+    t.On("OnHit", &Handler::OnHit);
+}
 
 class Mover : public engine::Behaviour {
 public:
@@ -59,7 +61,8 @@ void BM_BroadcastThousandObjects(benchmark::State& state) {
     }
     engine::MessageId id("OnHit");
     for (auto _ : state)
-        benchmark::DoNotOptimize(root->BroadcastMessage(id, 1.0f, engine::SendMessageOptions::DontRequireReceiver));
+        benchmark::DoNotOptimize(
+            root->BroadcastMessage(id, 1.0f, engine::SendMessageOptions::DontRequireReceiver));
     state.counters["objects"] = made;
 }
 BENCHMARK(BM_BroadcastThousandObjects);

@@ -9,7 +9,7 @@
 
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -63,7 +63,8 @@ engine::Rigidbody* MakeCar(const CarPlace& p) {
     auto* rb = go->AddComponent<engine::Rigidbody>();
     rb->SetMass(1000);
     rb->SetUseGravity(false);
-    rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+    rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
+                       engine::RigidbodyConstraints::FreezeRotation);
     rb->SetVelocity({0, 0, p.vz});
     go->AddComponent<engine::BoxCollider>()->SetSize({2, 1.5f, 4.5f});
     return rb;

@@ -10,8 +10,9 @@
 #include "content/ArtPreview.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
 #include "engine/app/SdlPlatform.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
 
 namespace {

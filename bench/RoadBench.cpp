@@ -11,7 +11,7 @@
 #include "content/RoadPrefabs.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"

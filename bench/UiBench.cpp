@@ -8,6 +8,7 @@
 
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/TextLayout.h"

@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiFactory.h"
 
 namespace content {
 
@@ -65,14 +66,16 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
             case 0:
             case 4:
                 for (float z = 6; z < length; z += art::RandRange(s, 13, 18)) {
-                    float w = art::RandRange(s, 9, 15), d = art::RandRange(s, 9, 14), h = art::RandRange(s, 12, world == 4 ? 54 : 44);
+                    float w = art::RandRange(s, 9, 15), d = art::RandRange(s, 9, 14),
+                          h = art::RandRange(s, 12, world == 4 ? 54 : 44);
                     put("building", sx * (edge + 8 + w * 0.5f + art::RandRange(s, 0, 6)), z, {w, h, d});
                 }
                 for (float z = 0; z < length; z += 25) put("lamp", sx * (edge - 1.2f), z + 12.5f, {1, 8, 1});
                 if ((seed + static_cast<uint32_t>(side + 1)) % 3 == 0)
                     put("sign", sx * (edge + 2.5f), 30, {5, 6, 0.3f});
                 for (int i = 0; i < 3; ++i)
-                    put("bush", sx * art::RandRange(s, edge + 1.5f, edge + 5), art::RandRange(s, 0, length), {2, 1.1f, 2});
+                    put("bush", sx * art::RandRange(s, edge + 1.5f, edge + 5), art::RandRange(s, 0, length),
+                        {2, 1.1f, 2});
                 break;
             case 1:
                 for (int i = 0; i < 6; ++i)
@@ -90,11 +93,12 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
             case 3:
                 for (int i = 0; i < 14; ++i) {
                     bool pine = art::Rand01(s) < 0.55f;
-                    put(pine ? "pine" : "tree", sx * art::RandRange(s, edge + 2, edge + 55), art::RandRange(s, 0, length),
-                        {3, art::RandRange(s, 6, 11), 3});
+                    put(pine ? "pine" : "tree", sx * art::RandRange(s, edge + 2, edge + 55),
+                        art::RandRange(s, 0, length), {3, art::RandRange(s, 6, 11), 3});
                 }
                 for (int i = 0; i < 4; ++i)
-                    put("bush", sx * art::RandRange(s, edge + 1, edge + 8), art::RandRange(s, 0, length), {2, 1.1f, 2});
+                    put("bush", sx * art::RandRange(s, edge + 1, edge + 8), art::RandRange(s, 0, length),
+                        {2, 1.1f, 2});
                 break;
             case 2:
                 if (side < 0) {
@@ -104,7 +108,8 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
                 } else {
                     for (float z = 8; z < length; z += art::RandRange(s, 16, 22)) {
                         float w = art::RandRange(s, 8, 11);
-                        put("house", edge + 10 + art::RandRange(s, 0, 6), z, {w, art::RandRange(s, 6, 12), art::RandRange(s, 8, 10)});
+                        put("house", edge + 10 + art::RandRange(s, 0, 6), z,
+                            {w, art::RandRange(s, 6, 12), art::RandRange(s, 8, 10)});
                     }
                     for (float z = 0; z < length; z += art::RandRange(s, 10, 16))
                         put("palm", edge + art::RandRange(s, 1, 5), z, {1, art::RandRange(s, 6.5f, 9), 1});
@@ -116,10 +121,23 @@ void DressPreviewBlock(GameObject& block, int world, int lanes, float length, ui
                     put("rock", sx * art::RandRange(s, edge + 3, edge + 40), art::RandRange(s, 0, length),
                         {2, art::RandRange(s, 1, 3), 2});
                 for (int i = 0; i < 4; ++i)
-                    put("bush", sx * art::RandRange(s, edge + 1, edge + 20), art::RandRange(s, 0, length), {2, 1.1f, 2});
+                    put("bush", sx * art::RandRange(s, edge + 1, edge + 20), art::RandRange(s, 0, length),
+                        {2, 1.1f, 2});
                 break;
         }
     }
+}
+
+engine::GameObject* BuildComingSoonCard() {
+    engine::ui::Canvas* canvas = engine::ui::CreateCanvas("ComingSoonCard", 10);
+    engine::ui::Image* panel =
+        engine::ui::CreateImage(canvas->gameObject(), "ComingSoonPanel", Color{0.10f, 0.09f, 0.16f, 0.82f});
+    panel->GetRectTransform()->SetSizeDelta({620, 220});
+    engine::ui::Text* label =
+        engine::ui::CreateText(panel->gameObject(), "ComingSoonLabel", "Coming Soon!", 72);
+    label->GetRectTransform()->SetAnchors({0, 0}, {1, 1});
+    label->GetRectTransform()->SetSizeDelta({0, 0});
+    return canvas->gameObject();
 }
 
 GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
@@ -152,7 +170,8 @@ GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
         car->transform()->SetParent(player->transform(), false);
         int lane = static_cast<int>(art::Rand01(s) * static_cast<float>(o.lanes)) % o.lanes;
         float x = laneCentre0 + kLaneWidth * static_cast<float>(lane) - player->transform()->Position().x;
-        car->transform()->SetLocalPosition({x, 0, 14.0f + static_cast<float>(i) * 13.0f + art::RandRange(s, 0, 6)});
+        car->transform()->SetLocalPosition(
+            {x, 0, 14.0f + static_cast<float>(i) * 13.0f + art::RandRange(s, 0, 6)});
         art::BuildCarVisual(*car, Color::Hex(paints[i % 7]), static_cast<uint32_t>(i));
     }
     GameObject* police = GameObject::Create("Police");
@@ -160,6 +179,8 @@ GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
     police->transform()->SetLocalPosition({-kLaneWidth, 0, 9});
     art::BuildCarVisual(*police, Color::Hex(0xf4f4f4), 1);
     art::BuildEffect(*police, art::EffectLook::PoliceLightRed, {0, 1.65f, -0.3f})->Play();
+
+    if (o.world == art::kComingSoonStyle) BuildComingSoonCard();
 
     auto* drive = root->AddComponent<PreviewDrive>();
     drive->speed = o.playerSpeed;

@@ -1,7 +1,8 @@
 #pragma once
 // A small drive through one world's look, without the game: blocks of road with their scenery,
 // a few cars with blob shadows, nitro flames and police lights, and the demo camera behind a car
-// tagged "Player" that drives along +z while the blocks behind it move ahead. Used by screenshots
+// tagged "Player" that drives along +z while the blocks behind it move ahead. The last look (the world
+// that is not out yet) shows the "Coming Soon!" card over its grey plain. Used by screenshots
 // (`--screenshot` without --demo/--bot), the renderer tests and the render benchmark.
 #include <cstdint>
 
@@ -31,6 +32,8 @@ const ArtPreviewOptions& GetArtPreviewOptions();
 void RegisterArtPreviewScene();
 // Builds the preview into the active scene now. Returns the player object.
 engine::GameObject* BuildArtPreview(const ArtPreviewOptions& options);
+// The "Coming Soon!" card over the screen (the look of the world that is not out yet). Returns its canvas.
+engine::GameObject* BuildComingSoonCard();
 // The "Main Camera" object tagged "MainCamera" with a camera and the demo follow component.
 engine::GameObject* CreateMainCamera();
 // Dresses one block of `length` metres starting at local z = 0 for a world (road and scenery).

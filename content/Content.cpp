@@ -8,13 +8,17 @@
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
+#include "content/TrafficPrefabs.h"
+#include "content/VehiclePreview.h"
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
 #include "content/audio/Sounds.h"
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSystem.h"
@@ -58,6 +62,19 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
     ArtPreviewOptions preview = GetArtPreviewOptions();
     preview.world = boot.previewWorld;
     SetArtPreviewOptions(preview);
+    VehiclePreviewOptions vehicles;
+    vehicles.world = boot.previewWorld;
+    vehicles.lightsOn = boot.previewLights;
+    if (boot.previewKit) {
+        vehicles.subject = VehiclePreviewOptions::Subject::RoadKit;
+        vehicles.index = boot.previewCar > 0 ? boot.previewCar : 1;
+    } else if (boot.previewTraffic >= 0) {
+        vehicles.subject = VehiclePreviewOptions::Subject::Traffic;
+        vehicles.index = boot.previewTraffic;
+    } else {
+        vehicles.index = boot.previewCar > 0 ? boot.previewCar : 1;
+    }
+    SetVehiclePreviewOptions(vehicles);
     std::unique_ptr<engine::RenderBackend> backend;
     if (!boot.headless) {
         engine::SdlPlatform::Options o;
@@ -66,7 +83,7 @@ bool InstallPlatform(engine::Engine& engine, const BootInfo& boot) {
         // A screenshot run wants its frames as fast as they come.
         o.vsync = boot.screenshotPath.empty();
         if (auto platform = engine::SdlPlatform::Create(o)) {
-            backend = engine::CreateGlRenderBackend();
+            backend = engine::CreateGlRenderBackend(boot.msaa);
             if (backend) {
                 engine.SetPlatform(std::move(platform));
                 engine::Application::SetHeadless(false);
@@ -94,6 +111,7 @@ void RegisterContent() {
     RegisterTrackBlocks();
     RegisterWorldPrefabs();
     RegisterRoadPrefabs();
+    RegisterTrafficPrefabs();
     RegisterTrackReport();
     RegisterRoadReport();
     // The worlds' skies, as the track generator installs them.
@@ -101,9 +119,11 @@ void RegisterContent() {
         [](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
     RegisterScenes();
     RegisterArtPreviewScene();
+    RegisterVehiclePreviewScene();
 }
 
 std::string FirstSceneName(const BootInfo& boot) {
+    if (boot.previewCar > 0 || boot.previewTraffic >= 0 || boot.previewKit) return kVehiclePreviewSceneName;
     // A screenshot of a plain run shows the look of a world; with --demo or --bot it shows the game.
     if (!boot.screenshotPath.empty() && !boot.demo && !boot.bot) return kArtPreviewSceneName;
     return kMainSceneName;

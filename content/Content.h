@@ -14,8 +14,13 @@ struct BootInfo {
     bool demo = false;
     bool bot = false;
     std::string screenshotPath;
-    int previewWorld = 0;  // world of the art preview scene
-    int world = 0;         // world the main scene starts in
+    int previewWorld = 0;     // world of the art preview scene
+    int world = 0;            // world the main scene starts in
+    int previewCar = 0;       // 1..9: the vehicle preview shows that player car
+    int previewTraffic = -1;  // 0..12: the vehicle preview shows that traffic model
+    bool previewKit = false;  // the vehicle preview shows the whole road kit
+    bool previewLights = false;
+    int msaa = 4;  // anti-aliasing samples asked of the window (0: none)
 };
 
 // The boot settings of this run, as InstallPlatform received them (scene builders read them: the

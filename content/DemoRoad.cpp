@@ -1,34 +1,22 @@
 #include "content/DemoRoad.h"
 
 #include "content/RoadPrefabs.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 #include "game/track/GameCore.h"
 #include "game/traffic/ObjectsPool.h"
 #include "game/traffic/SpawnManager.h"
 
 namespace content {
 
-void DemoRoad::Start() {
-    InstallObjectsPool();
-    game::ObjectsPool* pool = game::ObjectsPool::Instance();
-    game::GameCore* core = game::GameCore::ExistingInstance();
-    if (pool && core) pool->AddNewItems(WorldPoolList(core->CurrentWorldInfo()));
-    // The attract drive places what the content has models for (traffic comes with the traffic cars).
-    if (auto* spawner = GetComponent<game::SpawnManager>(); spawner && pool)
-        std::erase_if(spawner->objectsToSpawn, [&](const game::SpawnableObjectClass& e) {
-            if (pool->PoolSize(e.type) > 0) return false;
-            engine::Log::Infof("Demo road: there are no ", game::PoolObjectTypeName(e.type),
-                               " models; none are placed");
-            return true;
-        });
-}
-
 void DemoRoad::Update() {
     if (_started) return;
+    // The demo drive has reset and started the level on its first frame ("OnStartGame"); the end of
+    // the countdown and the first traffic follow a moment later, as in a race.
+    _wait -= engine::Time::DeltaTime();
+    if (_wait > 0) return;
     _started = true;
-    // The demo drive has reset and started the level by now ("OnStartGame"); the countdown's end and
-    // the first traffic follow, as in a race.
     if (auto* spawner = GetComponent<game::SpawnManager>()) {
         spawner->RaceStarted();
         game::ObjectsPool* pool = game::ObjectsPool::ExistingInstance();
@@ -43,6 +31,19 @@ void BuildDemoRoad(engine::Transform* level) {
     go->transform()->SetParent(level, false);
     AddRoadComponents(*go);
     go->AddComponent<DemoRoad>();
+    // The pools are built with the scene, before the first frame, as a race has them when it starts.
+    InstallObjectsPool();
+    game::ObjectsPool* pool = game::ObjectsPool::Instance();
+    game::GameCore* core = game::GameCore::ExistingInstance();
+    if (pool && core) pool->AddNewItems(WorldPoolList(core->CurrentWorldInfo()));
+    // The attract drive places what the content has models for.
+    if (auto* spawner = go->GetComponent<game::SpawnManager>(); spawner && pool)
+        std::erase_if(spawner->objectsToSpawn, [&](const game::SpawnableObjectClass& e) {
+            if (pool->PoolSize(e.type) > 0) return false;
+            engine::Log::Infof("Demo road: there are no ", game::PoolObjectTypeName(e.type),
+                               " models; none are placed");
+            return true;
+        });
 }
 
 }  // namespace content

@@ -12,11 +12,11 @@ namespace content {
 
 class DemoRoad : public engine::Behaviour {
 public:
-    void Start() override;
     void Update() override;
 
 private:
     bool _started = false;
+    float _wait = 1.0f;  // seconds
 };
 
 // Makes the demo's road object under `level` unless a spawner exists already.

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
-#include "engine/app/RunReport.h"
+#include "engine/core/RunReport.h"
 #include "game/traffic/ObjectsPool.h"
 #include "game/traffic/SpawnManager.h"
 

@@ -9,6 +9,8 @@
 #include "content/audio/SoundsManSetup.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
+#include "game/progression/FuelMan.h"
+#include "game/progression/ProfileKeeper.h"
 #include "game/track/GameCore.h"
 #include "game/track/LevelRoot.h"
 
@@ -35,6 +37,10 @@ void RegisterScenes() {
         gameCore->startWorld = boot.world;
         // The attract drive runs on the road of a race: spawner, pools and the first traffic.
         if (boot.demo) BuildDemoRoad(root->transform());
+        // The profile is read when the core object is made and written when the game is put away.
+        core->AddComponent<game::ProfileKeeper>();
+        // Fuel refills on the wall clock, also counting the time the game was closed.
+        engine::GameObject::Create("FuelMan")->AddComponent<game::FuelMan>();
 
         // The sound manager, under the level root so that it hears the level's pause and resume.
         MakeSoundsMan(root->transform());

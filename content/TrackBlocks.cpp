@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/art/Art.h"
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "game/track/EndlessBlockLink.h"

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "content/art/Look.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 
@@ -100,7 +100,6 @@ WorldStyle MakeStyle(int i) {
     }
     return s;
 }
-
 
 Color Shade(Color c, float f) {
     return {c.r * f, c.g * f, c.b * f, c.a};

@@ -35,7 +35,9 @@ inline float Rand01(uint32_t& s) {
     s = HashMix(s + 0x9e3779b9u);
     return static_cast<float>(s >> 8) * (1.0f / 16777216.0f);
 }
-inline float RandRange(uint32_t& s, float a, float b) { return a + (b - a) * Rand01(s); }
+inline float RandRange(uint32_t& s, float a, float b) {
+    return a + (b - a) * Rand01(s);
+}
 
 // Style of world `worldIndex` (the index in GameSetup's world list); unknown indices get world 0's.
 const WorldStyle& StyleForWorld(int worldIndex);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "content/art/EffectLooks.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -254,16 +255,27 @@ void ConfigureEffect(engine::ParticleSystem& ps, EffectLook look) {
             col.end = Color(1, 1, 1, 0);
             rend.blend = engine::Material::BlendMode::Additive;
             break;
+        default:
+            ConfigureRoadEffect(ps, look);
+            break;
     }
     // Effects wait for their owner to play them.
     main.playOnAwake = false;
     ps.Stop(false, PS::ParticleSystemStopBehavior::StopEmittingAndClear);
 }
 
+const char* EffectLookName(EffectLook look) {
+    static const char* names[kEffectLookCount] = {
+        "Explosion",      "Smoke",           "Sparks",     "NitroFlame", "PickupFlash",
+        "PoliceLightRed", "PoliceLightBlue", "Trail",      "Debris",     "RoadBlockHit",
+        "TankCrack",      "MuzzleFlash",     "NitroBurst", "Collision",  "CoinFlash",
+        "MagnetFlash",    "ShieldFlash",     "NitroFlash", "GallonFlash"};
+    int i = static_cast<int>(look);
+    return i >= 0 && i < kEffectLookCount ? names[i] : "Effect";
+}
+
 engine::ParticleSystem* BuildEffect(engine::GameObject& parent, EffectLook look, Vec3 localPosition) {
-    static const char* names[] = {"Explosion",   "Smoke",          "Sparks",          "NitroFlame",
-                                  "PickupFlash", "PoliceLightRed", "PoliceLightBlue", "Trail"};
-    engine::GameObject* go = engine::GameObject::Create(names[static_cast<int>(look)]);
+    engine::GameObject* go = engine::GameObject::Create(EffectLookName(look));
     go->transform()->SetParent(parent.transform(), false);
     go->transform()->SetLocalPosition(localPosition);
     auto* ps = go->AddComponent<engine::ParticleSystem>();

@@ -48,8 +48,22 @@ enum class EffectLook {
     PickupFlash,
     PoliceLightRed,
     PoliceLightBlue,
-    Trail
+    Trail,
+    Debris,        // dark chunks thrown up and falling back (wrecks)
+    RoadBlockHit,  // orange and white chips with dust (a road-works obstacle run over)
+    TankCrack,     // a ring of dust and a flash on the road (a tank shell landing)
+    MuzzleFlash,   // a short hot burst along +z
+    NitroBurst,    // a blue ring blast when a nitro starts
+    Collision,     // a spray of sparks and a puff of smoke (front and side hits of the player)
+    CoinFlash,     // pickup flashes in the colour of what was taken
+    MagnetFlash,
+    ShieldFlash,
+    NitroFlash,
+    GallonFlash,
 };
+inline constexpr int kEffectLookCount = static_cast<int>(EffectLook::GallonFlash) + 1;
+// The name of a look (also the name of the object BuildEffect makes).
+const char* EffectLookName(EffectLook look);
 void ConfigureEffect(engine::ParticleSystem& ps, EffectLook look);
 // A child object named after the look carrying a configured particle system (police lights make a
 // red and a blue system that flash in turn).

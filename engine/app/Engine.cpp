@@ -4,15 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/app/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/RoutineEntry.h"
 #include "engine/time/Time.h"
 
 namespace engine {
-
-const std::string& SceneNameAt(int index);
-const SceneManager::Builder& SceneBuilderAt(int index);
 
 namespace {
 std::vector<std::function<void()>>& ResetHooks() {
@@ -21,10 +19,14 @@ std::vector<std::function<void()>>& ResetHooks() {
 }
 }  // namespace
 
-void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
+void Engine::AddResetHook(std::function<void()> hook) {
+    ResetHooks().push_back(std::move(hook));
+}
 
 Engine::Engine(EngineConfig config) : config_(config) {
     current_ = this;
+    SetCurrent(this);
+    Application::SetQuitHandler([this] { RequestQuit(); });
     Time::ResetForTests();
     Application::SetQuitting(false);
     clockStart_ = std::chrono::steady_clock::now();
@@ -56,10 +58,16 @@ Engine::~Engine() {
     platform_.reset();
     for (auto& h : ResetHooks()) h();
     Time::ResetForTests();
-    if (current_ == this) current_ = nullptr;
+    if (current_ == this) {
+        current_ = nullptr;
+        SetCurrent(nullptr);
+        Application::SetQuitHandler({});
+    }
 }
 
-void Engine::SetPlatform(std::unique_ptr<Platform> p) { platform_ = std::move(p); }
+void Engine::SetPlatform(std::unique_ptr<Platform> p) {
+    platform_ = std::move(p);
+}
 
 size_t Engine::LiveObjectCount() const {
     size_t n = 0;
@@ -161,7 +169,8 @@ void Engine::DestroyNow(Object* obj) {
         DestroyTree(go);
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
         if (dynamic_cast<Transform*>(c)) {
-            Log::Error("Destroying the transform component is not permitted. Destroy the game object instead.");
+            Log::Error(
+                "Destroying the transform component is not permitted. Destroy the game object instead.");
             return;
         }
         DestroyComponent(c);
@@ -173,9 +182,9 @@ void Engine::DestroyComponent(Component* c) {
     if (c->IsDestroyed() || c->destroying_) return;
     c->destroying_ = true;
     DeactivateComponent(c);
-    StopRoutines(c);
+    StopRoutines(c, {}, true);
     if (c->awoken_) c->OnDestroy();
-    StopRoutines(c);  // routines started from OnDestroy end with their owner
+    StopRoutines(c, {}, true);  // routines started from OnDestroy end with their owner
     c->MarkDead();
     deadPending_ = true;
 }
@@ -284,9 +293,15 @@ void Engine::RunUpdates(unsigned hook) {
         Component* c = list[i];
         if (c->IsDestroyed() || !c->started_ || !c->enableDelivered_) continue;
         switch (hook) {
-            case Component::kUpdate: c->Update(); break;
-            case Component::kFixedUpdate: c->FixedUpdate(); break;
-            default: c->LateUpdate(); break;
+            case Component::kUpdate:
+                c->Update();
+                break;
+            case Component::kFixedUpdate:
+                c->FixedUpdate();
+                break;
+            default:
+                c->LateUpdate();
+                break;
         }
     }
 }
@@ -346,12 +361,23 @@ void Engine::ResumeRoutines(RoutineWait phase) {
             ready = e->wait == RoutineWait::EndOfFrame;
         } else if (e->frame < frame) {
             switch (e->wait) {
-                case RoutineWait::NextFrame: ready = true; break;
-                case RoutineWait::Seconds: ready = Time::ElapsedTime() >= e->until - 1e-9; break;
-                case RoutineWait::Realtime: ready = Time::RealtimeSinceStartup() >= e->until - 1e-9; break;
-                case RoutineWait::Until: ready = e->op ? e->op->IsDone() : e->pred(); break;
-                case RoutineWait::While: ready = !e->pred(); break;
-                default: break;
+                case RoutineWait::NextFrame:
+                    ready = true;
+                    break;
+                case RoutineWait::Seconds:
+                    ready = Time::ElapsedTime() >= e->until - 1e-9;
+                    break;
+                case RoutineWait::Realtime:
+                    ready = Time::RealtimeSinceStartup() >= e->until - 1e-9;
+                    break;
+                case RoutineWait::Until:
+                    ready = e->op ? e->op->IsDone() : e->pred();
+                    break;
+                case RoutineWait::While:
+                    ready = !e->pred();
+                    break;
+                default:
+                    break;
             }
         }
         if (!ready) continue;
@@ -377,14 +403,14 @@ void Engine::LoadSceneNow(int buildIndex) {
     // object has just been destroyed and is still on the stack. The memory goes at the end of a frame.
     old->loaded_ = false;
     auto scene = std::make_unique<Scene>();
-    scene->name_ = SceneNameAt(buildIndex);
+    scene->name_ = detail::SceneNameAt(buildIndex);
     scene->buildIndex_ = buildIndex;
     scene->loaded_ = true;
     activeScene_ = scene.get();
     // Keep old Scene records alive: objects may still compare against them until freed.
     scenes_.push_back(std::move(scene));
     Log::Infof("Loading scene '", activeScene_->name_, "'");
-    const SceneManager::Builder& build = SceneBuilderAt(buildIndex);
+    const SceneManager::Builder& build = detail::SceneBuilderAt(buildIndex);
     if (build) {
         ConstructionScope scope;
         build(*activeScene_);
@@ -444,6 +470,38 @@ void Engine::SetApplicationFocus(bool focused) {
         if (c) c->OnApplicationFocus(focused);
 }
 
+void Engine::RunSubsystems(FramePhase phase) {
+    // Index loop: a component made inside a subsystem's step may add a subsystem of its own (it runs
+    // this frame when its phase is this one).
+    for (size_t i = 0; i < subsystems_.size(); ++i)
+        if (subsystems_[i]->Phase() == phase) subsystems_[i]->RunFrame();
+}
+
+void Engine::AdvanceTime(double realDelta) {
+    float unscaled = static_cast<float>(std::min<double>(realDelta, Time::maxDelta_));
+    Time::unscaledDelta_ = unscaled;
+    Time::unscaledTime_ += unscaled;
+    Time::delta_ = unscaled * Time::timeScale_;
+    Time::time_ += Time::delta_;
+}
+
+void Engine::RunFixedSteps() {
+    RunPendingStarts();
+    const double fixedDt = Time::fixedDelta_;
+    while (Time::fixedTime_ + fixedDt <= Time::time_ + 1e-9) {
+        Time::fixedTime_ += fixedDt;
+        Time::inFixed_ = true;
+        RunUpdates(Component::kFixedUpdate);
+        for (FramePhase phase : kFramePhases)
+            for (size_t i = 0; i < subsystems_.size(); ++i)
+                if (subsystems_[i]->Phase() == phase) subsystems_[i]->FixedStep(static_cast<float>(fixedDt));
+        ++Time::fixedSteps_;
+        ResumeRoutines(RoutineWait::FixedUpdate);
+        Time::inFixed_ = false;
+    }
+    if (Time::timeScale_ <= 0) Time::fixedTime_ = Time::time_;
+}
+
 bool Engine::Frame() {
     inFrame_ = true;
     double now = ReadClock();
@@ -452,39 +510,28 @@ bool Engine::Frame() {
     Time::realtime_ = now;
 
     if (platform_) platform_->PumpEvents();
-    // Index loops: a component made inside a subsystem's step may add a subsystem of its own.
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->BeginFrame();
-
-    float unscaled = static_cast<float>(std::min<double>(realDelta, Time::maxDelta_));
-    Time::unscaledDelta_ = unscaled;
-    Time::unscaledTime_ += unscaled;
-    Time::delta_ = unscaled * Time::timeScale_;
-    Time::time_ += Time::delta_;
-
-    RunPendingStarts();
-    const double fixedDt = Time::fixedDelta_;
-    while (Time::fixedTime_ + fixedDt <= Time::time_ + 1e-9) {
-        Time::fixedTime_ += fixedDt;
-        Time::inFixed_ = true;
-        RunUpdates(Component::kFixedUpdate);
-        for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->FixedStep(static_cast<float>(fixedDt));
-        ++Time::fixedSteps_;
-        ResumeRoutines(RoutineWait::FixedUpdate);
-        Time::inFixed_ = false;
-    }
-    if (Time::timeScale_ <= 0) Time::fixedTime_ = Time::time_;
+    RunSubsystems(FramePhase::PlatformEvents);
+    RunSubsystems(FramePhase::Input);
+    AdvanceTime(realDelta);
+    RunSubsystems(FramePhase::Time);
+    RunSubsystems(FramePhase::UiEvents);
+    RunFixedSteps();
+    RunSubsystems(FramePhase::FixedSteps);
 
     RunPendingStarts();
     RunUpdates(Component::kUpdate);
     ResumeRoutines(RoutineWait::NextFrame);
+    RunSubsystems(FramePhase::Update);
     RunUpdates(Component::kLateUpdate);
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->Render();
+    RunSubsystems(FramePhase::LateUpdate);
+    RunSubsystems(FramePhase::Render);
     if (platform_) platform_->Present();
+
     ResumeRoutines(RoutineWait::EndOfFrame);
     ProcessDestroyQueue();
     ProcessSceneLoads();
     FreeDead();
-    for (size_t i = 0; i < subsystems_.size(); ++i) subsystems_[i]->EndFrame();
+    RunSubsystems(FramePhase::Audio);
     ++Time::frameCount_;
     inFrame_ = false;
     return !quitRequested_;
@@ -493,52 +540,6 @@ bool Engine::Frame() {
 void Engine::RunFor(double seconds) {
     double end = Time::RealtimeSinceStartup() + seconds;
     while (!quitRequested_ && Time::RealtimeSinceStartup() < end - 1e-9) Frame();
-}
-
-void Application::Quit() {
-    if (Engine* e = Engine::Current()) e->RequestQuit();
-}
-
-namespace {
-std::string& DataPath() {
-    static std::string p;
-    return p;
-}
-}  // namespace
-
-const std::string& Application::PersistentDataPath() {
-    std::string& p = DataPath();
-    if (p.empty()) {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
-        if (xdg && *xdg)
-            p = std::string(xdg) + "/laneshift";
-        else if (home && *home)
-            p = std::string(home) + "/.local/share/laneshift";
-        else
-            p = "laneshift-data";
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(p, ec);
-    return p;
-}
-
-void Application::SetPersistentDataPath(std::string path) { DataPath() = std::move(path); }
-
-namespace {
-std::string& ResourcesRoot() {
-    static std::string p;
-    return p;
-}
-}  // namespace
-
-const std::string& Application::ResourcesPath() { return ResourcesRoot(); }
-void Application::SetResourcesPath(std::string path) { ResourcesRoot() = std::move(path); }
-
-std::string Application::ExecutableDirectory() {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
 }
 
 }  // namespace engine

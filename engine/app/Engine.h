@@ -1,11 +1,12 @@
 #pragma once
 // The engine instance: owns every scene object, runs the frame loop and its subsystems.
 //
-// One frame: platform events, subsystems' BeginFrame (input), as many fixed steps as the scaled time
-// needs (each: FixedUpdate of every component, subsystems' FixedStep (physics and its contacts), then
-// routines waiting for a fixed step), Start of new components, Update, routines, LateUpdate,
-// subsystems' Render, end-of-frame routines, deferred destruction and scene loads, subsystems'
-// EndFrame (audio).
+// One frame runs the phases of engine/core/Subsystem.h in order: platform events; input; time (the
+// frame's delta, then the game's clocks); UI events; Start of new components and as many fixed steps as
+// the scaled time needs (each: FixedUpdate of every component, every subsystem's FixedStep (physics and
+// its contacts), then routines waiting for a fixed step); Start, Update and routines; LateUpdate;
+// render and present; end-of-frame routines, deferred destruction and scene loads; audio. In each phase
+// the engine's own work comes first, then the RunFrame of the subsystems of that phase.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -13,24 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Subsystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/internal/SceneHost.h"
 
 namespace engine {
-
-// A piece of the platform with a place in the frame (physics, renderer, audio, input).
-class Subsystem {
-public:
-    virtual ~Subsystem() = default;
-    virtual const char* SubsystemName() const = 0;
-    virtual void BeginFrame() {}
-    virtual void FixedStep(float dt) {}
-    virtual void Render() {}
-    virtual void EndFrame() {}
-    // Before the engine destroys all objects at shutdown.
-    virtual void Shutdown() {}
-};
 
 // The window and its events, or nothing when headless.
 class Platform {
@@ -49,7 +39,9 @@ struct EngineConfig {
     double frameStep = 1.0 / 60.0;
 };
 
-class Engine {
+// The scene code reaches the engine through detail::SceneHost (engine/scene/internal); those calls are
+// private here, so game code holding an Engine cannot make objects or routines behind the scene's back.
+class Engine final : private detail::SceneHost {
 public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
@@ -64,7 +56,8 @@ public:
     void UseVirtualClock() { config_.virtualClock = true; }
     void SetPlatform(std::unique_ptr<Platform> p);
     Platform* GetPlatform() const { return platform_.get(); }
-    // Subsystems run in the order added. The engine owns them.
+    // Subsystems run phase by phase (Subsystem::Phase), those of one phase in the order added. The
+    // engine owns them.
     template <typename T>
     T* AddSubsystem(std::unique_ptr<T> s) {
         T* raw = s.get();
@@ -84,7 +77,7 @@ public:
     void RunFor(double seconds);
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
-    bool InFrame() const { return inFrame_; }
+    bool InFrame() const override { return inFrame_; }
 
     // Application events, delivered to every component of every active object.
     void SetApplicationPaused(bool paused);
@@ -93,35 +86,34 @@ public:
     bool ApplicationFocused() const { return appFocused_; }
 
     // Every object, in creation order (destroyed ones removed at the end of each frame).
-    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const override { return objects_; }
     size_t LiveObjectCount() const;
 
     // Called when an engine shuts down; class-wide game state (singletons) registers resets here.
     static void AddResetHook(std::function<void()> hook);
 
-    // internal: used by the scene code
-    GameObject* NewObject(std::string_view name, Scene* scene);
-    void RegisterComponent(Component* c);
-    void QueueStart(Component* c);
-    void QueueDestroy(Object* obj, float delay);
-    void DestroyNow(Object* obj);
-    void OnObjectDeactivated(GameObject* go);
-    bool Constructing() const { return constructionDepth_ > 0; }
-    void BeginConstruction() { ++constructionDepth_; }
-    void EndConstruction();
-    void DeferAwake(GameObject* go) { pendingAwake_.push_back(go); }
-    void ActivateComponent(Component* c);  // Awake if needed, then OnEnable when enabled
-    void DeactivateComponent(Component* c);
-    RoutineHandle StartRoutine(Component* owner, Routine routine, std::string_view name);
-    void StopRoutine(RoutineHandle h);
-    void StopRoutines(Component* owner, std::string_view name = {}, bool all = true);
-    // scene state
-    Scene* ActiveScene() const { return activeScene_; }
-    Scene* Persistent() { return &persistent_; }
-    void LoadSceneNow(int buildIndex);
-    void RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op);
-
 private:
+    // detail::SceneHost
+    GameObject* NewObject(std::string_view name, Scene* scene) override;
+    void RegisterComponent(Component* c) override;
+    void QueueStart(Component* c) override;
+    void QueueDestroy(Object* obj, float delay) override;
+    void DestroyNow(Object* obj) override;
+    void OnObjectDeactivated(GameObject* go) override;
+    bool Constructing() const override { return constructionDepth_ > 0; }
+    void BeginConstruction() override { ++constructionDepth_; }
+    void EndConstruction() override;
+    void DeferAwake(GameObject* go) override { pendingAwake_.push_back(go); }
+    void ActivateComponent(Component* c) override;
+    void DeactivateComponent(Component* c) override;
+    RoutineHandle StartRoutine(Component* owner, Routine routine, std::string_view name) override;
+    void StopRoutine(RoutineHandle h) override;
+    void StopRoutines(Component* owner, std::string_view name, bool all) override;
+    Scene* ActiveScene() const override { return activeScene_; }
+    Scene* Persistent() override { return &persistent_; }
+    void LoadSceneNow(int buildIndex) override;
+    void RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op) override;
+
     void RunPendingStarts();
     std::vector<Ref<Component>> AwakeComponentsOfActiveObjects() const;
     void RunUpdates(unsigned hook);
@@ -132,6 +124,9 @@ private:
     void DestroyComponent(Component* c);
     void FreeDead();
     double ReadClock();
+    void RunSubsystems(FramePhase phase);
+    void AdvanceTime(double realDelta);
+    void RunFixedSteps();
 
     static inline Engine* current_ = nullptr;
     EngineConfig config_;
@@ -192,59 +187,5 @@ std::vector<T*> FindObjectsOfType(bool includeInactive) {
     }
     return out;
 }
-
-// Settings of the running application that the game may read or set.
-class Application {
-public:
-    enum class RuntimePlatform { Desktop, Android, IPhone, Web };
-    static RuntimePlatform Platform() { return platform_; }
-    static void SetPlatform(RuntimePlatform p) { platform_ = p; }
-    static bool IsHeadless() { return headless_; }
-    static void SetHeadless(bool h) { headless_ = h; }
-    static int TargetFrameRate() { return targetFrameRate_; }
-    static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-    static bool RunInBackground() { return runInBackground_; }
-    static void SetRunInBackground(bool v) { runInBackground_ = v; }
-    static void Quit();
-    static bool IsQuitting() { return quitting_; }
-    static void SetQuitting(bool q) { quitting_ = q; }
-    // Folder of the player's data (the profile store), created on first use.
-    static const std::string& PersistentDataPath();
-    static void SetPersistentDataPath(std::string path);
-    // Folder of the game's authored data files (the configuration and its tables), read by name. Set by
-    // the content at start-up; empty means the current directory.
-    static const std::string& ResourcesPath();
-    static void SetResourcesPath(std::string path);
-    // Folder that holds the running executable (empty when it cannot be told).
-    static std::string ExecutableDirectory();
-
-private:
-    static inline RuntimePlatform platform_ = RuntimePlatform::Desktop;
-    static inline bool headless_ = true;
-    static inline int targetFrameRate_ = -1;
-    static inline bool runInBackground_ = false;
-    static inline bool quitting_ = false;
-};
-
-class Screen {
-public:
-    static constexpr int NeverSleep = -1;
-    static constexpr int SystemSetting = -2;
-    static int SleepTimeout() { return sleepTimeout_; }
-    static void SetSleepTimeout(int v) { sleepTimeout_ = v; }
-    static int Width() { return width_; }
-    static int Height() { return height_; }
-    static void SetSize(int w, int h) {
-        width_ = w;
-        height_ = h;
-    }
-    static bool FullScreen() { return fullScreen_; }
-    static void SetFullScreen(bool f) { fullScreen_ = f; }
-
-private:
-    static inline int sleepTimeout_ = SystemSetting;
-    static inline int width_ = 1280, height_ = 720;
-    static inline bool fullScreen_ = false;
-};
 
 }  // namespace engine

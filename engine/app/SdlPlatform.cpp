@@ -5,7 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/app/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/input/SdlInputBridge.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -4,7 +4,7 @@
 #include <map>
 #include <mutex>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/app/Log.h"
-#include "engine/app/RunReport.h"
 #include "engine/audio/AudioClipRegistry.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 
@@ -151,7 +151,7 @@ void AudioSystem::FixedStep(float dt) {
     }
 }
 
-void AudioSystem::EndFrame() {
+void AudioSystem::RunFrame() {
     Sync(Time::UnscaledDeltaTime());
 }
 

@@ -32,14 +32,15 @@ public:
 
     const char* SubsystemName() const override { return "audio"; }
     void FixedStep(float dt) override;
-    void EndFrame() override;
+    FramePhase Phase() const override { return FramePhase::Audio; }
+    void RunFrame() override;
     void Shutdown() override;
 
     const char* BackendName() const;
     bool IsNull() const { return null_; }
     // Loopback only: renders `frames` stereo float frames of the mix.
     bool RenderSamples(float* interleavedStereo, int frames);
-    // Moves listener and sources and reads back their state now (EndFrame does it every frame).
+    // Moves listener and sources and reads back their state now (RunFrame does it every frame).
     void Sync(float realDelta);
 
     int VoiceCount() const;

@@ -10,8 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/app/Log.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/QuietAudioLibraries.h"
+#include "engine/core/Log.h"
 
 namespace engine::audio_detail {
 namespace {
@@ -30,6 +31,7 @@ public:
     ~OpenALBackend() override { Close(); }
 
     bool Open(int voices, bool loopback, int rate, std::string& error) {
+        QuietAudioLibraries quiet;  // from before the first OpenAL call, which reads the log level
         if (loopback) {
             if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
                 error = "the OpenAL extension ALC_SOFT_loopback is missing";

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/RunReport.h"
+#include "engine/core/RunReport.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/input/ScriptedInput.h"
 
@@ -151,10 +151,18 @@ void InputSubsystem::PushKey(KeyCode key, bool down, InputSource source) {
     Push(e);
 }
 
-void InputSubsystem::PushPointerDown(int id, Vec2 pos) { Push(InputEvent::Pointer(InputEvent::Type::PointerDown, id, pos)); }
-void InputSubsystem::PushPointerMove(int id, Vec2 pos) { Push(InputEvent::Pointer(InputEvent::Type::PointerMove, id, pos)); }
-void InputSubsystem::PushPointerUp(int id, Vec2 pos) { Push(InputEvent::Pointer(InputEvent::Type::PointerUp, id, pos)); }
-void InputSubsystem::PushPointerCancel(int id) { Push(InputEvent::Pointer(InputEvent::Type::PointerCancel, id)); }
+void InputSubsystem::PushPointerDown(int id, Vec2 pos) {
+    Push(InputEvent::Pointer(InputEvent::Type::PointerDown, id, pos));
+}
+void InputSubsystem::PushPointerMove(int id, Vec2 pos) {
+    Push(InputEvent::Pointer(InputEvent::Type::PointerMove, id, pos));
+}
+void InputSubsystem::PushPointerUp(int id, Vec2 pos) {
+    Push(InputEvent::Pointer(InputEvent::Type::PointerUp, id, pos));
+}
+void InputSubsystem::PushPointerCancel(int id) {
+    Push(InputEvent::Pointer(InputEvent::Type::PointerCancel, id));
+}
 
 void InputSubsystem::ReleaseAll(InputSource source) {
     const auto bit = static_cast<uint8_t>(source);
@@ -359,7 +367,7 @@ void InputSubsystem::UpdatePrimary() {
     }
 }
 
-void InputSubsystem::BeginFrame() {
+void InputSubsystem::RunFrame() {
     ++frames_;
     // Forget last frame's edges and finished pointers.
     for (KeyState& k : keys_) k.down = k.up = k.edged = false;

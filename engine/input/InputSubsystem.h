@@ -1,6 +1,6 @@
 #pragma once
 // The input module's place in the frame. Events from the window (keyboard, mouse, touch, game
-// controllers), from scripted sources and from code are queued as they arrive; BeginFrame applies them
+// controllers), from scripted sources and from code are queued as they arrive; RunFrame applies them
 // and latches this frame's edges. At most one edge per key and per pointer is applied per frame: a later
 // event for the same key waits for the next frame, so quick taps are seen by every reader.
 #include <array>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/core/Subsystem.h"
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -51,7 +51,8 @@ public:
     static InputSubsystem* Current() { return current_; }
 
     const char* SubsystemName() const override { return "input"; }
-    void BeginFrame() override;
+    FramePhase Phase() const override { return FramePhase::Input; }
+    void RunFrame() override;
     void Shutdown() override;
 
     // Queues an event; it takes effect at the start of the next frame.
@@ -64,7 +65,7 @@ public:
     // Lets go of everything a source holds (focus lost, a controller unplugged).
     void ReleaseAll(InputSource source);
 
-    // Scripted sources feed their due events at each BeginFrame. The subsystem keeps them.
+    // Scripted sources feed their due events at each RunFrame. The subsystem keeps them.
     ScriptedInput* AddScript(std::unique_ptr<ScriptedInput> script);
     void RemoveScript(ScriptedInput* script);
 
@@ -111,7 +112,7 @@ private:
     std::vector<int> edgedPointers_;
     std::vector<InputEvent> queue_;    // arrived since the last frame
     std::vector<InputEvent> waiting_;  // held back for a later frame (one edge per frame)
-    std::vector<InputEvent> pending_;  // scratch of BeginFrame
+    std::vector<InputEvent> pending_;  // scratch of RunFrame
     std::vector<std::unique_ptr<ScriptedInput>> scripts_;
     PointerState primary_;
     Vec2 mousePos_;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/input/SdlInputBridge.h"

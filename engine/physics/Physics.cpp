@@ -1,8 +1,8 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
-#include "engine/app/RunReport.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/core/Subsystem.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
@@ -35,6 +35,7 @@ public:
     static PhysicsWorld* Current() { return current_; }
 
     const char* SubsystemName() const override { return "physics"; }
+    FramePhase Phase() const override { return FramePhase::FixedSteps; }
     void FixedStep(float dt) override;
     void Shutdown() override;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 // The frame is built once by RenderSystem (culling, batching, particles, UI) so that both backends
 // see exactly the same work; the null backend draws nothing.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,10 +74,19 @@ public:
     virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) { return false; }
     // A mesh was freed: drop its GPU copy.
     virtual void ReleaseMesh(uint64_t meshId) {}
+    // Samples per pixel of the picture (multisample anti-aliasing; 0: none).
+    virtual int Multisamples() const { return 0; }
 };
+
+// The sample counts a multisampled render target asks for in turn: `wanted` (rounded down to 8, 4 or
+// 2), then none. `tryCreate(samples)` makes the target with that many samples (0: the plain one); the
+// first that succeeds wins. Returns the samples of the target made, or -1 when none could be made.
+int ChooseMultisamples(int wanted, const std::function<bool(int samples)>& tryCreate);
 
 std::unique_ptr<RenderBackend> CreateNullRenderBackend();
 // Needs a current OpenGL 3.3 core (or ES 3.0) context. Logs and returns null when it cannot start.
-std::unique_ptr<RenderBackend> CreateGlRenderBackend();
+// The scene is drawn `multisamples` times per pixel (4x anti-aliasing by default) where the context
+// offers it, and once per pixel where it does not.
+std::unique_ptr<RenderBackend> CreateGlRenderBackend(int multisamples = 4);
 
 }  // namespace engine

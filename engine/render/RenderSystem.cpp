@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/app/Log.h"
-#include "engine/app/RunReport.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/MeshRenderer.h"
@@ -213,7 +215,7 @@ void RenderSystem::ComputeStats() {
     stats_.triangles = static_cast<int>(tris);
 }
 
-void RenderSystem::Render() {
+void RenderSystem::RunFrame() {
     auto t0 = std::chrono::steady_clock::now();
     auto& released = ReleasedMeshIds();
     for (uint64_t id : released) backend_->ReleaseMesh(id);

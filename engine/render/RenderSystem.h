@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/core/Subsystem.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -32,7 +32,8 @@ public:
     explicit RenderSystem(std::unique_ptr<RenderBackend> backend = nullptr);
     ~RenderSystem() override;
     const char* SubsystemName() const override { return "render"; }
-    void Render() override;
+    FramePhase Phase() const override { return FramePhase::Render; }
+    void RunFrame() override;
     void Shutdown() override;
 
     // The renderer of the running engine, if it has one.
@@ -40,7 +41,9 @@ public:
 
     bool IsNullBackend() const { return backend_->IsNull(); }
     const char* BackendName() const { return backend_->Name(); }
-    // Builds this frame's draw lists without drawing (Render() does this and then draws).
+    // Samples per pixel of the picture (0: no anti-aliasing).
+    int Multisamples() const { return backend_->Multisamples(); }
+    // Builds this frame's draw lists without drawing (RunFrame does this and then draws).
     const RenderFrame& BuildFrame();
     const RenderFrame& LastFrame() const { return frame_; }
     const Stats& LastFrameStats() const { return stats_; }

@@ -1,8 +1,8 @@
 #include "engine/scene/Component.h"
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/internal/SceneHost.h"
 
 namespace engine {
 
@@ -13,11 +13,21 @@ const MessageTable& Component::StaticMessageTable() {
     return empty;
 }
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::Name() const { return gameObject_->Name(); }
-void Component::SetName(std::string_view name) { gameObject_->SetName(name); }
-const std::string& Component::Tag() const { return gameObject_->Tag(); }
-bool Component::CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::Name() const {
+    return gameObject_->Name();
+}
+void Component::SetName(std::string_view name) {
+    gameObject_->SetName(name);
+}
+const std::string& Component::Tag() const {
+    return gameObject_->Tag();
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
 bool Component::IsActiveAndEnabled() const {
     return !IsDestroyed() && enabled_ && gameObject_ && gameObject_->ActiveInHierarchy();
@@ -26,7 +36,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled || IsDestroyed()) return;
     enabled_ = enabled;
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     if (!e || !gameObject_->ActiveInHierarchy()) return;
     if (enabled) {
         if (awoken_ || !e->Constructing()) e->ActivateComponent(this);
@@ -43,7 +53,7 @@ int Component::BroadcastMessage(MessageId name, const MessageArg& arg, SendMessa
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine, std::string_view name) {
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     if (!e) return 0;
     if (IsDestroyed() || !gameObject_->ActiveInHierarchy()) {
         Log::Errorf("Coroutine couldn't be started because the the game object '", Name(), "' is inactive!");
@@ -52,13 +62,13 @@ RoutineHandle Component::StartCoroutine(Routine routine, std::string_view name) 
     return e->StartRoutine(this, std::move(routine), name);
 }
 void Component::StopCoroutine(RoutineHandle handle) {
-    if (Engine* e = Engine::Current()) e->StopRoutine(handle);
+    if (detail::SceneHost* e = detail::SceneHost::Current()) e->StopRoutine(handle);
 }
 void Component::StopCoroutine(std::string_view name) {
-    if (Engine* e = Engine::Current()) e->StopRoutines(this, name, false);
+    if (detail::SceneHost* e = detail::SceneHost::Current()) e->StopRoutines(this, name, false);
 }
 void Component::StopAllCoroutines() {
-    if (Engine* e = Engine::Current()) e->StopRoutines(this);
+    if (detail::SceneHost* e = detail::SceneHost::Current()) e->StopRoutines(this, {}, true);
 }
 
 }  // namespace engine

@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
+#include "engine/scene/internal/SceneHost.h"
 
 namespace engine {
 
 GameObject* GameObject::Create(std::string_view name, Scene* scene) {
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     if (!e) {
         Log::Error("GameObject::Create called without a running engine");
         return nullptr;
@@ -18,11 +18,14 @@ GameObject* GameObject::Create(std::string_view name, Scene* scene) {
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetTag(std::string_view tag) { tag_ = std::string(tag); }
+void GameObject::SetTag(std::string_view tag) {
+    tag_ = std::string(tag);
+}
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::Errorf("A game object can only be in one layer. The layer needs to be in the range [0...31]: ", layer);
+        Log::Errorf("A game object can only be in one layer. The layer needs to be in the range [0...31]: ",
+                    layer);
         return;
     }
     layer_ = layer;
@@ -34,7 +37,7 @@ void GameObject::SetLayerRecursively(int layer) {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
@@ -58,7 +61,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     if (e) {
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
@@ -85,7 +88,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 }
 
 GameObject* GameObject::Find(std::string_view name) {
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     if (!e) return nullptr;
     for (const auto& go : e->Objects())
         if (!go->IsDestroyed() && go->activeInHierarchy_ && go->Name() == name) return go.get();
@@ -93,7 +96,7 @@ GameObject* GameObject::Find(std::string_view name) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     if (!e) return nullptr;
     for (const auto& go : e->Objects())
         if (!go->IsDestroyed() && go->activeInHierarchy_ && go->tag_ == tag) return go.get();
@@ -102,7 +105,7 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     if (!e) return out;
     for (const auto& go : e->Objects())
         if (!go->IsDestroyed() && go->activeInHierarchy_ && go->tag_ == tag) out.push_back(go.get());

@@ -3,7 +3,7 @@
 #include <deque>
 #include <unordered_map>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -50,14 +50,17 @@ int BroadcastRec(GameObject* go, uint32_t id, const MessageArg& arg) {
     if (go->IsDestroyed() || !go->ActiveInHierarchy()) return 0;
     int n = DeliverTo(go, id, arg);
     Transform* t = go->transform();
-    for (size_t i = 0; i < t->Children().size(); ++i) n += BroadcastRec(t->Children()[i]->gameObject(), id, arg);
+    for (size_t i = 0; i < t->Children().size(); ++i)
+        n += BroadcastRec(t->Children()[i]->gameObject(), id, arg);
     return n;
 }
 }  // namespace
 
 MessageId::MessageId(const char* name) : id_(Intern(name ? std::string_view(name) : std::string_view())) {}
 MessageId::MessageId(std::string_view name) : id_(Intern(name)) {}
-const std::string& MessageId::Name() const { return Names().names[id_]; }
+const std::string& MessageId::Name() const {
+    return Names().names[id_];
+}
 
 void MessageTable::Add(uint32_t id, Thunk fn) {
     for (Entry& e : entries_) {

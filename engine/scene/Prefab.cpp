@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
+#include "engine/scene/internal/SceneHost.h"
 
 namespace engine {
 namespace {
@@ -66,10 +66,10 @@ std::vector<std::string> PrefabRegistry::NamesWithPrefix(std::string_view prefix
 }
 
 ConstructionScope::ConstructionScope() {
-    if (Engine* e = Engine::Current()) e->BeginConstruction();
+    if (detail::SceneHost* e = detail::SceneHost::Current()) e->BeginConstruction();
 }
 ConstructionScope::~ConstructionScope() {
-    if (Engine* e = Engine::Current()) e->EndConstruction();
+    if (detail::SceneHost* e = detail::SceneHost::Current()) e->EndConstruction();
 }
 
 }  // namespace engine

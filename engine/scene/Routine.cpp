@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/scene/RoutineEntry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/internal/SceneHost.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -49,7 +49,7 @@ void SetWait(std::coroutine_handle<Routine::promise_type> h, RoutineWait w, doub
     e->pred = std::move(pred);
     e->op = nullptr;
     // Between frames (a routine started from outside the loop) the next frame counts as a later one.
-    Engine* eng = Engine::Current();
+    detail::SceneHost* eng = detail::SceneHost::Current();
     e->frame = Time::FrameCount() - ((eng && eng->InFrame()) ? 0 : 1);
     e->fixedStep = Time::FixedStepCount();
 }
@@ -57,8 +57,12 @@ void SetWaitAsync(std::coroutine_handle<Routine::promise_type> h, AsyncOperation
     SetWait(h, RoutineWait::Until);
     if (RoutineEntry* e = h.promise().entry) e->op = op;
 }
-double GameTimeNow() { return Time::ElapsedTime(); }
-double RealTimeNow() { return Time::RealtimeSinceStartup(); }
+double GameTimeNow() {
+    return Time::ElapsedTime();
+}
+double RealTimeNow() {
+    return Time::RealtimeSinceStartup();
+}
 }  // namespace detail
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
+#include "engine/scene/internal/SceneHost.h"
 
 namespace engine {
 namespace {
@@ -15,15 +15,21 @@ std::vector<SceneEntry>& Registry() {
 }
 }  // namespace
 
-// Internal accessors for the engine.
-const std::string& SceneNameAt(int index) { return Registry()[static_cast<size_t>(index)].name; }
-const SceneManager::Builder& SceneBuilderAt(int index) { return Registry()[static_cast<size_t>(index)].builder; }
+namespace detail {
+const std::string& SceneNameAt(int index) {
+    return Registry()[static_cast<size_t>(index)].name;
+}
+const SceneManager::Builder& SceneBuilderAt(int index) {
+    return Registry()[static_cast<size_t>(index)].builder;
+}
+}  // namespace detail
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
-    if (Engine* e = Engine::Current())
+    if (detail::SceneHost* e = detail::SceneHost::Current())
         for (const auto& go : e->Objects())
-            if (!go->IsDestroyed() && go->GetScene() == this && !go->transform()->Parent()) out.push_back(go.get());
+            if (!go->IsDestroyed() && go->GetScene() == this && !go->transform()->Parent())
+                out.push_back(go.get());
     return out;
 }
 
@@ -38,7 +44,9 @@ int SceneManager::Register(std::string_view name, Builder builder) {
     return static_cast<int>(r.size() - 1);
 }
 
-int SceneManager::SceneCountInBuildSettings() { return static_cast<int>(Registry().size()); }
+int SceneManager::SceneCountInBuildSettings() {
+    return static_cast<int>(Registry().size());
+}
 
 int SceneManager::BuildIndexOf(std::string_view name) {
     auto& r = Registry();
@@ -47,7 +55,9 @@ int SceneManager::BuildIndexOf(std::string_view name) {
     return -1;
 }
 
-void SceneManager::ClearRegistry() { Registry().clear(); }
+void SceneManager::ClearRegistry() {
+    Registry().clear();
+}
 
 void SceneManager::LoadScene(std::string_view name) {
     int i = BuildIndexOf(name);
@@ -61,7 +71,7 @@ void SceneManager::LoadScene(std::string_view name) {
 }
 
 void SceneManager::LoadScene(int buildIndex) {
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     if (!e) return;
     if (buildIndex < 0 || buildIndex >= SceneCountInBuildSettings()) {
         Log::Errorf("Cannot load scene: invalid scene build index ", buildIndex);
@@ -76,14 +86,15 @@ void SceneManager::LoadScene(int buildIndex) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     int i = BuildIndexOf(name);
     if (i < 0) {
-        Log::Errorf("Scene '", name, "' couldn't be loaded because it has not been added to the build settings.");
+        Log::Errorf("Scene '", name,
+                    "' couldn't be loaded because it has not been added to the build settings.");
         return nullptr;
     }
     return LoadSceneAsync(i);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     if (!e || buildIndex < 0 || buildIndex >= SceneCountInBuildSettings()) {
         Log::Errorf("Cannot load scene: invalid scene build index ", buildIndex);
         return nullptr;
@@ -95,17 +106,17 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 }
 
 Scene* SceneManager::GetActiveScene() {
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     return e ? e->ActiveScene() : nullptr;
 }
 
 Scene* SceneManager::PersistentScene() {
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     return e ? e->Persistent() : nullptr;
 }
 
 void DontDestroyOnLoad(GameObject* obj) {
-    Engine* e = Engine::Current();
+    detail::SceneHost* e = detail::SceneHost::Current();
     if (!e || !Alive(obj)) return;
     Transform* root = obj->transform()->Root();
     std::vector<Transform*> stack{root};

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -11,7 +10,9 @@ namespace {
 uint64_t g_version = 1;
 }
 
-uint64_t Transform::Version() const { return version_; }
+uint64_t Transform::Version() const {
+    return version_;
+}
 
 void Transform::MarkDirty() {
     dirty_ = true;
@@ -41,12 +42,22 @@ const Mat4& Transform::LocalToWorldMatrix() const {
     return world_;
 }
 
-Vec3 Transform::Position() const { return LocalToWorldMatrix().GetTranslation(); }
-Quat Transform::Rotation() const { return parent_ ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_; }
-Vec3 Transform::LossyScale() const { return parent_ ? Scale(parent_->LossyScale(), localScale_) : localScale_; }
+Vec3 Transform::Position() const {
+    return LocalToWorldMatrix().GetTranslation();
+}
+Quat Transform::Rotation() const {
+    return parent_ ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
+}
+Vec3 Transform::LossyScale() const {
+    return parent_ ? Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
 
-void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
-void Transform::SetRotation(Quat q) { SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q); }
+void Transform::SetPosition(Vec3 p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+void Transform::SetRotation(Quat q) {
+    SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q);
+}
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     SetPosition(p);
     SetRotation(q);
@@ -109,7 +120,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
             localPosition_ = parent_->InverseTransformPoint(wp);
             localRotation_ = (parent_->Rotation().Inverse() * wr).Normalized();
             Vec3 ps = parent_->LossyScale();
-            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0};
+            localScale_ = {ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                           ps.z != 0 ? ws.z / ps.z : 0};
         } else {
             localPosition_ = wp;
             localRotation_ = wr;

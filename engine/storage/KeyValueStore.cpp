@@ -1,316 +1,265 @@
 #include "engine/storage/KeyValueStore.h"
 
-#include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
-#include <ctime>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <filesystem>
-#include <map>
+#include <mutex>
 #include <set>
-#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/storage/internal/StoreFile.h"
 
 namespace engine {
 namespace fs = std::filesystem;
+using storage::ChangeMap;
+using storage::OpenResult;
+using storage::Value;
+using storage::ValueMap;
+using storage::ValueType;
 
 namespace {
 
-enum class ValueType : int { Int = 0, Float = 1, String = 2 };
-
-struct Value {
-    ValueType type = ValueType::Int;
-    int i = 0;
-    float f = 0;
-    std::string s;
+// One Save(): the keys written or deleted since the one before.
+struct Batch {
+    bool clearAll = false;
+    ChangeMap changes;
 };
 
-// Why an open failed: damaged files are moved aside, anything else leaves the file alone.
-enum class OpenFailure { None, Corrupt, Unavailable };
-
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
-bool IsCorruptCode(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+void DirectLog(LogLevel level, std::string text) {
+    Log::Write(level, text);
 }
 
 }  // namespace
 
+// The frame thread owns `values` and `changed`; the writer thread owns `file`, `mirror` and
+// `unsaved`. They meet only in the queue and the counters under `m`.
 struct KeyValueStore::Impl {
     std::string path;
-    sqlite3* db = nullptr;
+
+    // ---- frame thread ----
+    ValueMap values;
+    std::set<std::string, std::less<>> changed;  // keys written or deleted since the last Save()
+    bool clearAll = false;                       // DeleteAll() since the last Save()
+    bool noticeTaken = false;
+
+    // ---- writer thread ----
+    storage::StoreFile file;
+    ValueMap mirror;    // what the file holds once everything handed over is committed
+    ChangeMap unsaved;  // handed over but not committed yet
+    bool unsavedClearAll = false;
+    bool retryAllowed = true;  // false for a store that must never touch its file
+    bool failureLogged = false;
+
+    // ---- shared ----
+    mutable std::mutex m;
+    std::condition_variable wake, done;
+    std::deque<Batch> queue;
+    uint64_t submitted = 0, finished = 0;
+    bool writerHasUnsaved = false;
+    bool stop = false;
+    std::vector<LogEntry> deferredLog;
     std::string movedAside;
-    bool warnedMemoryOnly = false;
+    std::atomic<bool> persistent{false};
+    std::thread writer;
 
-    std::map<std::string, Value, std::less<>> values;
-    // Keys written or deleted since the last save; `clearAll` when DeleteAll ran since then.
-    std::set<std::string, std::less<>> changed;
-    bool clearAll = false;
+    explicit Impl(std::string p) : path(p), file(std::move(p)) {}
 
-    ~Impl() { Close(); }
-
-    void Close() {
-        if (db) sqlite3_close_v2(db);
-        db = nullptr;
+    storage::LogSink DeferredSink() {
+        return [this](LogLevel level, std::string text) {
+            std::lock_guard lk(m);
+            deferredLog.push_back({level, std::move(text)});
+        };
     }
 
-    // One statement without results; fills `error` and `code` on failure.
-    bool Exec(const char* sql, std::string& error, int& code) {
-        char* msg = nullptr;
-        code = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
-        if (code == SQLITE_OK) return true;
-        error = msg ? msg : sqlite3_errstr(code);
-        sqlite3_free(msg);
-        return false;
-    }
-
-    OpenFailure Classify(int code) const {
-        return IsCorruptCode(code) ? OpenFailure::Corrupt : OpenFailure::Unavailable;
-    }
-
-    OpenFailure TryOpen(std::string& error) {
-        Close();
-        values.clear();
-        int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (code != SQLITE_OK) {
-            error = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-            Close();
-            return Classify(code);
-        }
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 2000);
-        if (!Exec("PRAGMA journal_mode=WAL", error, code) || !Exec("PRAGMA synchronous=FULL", error, code)) {
-            Close();
-            return Classify(code);
-        }
-        // A damaged page shows here even when no statement would touch it yet.
+    void EmitDeferred() {
+        std::vector<LogEntry> logs;
         {
-            sqlite3_stmt* st = nullptr;
-            code = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
-            std::string verdict;
-            if (code == SQLITE_OK) {
-                code = sqlite3_step(st);
-                if (code == SQLITE_ROW) {
-                    const unsigned char* t = sqlite3_column_text(st, 0);
-                    verdict = t ? reinterpret_cast<const char*>(t) : "";
-                    code = SQLITE_OK;
-                }
-            }
-            if (code != SQLITE_OK && code != SQLITE_DONE) error = sqlite3_errmsg(db);
-            sqlite3_finalize(st);
-            if (code != SQLITE_OK && code != SQLITE_DONE) {
-                Close();
-                return Classify(code);
-            }
-            if (verdict != "ok") {
-                // The report can run to a line per page: the first few say enough.
-                std::string summary;
-                size_t start = 0;
-                for (int line = 0; line < 3 && start < verdict.size(); ++line) {
-                    size_t end = verdict.find('\n', start);
-                    if (end == std::string::npos) end = verdict.size();
-                    if (!summary.empty()) summary += "; ";
-                    summary += verdict.substr(start, end - start);
-                    start = end + 1;
-                }
-                if (start < verdict.size()) summary += "; ...";
-                error = "integrity check failed: " + summary;
-                Close();
-                return OpenFailure::Corrupt;
-            }
+            std::lock_guard lk(m);
+            logs.swap(deferredLog);
         }
-        if (!Exec(
-                "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-                error, code)) {
-            Close();
-            return Classify(code);
-        }
-        sqlite3_stmt* st = nullptr;
-        code = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &st, nullptr);
-        if (code == SQLITE_OK) {
-            while ((code = sqlite3_step(st)) == SQLITE_ROW) {
-                const unsigned char* k = sqlite3_column_text(st, 0);
-                if (!k) continue;
-                Value v;
-                int type = sqlite3_column_int(st, 1);
-                if (type == static_cast<int>(ValueType::Int)) {
-                    v.type = ValueType::Int;
-                    v.i = static_cast<int>(sqlite3_column_int64(st, 2));
-                } else if (type == static_cast<int>(ValueType::Float)) {
-                    v.type = ValueType::Float;
-                    v.f = static_cast<float>(sqlite3_column_double(st, 2));
-                } else if (type == static_cast<int>(ValueType::String)) {
-                    v.type = ValueType::String;
-                    const unsigned char* s = sqlite3_column_text(st, 2);
-                    v.s = s ? reinterpret_cast<const char*>(s) : "";
-                } else {
-                    Log::Warningf("The profile store '", path, "' holds key '",
-                                  reinterpret_cast<const char*>(k), "' with an unknown value type ", type,
-                                  "; it is ignored");
-                    continue;
-                }
-                values.emplace(reinterpret_cast<const char*>(k), std::move(v));
-            }
-            if (code == SQLITE_DONE) code = SQLITE_OK;
-        }
-        if (code != SQLITE_OK) error = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
-        if (code != SQLITE_OK) {
-            values.clear();
-            Close();
-            return Classify(code);
-        }
-        return OpenFailure::None;
+        for (const LogEntry& e : logs) Log::Write(e.level, e.text);
     }
 
-    // Moves the damaged file (and its journal files) aside under a new name. Never deletes anything.
-    bool MoveAside(const std::string& reason) {
-        Close();
-        std::string base = path + ".corrupt-" + Timestamp();
-        std::string target = base;
-        std::error_code ec;
-        for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
-            target = base + "-" + std::to_string(n);
-        fs::rename(path, target, ec);
-        if (ec) {
-            Log::Errorf("The profile store '", path, "' is damaged (", reason,
-                        ") and could not be moved aside (", ec.message(),
-                        "); progress of this session is kept in memory only");
-            return false;
-        }
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::error_code e2;
-            if (fs::exists(path + suffix, e2)) fs::rename(path + suffix, target + suffix, e2);
-        }
+    void NoteMovedAside(const std::string& target) {
+        std::lock_guard lk(m);
         movedAside = target;
-        Log::Errorf("The profile store '", path, "' is damaged (", reason, "); it was moved aside to '",
-                    target, "' and a fresh store is used");
-        return true;
     }
 
+    // Opening at construction, on the frame thread before the writer starts.
     void Open() {
         std::error_code ec;
         fs::path parent = fs::path(path).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
         std::string error;
-        OpenFailure f = TryOpen(error);
-        if (f == OpenFailure::Corrupt) {
-            if (!MoveAside(error)) return;
-            f = TryOpen(error);
-        }
-        if (f != OpenFailure::None) {
-            Log::Errorf("The profile store '", path, "' cannot be opened (", error,
-                        "); progress of this session is kept in memory only");
-            Close();
-        }
-    }
-
-    bool WritePending(std::string& error, int& code) {
-        if (!Exec("BEGIN IMMEDIATE", error, code)) return false;
-        bool ok = true;
-        if (clearAll) ok = Exec("DELETE FROM kv", error, code);
-        sqlite3_stmt* up = nullptr;
-        sqlite3_stmt* del = nullptr;
-        if (ok) {
-            code = sqlite3_prepare_v2(
-                db,
-                "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
-                "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                -1, &up, nullptr);
-            if (code == SQLITE_OK)
-                code = sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &del, nullptr);
-            ok = code == SQLITE_OK;
-        }
-        for (auto it = changed.begin(); ok && it != changed.end(); ++it) {
-            const std::string& key = *it;
-            auto v = values.find(key);
-            sqlite3_stmt* st = v == values.end() ? del : up;
-            sqlite3_reset(st);
-            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            if (v != values.end()) {
-                sqlite3_bind_int(st, 2, static_cast<int>(v->second.type));
-                switch (v->second.type) {
-                    case ValueType::Int:
-                        sqlite3_bind_int64(st, 3, v->second.i);
-                        break;
-                    case ValueType::Float:
-                        sqlite3_bind_double(st, 3, v->second.f);
-                        break;
-                    case ValueType::String:
-                        sqlite3_bind_text(st, 3, v->second.s.data(), static_cast<int>(v->second.s.size()),
-                                          SQLITE_STATIC);
-                        break;
-                }
+        OpenResult r = file.Open(&values, error, DirectLog);
+        if (r == OpenResult::Corrupt || r == OpenResult::Unusable) {
+            std::string target = file.MoveAside(error, DirectLog);
+            if (target.empty()) {
+                retryAllowed = false;  // never write over a file we could not move aside
+                LogNotPersistent();
+                return;
             }
-            code = sqlite3_step(st);
-            ok = code == SQLITE_DONE;
+            NoteMovedAside(target);
+            r = file.Open(&values, error, DirectLog);
         }
-        if (!ok && error.empty()) error = sqlite3_errmsg(db);
-        sqlite3_finalize(up);
-        sqlite3_finalize(del);
-        if (ok) ok = Exec("COMMIT", error, code);
-        if (!ok) {
-            std::string e2;
-            int c2 = 0;
-            Exec("ROLLBACK", e2, c2);
+        if (r == OpenResult::Ok) {
+            persistent = true;
+        } else if (r == OpenResult::ReadOnly) {
+            Log::Errorf(
+                "The profile store '", path, "' cannot be written (", error,
+                "); its progress is read, kept in memory only, and the file is tried again at the next save");
+            LogNotPersistent();
+        } else {
+            values.clear();
+            Log::Errorf(
+                "The profile store '", path, "' cannot be opened (", error,
+                "); progress of this session is kept in memory only and the file is tried again at the next "
+                "save");
+            LogNotPersistent();
         }
-        return ok;
     }
 
-    bool Save() {
-        if (changed.empty() && !clearAll) return true;
-        if (!db) {
-            if (!warnedMemoryOnly)
-                Log::Errorf("The profile store '", path,
-                            "' is not on disk; progress of this session cannot be saved");
-            warnedMemoryOnly = true;
+    void LogNotPersistent() { Log::Warningf(KeyValueStore::kNotPersistentNotice, " ('", path, "')"); }
+
+    void StartWriter() {
+        mirror = values;
+        writer = std::thread([this] { RunWriter(); });
+    }
+
+    void StopWriter() {
+        {
+            std::lock_guard lk(m);
+            stop = true;
+        }
+        wake.notify_all();
+        if (writer.joinable()) writer.join();
+    }
+
+    void RunWriter() {
+        std::unique_lock lk(m);
+        for (;;) {
+            wake.wait(lk, [&] { return stop || !queue.empty(); });
+            if (queue.empty()) break;  // stopping, and nothing is left
+            std::deque<Batch> work;
+            work.swap(queue);
+            const uint64_t upTo = submitted;
+            lk.unlock();
+            for (Batch& b : work) Merge(b);
+            const bool ok = Commit();
+            lk.lock();
+            writerHasUnsaved = !ok;
+            finished = upTo;
+            done.notify_all();
+        }
+    }
+
+    void Merge(Batch& b) {
+        if (b.clearAll) {
+            unsaved.clear();
+            mirror.clear();
+            unsavedClearAll = true;
+        }
+        for (auto& [key, v] : b.changes) {
+            if (v)
+                mirror.insert_or_assign(key, *v);
+            else
+                mirror.erase(key);
+            unsaved.insert_or_assign(key, std::move(v));
+        }
+    }
+
+    // Everything in the mirror, as changes on an empty file.
+    void RewriteAll() {
+        unsaved.clear();
+        for (const auto& [k, v] : mirror) unsaved.emplace(k, v);
+        unsavedClearAll = true;
+    }
+
+    void LogFailure(const std::string& error) {
+        if (failureLogged) return;
+        failureLogged = true;
+        DeferredSink()(LogLevel::Error, "Saving the profile store '" + path + "' failed (" + error +
+                                            "); the changes are kept in memory and saved again later");
+    }
+
+    // Reopens a file that could not be written before. A file that turned bad meanwhile is moved
+    // aside and gets everything this session knows.
+    bool Reopen(std::string& error) {
+        auto sink = DeferredSink();
+        OpenResult r = file.Open(nullptr, error, sink);
+        if (r == OpenResult::Corrupt || r == OpenResult::Unusable) {
+            std::string target = file.MoveAside(error, sink);
+            if (target.empty()) {
+                retryAllowed = false;
+                return false;
+            }
+            NoteMovedAside(target);
+            r = file.Open(nullptr, error, sink);
+            if (r == OpenResult::Ok) RewriteAll();
+        }
+        if (r != OpenResult::Ok) {
+            file.Close();
             return false;
         }
-        std::string error;
-        int code = SQLITE_OK;
-        if (WritePending(error, code)) {
-            changed.clear();
-            clearAll = false;
-            return true;
-        }
-        if (IsCorruptCode(code)) {
-            // The file went bad under us: keep what we have in memory in a fresh file.
-            if (MoveAside(error)) {
-                std::string e2;
-                if (TryOpenKeepingValues(e2)) {
-                    clearAll = true;
-                    for (const auto& [k, v] : values) changed.insert(k);
-                    error.clear();
-                    if (WritePending(error, code)) {
-                        changed.clear();
-                        clearAll = false;
-                        return true;
-                    }
-                } else {
-                    error = e2;
-                }
-            }
-        }
-        Log::Errorf("Saving the profile store '", path, "' failed (", error,
-                    "); the changes are kept in memory and saved again later");
-        return false;
+        persistent = true;
+        sink(LogLevel::Info, "The profile store '" + path + "' can be written again");
+        return true;
     }
 
-    // Reopens after moving a bad file aside, without dropping the values held in memory.
-    bool TryOpenKeepingValues(std::string& error) {
-        auto keep = std::move(values);
-        OpenFailure f = TryOpen(error);
-        values = std::move(keep);
-        if (f != OpenFailure::None) Close();
-        return f == OpenFailure::None;
+    bool Commit() {
+        if (unsaved.empty() && !unsavedClearAll) return true;
+        std::string error;
+        if (!file.IsOpen()) {
+            if (!retryAllowed) {
+                LogFailure("the file is not used by this session");
+                return false;
+            }
+            if (!Reopen(error)) {
+                LogFailure(error);
+                return false;
+            }
+        }
+        int code = 0;
+        bool ok = file.Write(unsavedClearAll, unsaved, error, code);
+        if (!ok && storage::IsCorruptCode(code)) {
+            // The file went bad under us: what this session knows goes into a fresh one.
+            std::string target = file.MoveAside(error, DeferredSink());
+            if (!target.empty()) {
+                NoteMovedAside(target);
+                std::string e2;
+                if (file.Open(nullptr, e2, DeferredSink()) == OpenResult::Ok) {
+                    RewriteAll();
+                    error.clear();
+                    ok = file.Write(unsavedClearAll, unsaved, error, code);
+                } else {
+                    error = e2;
+                    file.Close();
+                }
+            }
+            if (!file.IsOpen()) persistent = false;
+        } else if (!ok && storage::IsReadOnlyCode(code)) {
+            file.Close();
+            persistent = false;
+        }
+        if (!ok) {
+            LogFailure(error);
+            return false;
+        }
+        unsaved.clear();
+        unsavedClearAll = false;
+        failureLogged = false;
+        return true;
     }
 
     const Value* Find(std::string_view key) const {
@@ -320,19 +269,65 @@ struct KeyValueStore::Impl {
     void Put(std::string_view key, Value v) {
         auto it = values.find(key);
         if (it == values.end())
-            it = values.emplace(std::string(key), std::move(v)).first;
+            values.emplace(std::string(key), std::move(v));
         else
             it->second = std::move(v);
         if (changed.find(key) == changed.end()) changed.emplace(key);
     }
+
+    bool Save() {
+        EmitDeferred();
+        Batch b;
+        b.clearAll = clearAll;
+        for (const std::string& key : changed) {
+            auto v = values.find(key);
+            b.changes.emplace(key, v == values.end() ? std::nullopt : std::optional<Value>(v->second));
+        }
+        changed.clear();
+        clearAll = false;
+        bool accepted;
+        {
+            std::lock_guard lk(m);
+            accepted = persistent && !writerHasUnsaved;
+            // Nothing new: only a commit that failed before is worth another try.
+            if (!b.clearAll && b.changes.empty() && !writerHasUnsaved) return accepted;
+            queue.push_back(std::move(b));
+            ++submitted;
+        }
+        wake.notify_one();
+        return accepted;
+    }
+
+    bool Flush() {
+        bool ok;
+        {
+            std::unique_lock lk(m);
+            done.wait(lk, [&] { return finished == submitted; });
+            ok = !writerHasUnsaved;
+        }
+        EmitDeferred();
+        return ok;
+    }
 };
 
-KeyValueStore::KeyValueStore(std::string path) : impl_(std::make_unique<Impl>()) {
-    impl_->path = std::move(path);
+KeyValueStore::KeyValueStore(std::string path) : impl_(std::make_unique<Impl>(std::move(path))) {
     impl_->Open();
+    impl_->StartWriter();
 }
 
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::KeyValueStore(std::string path, MemoryOnlyTag)
+    : impl_(std::make_unique<Impl>(std::move(path))) {
+    impl_->retryAllowed = false;
+    impl_->StartWriter();
+}
+
+KeyValueStore::~KeyValueStore() {
+    const bool ok = impl_->Flush();
+    impl_->StopWriter();
+    impl_->EmitDeferred();
+    if (!ok || !impl_->changed.empty() || impl_->clearAll)
+        Log::Warningf("The profile store '", impl_->path, "' closes with changes that were not saved");
+}
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
     const Value* v = impl_->Find(key);
@@ -383,54 +378,135 @@ void KeyValueStore::DeleteAll() {
     impl_->clearAll = true;
 }
 
+std::vector<std::string> KeyValueStore::KeysWithPrefix(std::string_view prefix) const {
+    std::vector<std::string> keys;
+    for (auto it = impl_->values.lower_bound(prefix);
+         it != impl_->values.end() && std::string_view(it->first).substr(0, prefix.size()) == prefix; ++it)
+        keys.push_back(it->first);
+    return keys;
+}
+
 bool KeyValueStore::Save() {
     return impl_->Save();
+}
+bool KeyValueStore::Flush() {
+    return impl_->Flush();
 }
 size_t KeyValueStore::Count() const {
     return impl_->values.size();
 }
 bool KeyValueStore::HasUnsavedChanges() const {
-    return impl_->clearAll || !impl_->changed.empty();
+    if (impl_->clearAll || !impl_->changed.empty()) return true;
+    std::lock_guard lk(impl_->m);
+    return impl_->finished != impl_->submitted || impl_->writerHasUnsaved;
 }
 const std::string& KeyValueStore::Path() const {
     return impl_->path;
 }
 bool KeyValueStore::IsPersistent() const {
-    return impl_->db != nullptr;
+    return impl_->persistent;
 }
-const std::string& KeyValueStore::MovedAsidePath() const {
+bool KeyValueStore::TakeNotPersistentNotice() {
+    if (impl_->noticeTaken || IsPersistent()) return false;
+    impl_->noticeTaken = true;
+    return true;
+}
+std::string KeyValueStore::MovedAsidePath() const {
+    std::lock_guard lk(impl_->m);
     return impl_->movedAside;
 }
 
+// ---- the data directory lock ----------------------------------------------------------------------
+
+std::unique_ptr<DataDirectoryLock> DataDirectoryLock::Acquire(const std::string& directory,
+                                                              std::string& error) {
+    std::error_code ec;
+    fs::create_directories(directory, ec);
+    const std::string file = (fs::path(directory) / KeyValueStore::kLockFileName).string();
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // Without a lock file (a read-only directory) the store cannot write there either; that is
+        // reported by the store itself.
+        Log::Warningf("Cannot create the lock file '", file, "' (", std::strerror(errno),
+                      "); a second game on this data directory would not be noticed");
+        return std::unique_ptr<DataDirectoryLock>(new DataDirectoryLock(-1));
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) {
+            error =
+                "The data directory '" + directory +
+                "' is in use by another running Laneshift; close that one first (only one game at a time can "
+                "keep its progress there)";
+            return nullptr;
+        }
+        Log::Warningf("Cannot lock '", file, "' (", std::strerror(err), ")");
+        return std::unique_ptr<DataDirectoryLock>(new DataDirectoryLock(-1));
+    }
+    return std::unique_ptr<DataDirectoryLock>(new DataDirectoryLock(fd));
+}
+
+DataDirectoryLock::~DataDirectoryLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the flock
+}
+
+// ---- the shared store -----------------------------------------------------------------------------
+
 namespace {
-std::unique_ptr<KeyValueStore>& SharedStore() {
-    static std::unique_ptr<KeyValueStore> store;
-    return store;
+struct SharedState {
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<DataDirectoryLock> lock;
+    bool inUseElsewhere = false;
+};
+SharedState& Shared_() {
+    static SharedState s;
+    return s;
 }
 }  // namespace
 
 KeyValueStore& KeyValueStore::Shared() {
-    auto& s = SharedStore();
-    if (!s) {
+    SharedState& s = Shared_();
+    if (!s.store) {
         static bool hooked = false;
         if (!hooked) {
             hooked = true;
             Engine::AddResetHook([] { CloseShared(true); });
         }
-        s = std::make_unique<KeyValueStore>(Application::PersistentDataPath() + "/profile.sqlite");
+        const std::string dir = Application::PersistentDataPath();
+        const std::string path = dir + "/profile.sqlite";
+        std::string error;
+        s.lock = DataDirectoryLock::Acquire(dir, error);
+        s.inUseElsewhere = !s.lock;
+        if (s.lock) {
+            s.store = std::make_unique<KeyValueStore>(path);
+        } else {
+            Log::Error(error);
+            s.store.reset(new KeyValueStore(path, MemoryOnlyTag{}));
+        }
     }
-    return *s;
+    return *s.store;
 }
 
 void KeyValueStore::CloseShared(bool save) {
-    auto& s = SharedStore();
-    if (!s) return;
-    if (save && s->HasUnsavedChanges()) s->Save();
-    s.reset();
+    SharedState& s = Shared_();
+    if (!s.store) return;
+    if (save && s.store->HasUnsavedChanges()) s.store->Save();
+    if (!save) {
+        // Unsaved writes are dropped on purpose: nothing to report when the store closes.
+        s.store->impl_->changed.clear();
+        s.store->impl_->clearAll = false;
+    }
+    s.store.reset();
+    s.lock.reset();
 }
 
 bool KeyValueStore::SharedIsOpen() {
-    return SharedStore() != nullptr;
+    return Shared_().store != nullptr;
+}
+
+bool KeyValueStore::SharedInUseElsewhere() {
+    return Shared_().inUseElsewhere;
 }
 
 }  // namespace engine

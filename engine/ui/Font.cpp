@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/ui/UiMeshBuilder.h"
 
 namespace engine::ui {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/app/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutGroup.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/ui/UiMeshBuilder.h"
 
 namespace engine::ui {

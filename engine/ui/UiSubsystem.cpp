@@ -1,6 +1,7 @@
 #include "engine/ui/UiSubsystem.h"
 
-#include "engine/app/RunReport.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/UiWalk.h"
 
 namespace engine::ui {
@@ -33,7 +34,7 @@ void UiSubsystem::Shutdown() {
     if (GetUiDrawSource() == this) SetUiDrawSource(nullptr);
 }
 
-void UiSubsystem::BeginFrame() {
+void UiSubsystem::RunFrame() {
     events_.Process();
 }
 

@@ -4,7 +4,7 @@
 // computed from the widgets every time it is needed, so it never lags behind a change.
 #include <cstdint>
 
-#include "engine/app/Engine.h"
+#include "engine/core/Subsystem.h"
 #include "engine/render/UiDrawData.h"
 #include "engine/ui/EventSystem.h"
 
@@ -17,7 +17,8 @@ public:
     static UiSubsystem* Current() { return current_; }
 
     const char* SubsystemName() const override { return "ui"; }
-    void BeginFrame() override;
+    FramePhase Phase() const override { return FramePhase::UiEvents; }
+    void RunFrame() override;
     void Shutdown() override;
 
     const UiDrawData& BuildUiDrawData(int screenWidth, int screenHeight) override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/AudioClipRegistry.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
@@ -318,6 +319,10 @@ void SoundsMan::StopOffGameMusic() {
 void SoundsMan::SetMusicVolume(float v) {
     musicVol = v;
     UpdateMusicOnOff();
+}
+
+void SoundsMan::SetInGameMusic(const std::string& clipName) {
+    ingameMusic = clipName.empty() ? nullptr : engine::AudioClipRegistry::Get(clipName);
 }
 
 void SoundsMan::UpdateDeviceMusicPlaying() {

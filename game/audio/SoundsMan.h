@@ -12,12 +12,13 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Math.h"
+#include "game/core/PoolTypes.h"
 #include "game/core/Singleton.h"
-#include "game/traffic/PoolTypes.h"
+#include "game/track/SoundHub.h"
 
 namespace game {
 
-class SoundsMan : public Singleton<SoundsMan> {
+class SoundsMan : public Singleton<SoundsMan>, public SoundHub {
     LS_DECLARE_MESSAGES(SoundsMan)
 public:
     enum class SFXType { Click = 0, Go = 1, Nitro = 2 };
@@ -61,7 +62,8 @@ public:
     void StopOffGameMusic();
     float MusicVolume() const { return musicVol; }
     void SetMusicVolume(float v);
-    void UpdateDeviceMusicPlaying();
+    void SetInGameMusic(const std::string& clipName) override;
+    void UpdateDeviceMusicPlaying() override;
 
     // Sounds.
     void PlaySFX(SFXType type);

@@ -103,11 +103,6 @@ public:
 
     void Start() override;
 
-    // Tells the in-race page whether the new car carries a tank gun (set by the pages).
-    static inline void (*enableDisableUIButtons)(bool isTank) = nullptr;
-    // Whether a car object carries a tank gun (set by the road, which owns the tank component).
-    static inline bool (*isTankCar)(const engine::GameObject* car) = nullptr;
-
 private:
     void FindPlayer();
     void UpdateShake(float dt);

@@ -181,6 +181,7 @@ public:
 
     // ---- engine hooks ----
     void Awake() override;
+    void Start() override;
     void Update() override;
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;

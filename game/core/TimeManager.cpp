@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Application.h"
 #include "engine/scene/Messages.h"
 #include "engine/scene/Scene.h"
-#include "game/track/LevelRoot.h"
+#include "game/core/LevelHub.h"
 
 namespace game {
 namespace {
@@ -14,7 +15,8 @@ namespace {
 class TimeSourceTicker final : public engine::Subsystem {
 public:
     const char* SubsystemName() const override { return "TimeSources"; }
-    void BeginFrame() override {
+    engine::FramePhase Phase() const override { return engine::FramePhase::Time; }
+    void RunFrame() override {
         TimeManager* tm = manager.get();
         if (tm && tm->IsActiveAndEnabled()) tm->AdvanceSources();
     }
@@ -22,9 +24,10 @@ public:
 };
 
 void BroadcastToLevel(const engine::MessageId& message) {
-    LevelRoot* root = LevelRoot::ExistingInstance();
-    if (!root) return;
-    engine::BroadcastMessage(root->Root()->gameObject(), message, {}, engine::SendMessageOptions::DontRequireReceiver);
+    LevelHub* level = LevelHub::Find();
+    if (!level) return;
+    engine::BroadcastMessage(level->LevelRootObject(), message, {},
+                             engine::SendMessageOptions::DontRequireReceiver);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 // 0/1, a negative balance or a key naming a car that does not exist is read as the nearest sound value
 // (or ignored) with one warning naming the key.
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,8 @@ public:
     // The single profile, made on first use. It reads and writes KeyValueStore::Shared() unless a
     // store was given with UseStore.
     static PlayerDataPersistant& Instance();
+    // The single profile if it has been made, else null.
+    static PlayerDataPersistant* ExistingInstance();
     // Drops the single profile (tests, a new engine): the next Instance() makes a fresh one.
     static void ResetInstance();
 
@@ -150,6 +153,8 @@ public:
     // ---- loading and saving ----
     // Reads the whole profile (cars already in the map keep their values) and ends with Save().
     void Load();
+    // Load() has run at least once.
+    bool IsLoaded() const { return loaded_; }
     // Writes "alt_backwash", "coins", "pl", "pep" and hands them to the store's writer.
     void Save();
     // Writes every car and every world lock; the next Save() commits them.
@@ -175,6 +180,7 @@ public:
     };
 
 private:
+    int ReadClamped(const std::string& key, int def, int lo, int hi);
     void ReadCar(CarId id);
     void ReadWorlds();
     void WarnUnknownCarKeys();
@@ -182,6 +188,8 @@ private:
     void Commit(bool cars);
 
     engine::KeyValueStore* store_ = nullptr;
+    std::set<std::string> warnedKeys_;  // unknown car keys already reported
+    bool loaded_ = false;
     int scopeDepth_ = 0;
     bool scopeSave_ = false;
     bool scopeCars_ = false;

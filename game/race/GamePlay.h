@@ -20,9 +20,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Routine.h"
+#include "game/core/PoolTypes.h"
 #include "game/core/Singleton.h"
 #include "game/track/RaceHub.h"
-#include "game/traffic/PoolTypes.h"
 
 namespace engine {
 class AudioSource;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/track/Mark.h"
 #include "game/track/TrackBranch.h"

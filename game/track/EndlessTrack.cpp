@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
-#include "engine/app/Random.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/time/Time.h"
 #include "game/core/Matrix4x4G.h"
 #include "game/track/EndlessBlock.h"

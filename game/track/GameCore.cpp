@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
-#include "game/audio/SoundsMan.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "game/track/LevelRoot.h"
+#include "game/track/SoundHub.h"
 
 namespace game {
 namespace {
@@ -84,8 +86,8 @@ void GameCore::Awake() {
     EnsureLaneTableResetHook();
     if (startWorld != 0) SetCurrentWorld(startWorld);
     CreateWorld(_currWorld);
-    // Next, once the race controller exists: GamePlay::Instance()->LoadNewLevel(true), then the profile's
-    // PlayerDataPersistant::Instance()->Load().
+    // Next, once the race controller exists: GamePlay::Instance()->LoadNewLevel(true). The profile is
+    // loaded by the ProfileKeeper beside this component (game/progression).
 }
 
 void GameCore::Start() {
@@ -98,17 +100,17 @@ void GameCore::Start() {
 void GameCore::OnApplicationPause(bool paused) {
     if (paused) {
         engine::Screen::SetSleepTimeout(engine::Screen::SystemSetting);
-        // Next, with the profile: PlayerDataPersistant::Instance()->Save(), then SaveCars().
+        // The ProfileKeeper beside this component writes the profile.
     } else {
         engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
-        // Next, with the profile: PlayerDataPersistant::Instance()->Load().
+        // ... and reads it again.
         StartCoroutine(RefreshDeviceMusic());
     }
 }
 
 engine::Routine GameCore::RefreshDeviceMusic() {
     co_await engine::EndOfFrame{};
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->UpdateDeviceMusicPlaying();
+    if (SoundHub* sounds = SoundHub::Find()) sounds->UpdateDeviceMusicPlaying();
 }
 
 }  // namespace game

@@ -11,7 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 
 namespace game {
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/scene/Prefab.h"
+#include "game/core/PoolTypes.h"
 #include "game/track/TrackTypes.h"
-#include "game/traffic/PoolTypes.h"
 
 namespace game {
 

@@ -12,6 +12,7 @@
 
 #include "engine/math/Math.h"
 #include "game/core/BoundsG.h"
+#include "game/core/LevelHub.h"
 #include "game/core/MathG.h"
 #include "game/core/Singleton.h"
 
@@ -62,7 +63,7 @@ public:
     std::vector<std::unique_ptr<LevelCell>> children;
 };
 
-class LevelRoot : public Singleton<LevelRoot> {
+class LevelRoot : public Singleton<LevelRoot>, public LevelHub {
 public:
     static constexpr int kLevels = 5;
 
@@ -72,6 +73,7 @@ public:
 
     // The transform of the object that receives the level-wide broadcasts.
     engine::Transform* Root() const { return transform(); }
+    engine::GameObject* LevelRootObject() const override { return gameObject(); }
     LevelCell* RootCell() const { return rootCell.get(); }
     const Korvex::BoundsG& WorldBounds() const { return worldBounds; }
 

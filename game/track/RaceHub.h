@@ -21,7 +21,7 @@ class Transform;
 
 namespace game {
 
-enum class PoolObjectType;  // game/traffic/PoolTypes.h
+enum class PoolObjectType;  // game/core/PoolTypes.h
 
 // Race states (nested in the race controller as GamePlay::GameplayStates).
 enum class GameplayStates { Start = 0, Paused = 1, Racing = 2, GameOver = 3, ReadyToRace = 4, Offgame = 5 };
@@ -59,6 +59,8 @@ public:
     virtual engine::GameObject* ControllerObject() const { return nullptr; }
 
     // Asked by the car.
+    // Whether `car` carries the tank gun.
+    virtual bool IsTank(const engine::GameObject* /*car*/) const { return false; }
     // A pooled effect of `type` attached to `parent` at `localPosition` (the front-hit sparks).
     virtual void RequestEffect(PoolObjectType /*type*/, engine::Transform* /*parent*/,
                                engine::Vec3 /*localPosition*/) {}
@@ -69,6 +71,8 @@ public:
     virtual void IncreaseWrongDirectionMultiplier() {}
     virtual void ResetWrongDirectionMultiplier() {}
     virtual int ScoreMultiplier() const { return 0; }
+    // The highest combo multiplier (maxBackwashMultiplier); the rear backwash effects stop growing there.
+    virtual int MaxComboIndex() const { return 10; }
 };
 
 // The page manager (UIManager) and the in-race page (InGameUIPage).
@@ -86,6 +90,9 @@ public:
     virtual void OnCoinsForCollision(engine::Vec3 /*position*/, int /*coins*/, bool /*special*/) {}
     // The page manager's object (target of "OnTimeEnded" after the level), or none.
     virtual engine::GameObject* PageManagerObject() const { return nullptr; }
+    // Asked by the race camera when the car is swapped: the in-race page shows the tank's fire button
+    // only for the tank.
+    virtual void EnableDisableUIButtons(bool /*isTank*/) {}
 
     // Asked by the race controller.
     // Whether the in-race page is shown.
@@ -107,6 +114,11 @@ public:
     virtual void ActivateEquippedBoosters() {}
     // The player's car was swapped.
     virtual void OnChangePlayerCar() {}
+
+    // Asked by the road: whether the fifth world's flag of the map is set (traffic shows its tunnel
+    // lights), and the police car the player wrecked (the page pays for it).
+    virtual bool LevelFive() const { return false; }
+    virtual void OnPoliceDestroyed() {}
 };
 
 }  // namespace game

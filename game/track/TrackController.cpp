@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/app/Random.h"
-#include "engine/audio/AudioClipRegistry.h"
-#include "game/audio/SoundsMan.h"
+#include "engine/core/Random.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/EndlessTrack.h"
 #include "game/track/GameCore.h"
+#include "game/track/SoundHub.h"
 
 namespace game {
 
@@ -61,12 +60,9 @@ void TrackController::Awake() {
                                                             s->maxSingleAmbientDurationInMeters);
     }
     // The current world's music becomes the sound manager's race music (a world without one has none).
-    SoundsMan* sounds = SoundsMan::ExistingInstance();
+    SoundHub* sounds = SoundHub::Find();
     GameCore* core = GameCore::ExistingInstance();
-    if (sounds && core) {
-        const std::string& music = core->CurrentWorldInfo().inGameMusic;
-        sounds->ingameMusic = music.empty() ? nullptr : engine::AudioClipRegistry::Get(music);
-    }
+    if (sounds && core) sounds->SetInGameMusic(core->CurrentWorldInfo().inGameMusic);
 }
 
 void TrackController::Reset() {

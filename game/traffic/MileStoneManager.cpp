@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/RoadMessages.h"

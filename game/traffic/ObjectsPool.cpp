@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/app/Log.h"
-#include "engine/app/Random.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"

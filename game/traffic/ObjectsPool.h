@@ -14,8 +14,8 @@
 #include "engine/math/Math.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "game/core/PoolTypes.h"
 #include "game/core/Singleton.h"
-#include "game/traffic/PoolTypes.h"
 
 namespace game {
 

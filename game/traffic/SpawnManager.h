@@ -15,7 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/core/ListG.h"
-#include "game/traffic/PoolTypes.h"
+#include "game/core/PoolTypes.h"
 #include "game/traffic/SpawnableObjectClass.h"
 #include "game/traffic/SpawnedCar.h"
 #include "game/traffic/SpawnedPolice.h"

@@ -2,8 +2,8 @@
 // timers, clearing, traffic tuning, police placement, road blocks, road works and the tank's shot.
 #include <algorithm>
 
-#include "engine/app/Log.h"
-#include "engine/app/Random.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"

@@ -3,7 +3,7 @@
 // kinds due at the same moment and where it is next due.
 #include <array>
 
-#include "game/traffic/PoolTypes.h"
+#include "game/core/PoolTypes.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // What the spawner asks of the police behaviour of a police car (PoliceActivity derives from this): how
 // it enters the chase, its turn inside a wave, and whether it may be taken off the road.
 #include "engine/scene/Component.h"
-#include "game/traffic/PoolTypes.h"
+#include "game/core/PoolTypes.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/app/Log.h"
-#include "engine/app/Random.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/RoadMessages.h"
 #include "game/track/GameCore.h"

@@ -4,7 +4,7 @@
 // 14 units. The spawner places the obstacles and keeps the lane closed to new traffic.
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
-#include "game/traffic/PoolTypes.h"
+#include "game/core/PoolTypes.h"
 
 namespace game {
 

@@ -14,6 +14,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UiTesting.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -207,6 +208,25 @@ TEST_F(ArtTest, ThePreviewDriveBatchesIntoFewDrawsInEveryWorld) {
         for (MeshRenderer* r : MeshRenderer::AllRenderers())
             if (r->gameObject()->Name() == "RoadSurface" && r->WorldBounds().Min().z > 150) ++ahead;
         EXPECT_GE(ahead, 5) << "world " << w;
+        for (GameObject* root : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
+            engine::Object::DestroyImmediate(root);
+    }
+}
+
+TEST_F(ArtTest, OnlyTheWorldNotOutYetShowsTheComingSoonCard) {
+    for (int w = 0; w < art::kStyleCount; ++w) {
+        content::ArtPreviewOptions o;
+        o.world = w;
+        content::BuildArtPreview(o);
+        Frames(1);
+        engine::ui::Text* label = engine::ui::FindText("ComingSoonLabel");
+        if (w == art::kComingSoonStyle) {
+            ASSERT_NE(label, nullptr) << "world " << w;
+            EXPECT_EQ(label->GetText(), "Coming Soon!");
+            EXPECT_TRUE(label->gameObject()->ActiveInHierarchy());
+        } else {
+            EXPECT_EQ(label, nullptr) << "world " << w;
+        }
         for (GameObject* root : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
             engine::Object::DestroyImmediate(root);
     }

@@ -6,8 +6,7 @@
 
 #include "content/Content.h"
 #include "content/Scenes.h"
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/track/GameCore.h"
 #include "game/track/GameSetup.h"

@@ -121,7 +121,8 @@ TEST(LaneshiftScreenshot, WritesAPictureOfTheRoad) {
     fs::remove(out);
     bool xvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
     std::string cmd = (xvfb ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "SDL_VIDEODRIVER=offscreen ") +
-                      exe.string() + " --screenshot " + out.string() + " --seconds 0.5 --size 640x360 >" +
+                      exe.string() + " --data-dir " + (out.parent_path() / "shot-data").string() +
+                      " --screenshot " + out.string() + " --seconds 0.5 --size 640x360 >" +
                       (fs::path(LANESHIFT_TEST_BINARY_DIR) / "laneshift-shot.log").string() + " 2>&1";
     int rc = std::system(cmd.c_str());
     Image img;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "content/TrackBlocks.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Prefab.h"
 #include "game/track/EndlessBlock.h"
 #include "game/track/EndlessBlockLink.h"

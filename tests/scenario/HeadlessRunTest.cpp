@@ -29,8 +29,8 @@ nlohmann::json RunHeadless(uint64_t seed, double seconds, const char* dataName) 
     for (auto& [key, section] : r.items())
         if (section.is_object()) {
             for (auto it = section.begin(); it != section.end();)
-                it = (it.key().find("wall") != std::string::npos || it.key().find("_ms") != std::string::npos ||
-                      it.key().find("_us") != std::string::npos)
+                it = (it.key().find("wall") != std::string::npos ||
+                      it.key().find("_ms") != std::string::npos || it.key().find("_us") != std::string::npos)
                          ? section.erase(it)
                          : std::next(it);
         }
@@ -59,6 +59,16 @@ TEST(HeadlessRun, OptionsAreCheckedWithAClearMessage) {
         {{"--seed", "abc"}, false, "--seed"},
         {{"--size", "10x10"}, false, "--size"},
         {{"--frobnicate"}, false, "unknown option '--frobnicate'"},
+        {{"--headless", "--bot", "--races", "2"}, false, "--bot: the race bot arrives with the race"},
+        {{"--preview-car", "5", "--screenshot", "tank.png"}, true, ""},
+        {{"--preview-car", "0"}, false, "--preview-car needs a car number from 1 to 9"},
+        {{"--preview-car", "10"}, false, "--preview-car"},
+        {{"--preview-traffic", "12"}, true, ""},
+        {{"--preview-traffic", "13"}, false, "--preview-traffic needs a model number from 0 to 12"},
+        {{"--preview-traffic", "3", "--preview-car", "2"}, false, "leave out --preview-car"},
+        {{"--preview-kit", "--preview-car", "9", "--preview-world", "4"}, true, ""},
+        {{"--msaa", "0"}, true, ""},
+        {{"--msaa", "3"}, false, "--msaa needs 0, 2, 4 or 8"},
     };
     for (const Case& c : cases) {
         app::ParseResult r = app::ParseOptions(c.args);

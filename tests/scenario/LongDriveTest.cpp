@@ -5,7 +5,7 @@
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/EndlessTrack.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 
 namespace testsupport {
 

@@ -8,13 +8,15 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/SdlPlatform.h"
+#include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
 
 namespace testsupport {
 
 struct GlWindow {
     engine::RenderSystem* render = nullptr;
-    std::string why;  // set when no context could be made
+    std::string why;       // set when no context could be made
+    int multisamples = 4;  // anti-aliasing asked of the renderer (the game's default)
 
     // Opens the window on `engine` and adds a GL renderer. Returns false (with `why`) when impossible.
     bool Open(engine::Engine& e, int width, int height) {
@@ -31,7 +33,7 @@ struct GlWindow {
             why = "no GL context could be made (no X display and no EGL offscreen driver)";
             return false;
         }
-        auto backend = engine::CreateGlRenderBackend();
+        auto backend = engine::CreateGlRenderBackend(multisamples);
         if (!backend) {
             why = "the GL renderer could not start on this context";
             return false;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
     // Tests never touch the player's own profile: the store lives beside the test binaries unless a
     // test chooses its own folder.
-    engine::Application::SetPersistentDataPath(std::string(LANESHIFT_TEST_BINARY_DIR) + "/data/default-profile");
+    engine::Application::SetPersistentDataPath(std::string(LANESHIFT_TEST_BINARY_DIR) +
+                                               "/data/default-profile");
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 // A headless engine with input and UI, a 1280x720 screen and one root canvas.
 #include <memory>
 
+#include "engine/core/Screen.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSubsystem.h"

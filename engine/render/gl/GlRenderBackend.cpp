@@ -3,11 +3,12 @@
 // function, no geometry shaders, 32-bit indices, R8 textures).
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/UiDrawData.h"
 #include "engine/render/gl/GlShaders.h"
@@ -96,9 +97,16 @@ public:
     void DrawFrame(const RenderFrame& frame) override;
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
     void ReleaseMesh(uint64_t meshId) override;
+    int Multisamples() const override { return samples_; }
+    int wantedSamples = 4;
 
 private:
     GpuMesh& Upload(const Mesh& mesh);
+    // The multisampled target the scene is drawn into, resolved into the window at the end of the
+    // frame; made again when the picture changes size.
+    void PrepareTarget(int width, int height);
+    bool MakeTarget(int samples, int width, int height);
+    void FreeTarget();
     void SetFog(GLint mode, GLint params, GLint color, const RenderFrame& f);
     void DrawSky(const RenderFrame& f);
     void DrawBatches(const RenderFrame& f, const std::vector<DrawBatch>& batches, bool transparent);
@@ -123,6 +131,9 @@ private:
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint32_t, GpuTexture> textures_;
     int lastWidth_ = 0, lastHeight_ = 0;
+    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+    int samples_ = 0, targetWidth_ = 0, targetHeight_ = 0;
+    bool targetReported_ = false;
     // At most one frame in flight: without a display to pace them (the offscreen driver), a software
     // GL would otherwise queue frames without bound and the game would run ahead of its picture.
     GLsync frameFence_ = nullptr;
@@ -224,6 +235,7 @@ bool GlRenderBackend::Init() {
 
 GlRenderBackend::~GlRenderBackend() {
     if (frameFence_) glDeleteSync(frameFence_);
+    FreeTarget();
     for (auto& [id, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -490,6 +502,8 @@ void GlRenderBackend::DrawFrame(const RenderFrame& f) {
     }
     lastWidth_ = f.width;
     lastHeight_ = f.height;
+    PrepareTarget(f.width, f.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : 0);
     glViewport(0, 0, f.width, f.height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(f.clearColor.r, f.clearColor.g, f.clearColor.b, 1.0f);
@@ -519,6 +533,13 @@ void GlRenderBackend::DrawFrame(const RenderFrame& f) {
     }
     if (f.ui) DrawUi(*f.ui, f.width, f.height);
     glBindVertexArray(0);
+    if (samples_ > 0) {
+        // Resolve the samples into the window's picture.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
@@ -527,6 +548,7 @@ bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& 
     height = lastHeight_;
     if (width <= 0 || height <= 0) return false;
     std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     if (glGetError() != GL_NO_ERROR) return false;
@@ -548,8 +570,66 @@ bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& 
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> CreateGlRenderBackend() {
+void GlRenderBackend::FreeTarget() {
+    if (msaaFbo_) glDeleteFramebuffers(1, &msaaFbo_);
+    if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+    if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
+    msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+}
+
+bool GlRenderBackend::MakeTarget(int samples, int width, int height) {
+    FreeTarget();
+    if (samples <= 0) return true;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenFramebuffers(1, &msaaFbo_);
+    glGenRenderbuffers(1, &msaaColor_);
+    glGenRenderbuffers(1, &msaaDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    bool ok =
+        glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) FreeTarget();
+    return ok;
+}
+
+void GlRenderBackend::PrepareTarget(int width, int height) {
+    if (width == targetWidth_ && height == targetHeight_) return;
+    targetWidth_ = width;
+    targetHeight_ = height;
+    int wanted = wantedSamples;
+    if (wanted > 0) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        wanted = std::min(wanted, static_cast<int>(most));
+    }
+    samples_ = std::max(0, ChooseMultisamples(wanted, [&](int n) { return MakeTarget(n, width, height); }));
+    if (!targetReported_) {
+        targetReported_ = true;
+        if (samples_ > 0)
+            Log::Infof("Renderer: ", samples_, "x anti-aliasing");
+        else
+            Log::Infof("Renderer: no anti-aliasing",
+                       wantedSamples > 0 ? " (the GL context offers none)" : "");
+    }
+}
+
+int ChooseMultisamples(int wanted, const std::function<bool(int samples)>& tryCreate) {
+    int first = wanted >= 8 ? 8 : wanted >= 4 ? 4 : wanted >= 2 ? 2 : 0;
+    if (first > 0 && tryCreate(first)) return first;
+    return tryCreate(0) ? 0 : -1;
+}
+
+std::unique_ptr<RenderBackend> CreateGlRenderBackend(int multisamples) {
     auto b = std::make_unique<GlRenderBackend>();
+    b->wantedSamples = multisamples;
     if (!b->Init()) return nullptr;
     return b;
 }

@@ -21,6 +21,8 @@ inline const engine::MessageId ActivateShieldFx{"ActivateShieldFx"};
 inline const engine::MessageId ActivateShadow{"ActivateShadow"};
 inline const engine::MessageId ActivateDraftFx{"ActivateDraftFx"};
 inline const engine::MessageId ActivateDraftParticles{"ActivateDraftParticles"};
+// Headlights on or off (bool), e.g. from a tunnel on the road
+inline const engine::MessageId OnActivateLights{"OnActivateLights"};
 
 // Sent by the car to what it hits
 inline const engine::MessageId PalyerHasCollided{"PalyerHasCollided"};
@@ -35,5 +37,6 @@ inline const engine::MessageId OnFollowCharaExec{"OnFollowCharaExec"};
 inline const engine::MessageId OnInterpolateStateEnter{"OnInterpolateStateEnter"};
 inline const engine::MessageId OnInterpolateStateExec{"OnInterpolateStateExec"};
 inline const engine::MessageId OnInterpolateStateExit{"OnInterpolateStateExit"};
+inline const engine::MessageId NoFirstFrame{"NoFirstFrame"};
 
 }  // namespace game::msg

@@ -7,8 +7,9 @@
 #include "content/Content.h"
 #include "content/Scenes.h"
 #include "engine/app/Engine.h"
-#include "engine/app/RunReport.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/RunReport.h"
 #include "game/audio/SoundsMan.h"
 #include "game/track/LevelRoot.h"
 

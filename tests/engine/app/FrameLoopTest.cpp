@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/Random.h"
+#include "engine/core/Random.h"
 #include "engine/time/Time.h"
 #include "support/EngineFixture.h"
 
@@ -22,9 +22,8 @@ TEST(FrameLoop, FixedStepsFollowTheTimeScale) {
         int expectedFixed;
     } cases[] = {
         {1.0f, 1.0 / 60, 60, 50},  // one second: 50 steps of 0.02 s
-        {0.5f, 1.0 / 60, 60, 25},
-        {0.0f, 1.0 / 60, 60, 0},
-        {1.0f, 1.0, 2, 33},        // long frames are clamped to 1/3 s: 2/3 s in all
+        {0.5f, 1.0 / 60, 60, 25}, {0.0f, 1.0 / 60, 60, 0},
+        {1.0f, 1.0, 2, 33},  // long frames are clamped to 1/3 s: 2/3 s in all
         {2.0f, 1.0 / 60, 30, 50},
     };
     for (const Case& c : cases) {

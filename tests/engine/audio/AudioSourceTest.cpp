@@ -3,11 +3,11 @@
 
 #include "AudioTestClips.h"
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
-#include "engine/app/RunReport.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
 #include "engine/time/Time.h"
 
 using namespace engine;

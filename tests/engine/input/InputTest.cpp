@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/core/Screen.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSubsystem.h"

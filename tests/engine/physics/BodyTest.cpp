@@ -3,7 +3,7 @@
 #include <string>
 
 #include "PhysicsFixture.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 
 namespace physicstest {
 namespace {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/SdlPlatform.h"
+#include "engine/core/Application.h"
+#include "engine/core/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "support/EngineFixture.h"
 #include "support/GlWindow.h"

@@ -1,3 +1,4 @@
+#include "engine/core/Application.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include <string>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -87,6 +88,7 @@ TEST_F(KeyValueStoreTest, SaveKeepsExactlyWhatWasSaved) {
         kv->DeleteKey("temp");
         EXPECT_TRUE(kv->HasUnsavedChanges());
         ASSERT_TRUE(kv->Save());
+        EXPECT_TRUE(kv->Flush()) << "a save counts once its commit completed";
         EXPECT_FALSE(kv->HasUnsavedChanges());
         kv->SetInt("pl", 4);  // never saved
         kv->SetInt("pep", 100);
@@ -102,12 +104,14 @@ TEST_F(KeyValueStoreTest, SaveKeepsExactlyWhatWasSaved) {
     // Deletions are saved like writes.
     kv->DeleteKey("pl");
     kv->Save();
+    kv->Flush();
     EXPECT_FALSE(Open()->HasKey("pl"));
 
     kv->SetInt("a", 1);
     kv->DeleteAll();
     kv->SetInt("b", 2);
     kv->Save();
+    kv->Flush();
     auto again = Open();
     EXPECT_EQ(again->Count(), 1u);
     EXPECT_EQ(again->GetInt("b"), 2);
@@ -123,7 +127,7 @@ TEST_F(KeyValueStoreTest, WriterKilledAfterSaveLeavesExactlyTheSavedValues) {
             kv.SetInt("coins", 1000);
             kv.SetString("FUELTIMEKEY", "saved");
             for (int i = 0; i < 200; ++i) kv.SetInt("bulk" + std::to_string(i), i);
-            if (!kv.Save()) _exit(3);
+            if (!kv.Save() || !kv.Flush()) _exit(3);
             kv.SetInt("coins", 99999);
             kv.SetString("FUELTIMEKEY", "unsaved");
             kv.SetInt("extra", 1);
@@ -160,7 +164,7 @@ TEST_F(KeyValueStoreTest, AWriterKilledDuringSavesLeavesOneWholeSave) {
         engine::KeyValueStore kv(path);
         for (int round = 1;; ++round) {
             for (int i = 0; i < 300; ++i) kv.SetInt("k" + std::to_string(i), round);
-            if (!kv.Save()) _exit(3);
+            if (!kv.Save() || !kv.Flush()) _exit(3);
             if (write(pipeFds[1], &round, sizeof round) != static_cast<ssize_t>(sizeof round)) _exit(4);
         }
     }

@@ -2,6 +2,8 @@
 
 #include "support/UiFixture.h"
 
+#include "engine/core/Screen.h"
+
 namespace {
 
 using namespace engine::ui;

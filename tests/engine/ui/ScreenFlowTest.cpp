@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/app/Engine.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
 #include "engine/scene/Prefab.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "engine/time/Time.h"
 #include "game/core/TimeManager.h"
 #include "support/EngineFixture.h"

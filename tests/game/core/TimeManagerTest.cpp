@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/time/Time.h"
 #include "game/track/LevelRoot.h"
 #include "support/EngineFixture.h"

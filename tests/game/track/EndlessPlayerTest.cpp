@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 #include "tests/game/track/TrackFixture.h"
 
 namespace {
@@ -30,7 +30,8 @@ TEST(EndlessPlayerDifficulty, OnePointPerTwentyMetersHalvesToEvenCappedAtHundred
     struct Case {
         float meters;
         int difficulty;
-    } cases[] = {{0, 0}, {10, 0}, {30, 2}, {50, 2}, {70, 4}, {1000, 50}, {1990, 100}, {2000, 100}, {9000, 100}};
+    } cases[] = {{0, 0},     {10, 0},     {30, 2},     {50, 2},    {70, 4},
+                 {1000, 50}, {1990, 100}, {2000, 100}, {9000, 100}};
     game::EndlessPlayer p;
     for (const Case& c : cases) {
         p.sessionMeters = c.meters;
@@ -41,7 +42,8 @@ TEST(EndlessPlayerDifficulty, OnePointPerTwentyMetersHalvesToEvenCappedAtHundred
 class EndlessPlayerTest : public TrackTest {};
 
 TEST_F(EndlessPlayerTest, CrossingIntoTheNextBlockMovesTheActiveBlockOnce) {
-    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50, 2}})}, [](game::EndlessTrack& t) { t.minDistance = 150; });
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50, 2}})},
+              [](game::EndlessTrack& t) { t.minDistance = 150; });
     auto* spy = car->AddComponent<MessageSpy>();
     auto* camera = engine::GameObject::Create("Camera");
     camera->SetTag("MainCamera");
@@ -85,7 +87,8 @@ TEST_F(EndlessPlayerTest, PassingAForkTakesTheFirstExitAndStartsOnItsFirstMark) 
     trackfixture::TestBlock straight{"S", 50};
     trackfixture::TestBlock fork{"F", 60};
     fork.fork = true;
-    MakeTrack({Ambient(TrackID::WORLD1_A, {straight, fork})}, [](game::EndlessTrack& t) { t.minDistance = 120; });
+    MakeTrack({Ambient(TrackID::WORLD1_A, {straight, fork})},
+              [](game::EndlessTrack& t) { t.minDistance = 120; });
     track->blockIdsLRU = {0, 1, 0, 0, 0};
     auto* spy = car->AddComponent<MessageSpy>();
     StartRun();

@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "engine/app/Log.h"
-#include "engine/app/Random.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/render/RenderSettings.h"
 #include "game/track/GameCore.h"
 #include "game/track/GameSetup.h"
@@ -138,7 +138,8 @@ TEST_F(EndlessTrackTest, AChosenEntryMovesToTheBackAndTheOtherEntriesOfItsIdStay
 }
 
 TEST_F(EndlessTrackTest, ASetOfOneAlwaysTakesTheLeastRecentlyUsed) {
-    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50, 2, F::Low}, {"B", 50, 2, F::Medium}, {"C", 50, 2, F::Lowest}})});
+    MakeTrack({Ambient(TrackID::WORLD1_A,
+                       {{"A", 50, 2, F::Low}, {"B", 50, 2, F::Medium}, {"C", 50, 2, F::Lowest}})});
     for (int i = 0; i < 40; ++i) {
         int expected = Front();
         EXPECT_EQ(track->GetRandomBlockId(0, 0), expected);
@@ -148,7 +149,8 @@ TEST_F(EndlessTrackTest, ASetOfOneAlwaysTakesTheLeastRecentlyUsed) {
 
 TEST_F(EndlessTrackTest, WithTwoCandidatesAndFiveSlotsTheOlderWinsFourTimesInFive) {
     engine::Random::Seed(7);
-    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A"}, {"B"}})}, [](game::EndlessTrack& t) { t.randomSetSize = 5; });
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A"}, {"B"}})},
+              [](game::EndlessTrack& t) { t.randomSetSize = 5; });
     int older = 0;
     const int n = 4000;
     for (int i = 0; i < n; ++i) {
@@ -195,7 +197,8 @@ TEST_F(EndlessTrackTest, ExitRulesFilterTheDraw) {
 }
 
 TEST_F(EndlessTrackTest, TheRoadStartsWithTwoBlocksAndIsLaidMinDistanceAhead) {
-    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}, {"B", 50}})}, [](game::EndlessTrack& t) { t.minDistance = 250; });
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}, {"B", 50}})},
+              [](game::EndlessTrack& t) { t.minDistance = 250; });
     StartRun();
     EXPECT_EQ(track->stats.blocksPushed, 2);
     EXPECT_EQ(track->RoadEnd(), 100);
@@ -255,7 +258,8 @@ TEST_F(EndlessTrackTest, RelaxModeLaysAboutAHundredMetersInRelaxDressing) {
     TestBlock dense{"Dense", 30};
     dense.excludeFromRelax = true;
     dense.frequency = F::Highest;
-    MakeTrack({Ambient(TrackID::WORLD1_A, {relaxable, dense})}, [](game::EndlessTrack& t) { t.minDistance = 20; });
+    MakeTrack({Ambient(TrackID::WORLD1_A, {relaxable, dense})},
+              [](game::EndlessTrack& t) { t.minDistance = 20; });
     StartRun();
     track->relaxRailsLength = 100;
     std::vector<float> lengths;
@@ -358,8 +362,9 @@ TEST_F(EndlessTrackTest, TheRelaxTimerStartsPhasesOnlyEarlyInTheRun) {
 
 TEST_F(EndlessTrackTest, AnAmbientChangeClosesWithTheEndBlockAndOpensWithTheStartBlock) {
     TestBlock sa{"SA"}, ea{"EA"}, sb{"SB"}, eb{"EB"};
-    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A1"}}, &sa, &ea), Ambient(TrackID::WORLD1_B, {{"B1"}}, &sb, &eb)},
-              [](game::EndlessTrack& t) { t.minDistance = 10; });
+    MakeTrack(
+        {Ambient(TrackID::WORLD1_A, {{"A1"}}, &sa, &ea), Ambient(TrackID::WORLD1_B, {{"B1"}}, &sb, &eb)},
+        [](game::EndlessTrack& t) { t.minDistance = 10; });
     StartRun();
     EXPECT_EQ(Names(track->FirstBranch()), (std::vector<std::string>{"SA", "A1"}));
     world->SendMessage("ChangeAmbient", static_cast<int>(TrackID::WORLD1_B));
@@ -537,7 +542,8 @@ TEST_F(EndlessTrackTest, GameoverReturnsEveryCopyAndUnloadingDestroysThem) {
 
 TEST_F(EndlessTrackTest, TheCachesAreWarmedForTheRoadAndCopiesAreReused) {
     // Two blocks taking turns, 250 m ahead and 10 m behind: up to five of each on the road at once.
-    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}, {"B", 50}})}, [](game::EndlessTrack& t) { t.minDistance = 250; });
+    MakeTrack({Ambient(TrackID::WORLD1_A, {{"A", 50}, {"B", 50}})},
+              [](game::EndlessTrack& t) { t.minDistance = 250; });
     int64_t warm = track->WarmCopies();
     EXPECT_EQ(track->blocksCache[0].size(), track->blocksCache[1].size());
     EXPECT_GE(warm, 8);
@@ -582,7 +588,8 @@ TEST_F(EndlessTrackTest, AForkSplitsTheRoadAndThePathNotTakenIsCleared) {
     TestBlock fork{"F", 60};
     fork.fork = true;
     fork.whiteList = {"S"};
-    MakeTrack({Ambient(TrackID::WORLD1_A, {straight, fork})}, [](game::EndlessTrack& t) { t.minDistance = 120; });
+    MakeTrack({Ambient(TrackID::WORLD1_A, {straight, fork})},
+              [](game::EndlessTrack& t) { t.minDistance = 120; });
     // The draw order: a straight block, the fork, then straight blocks.
     track->blockIdsLRU = {0, 1, 0, 0, 0, 0};
     engine::LogCapture log;

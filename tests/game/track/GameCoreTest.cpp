@@ -6,13 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/Engine.h"
 #include "engine/audio/AudioClipRegistry.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/scene/Prefab.h"
 #include "game/audio/SoundsMan.h"
 #include "game/track/TrackController.h"
-#include "engine/app/Log.h"
-#include "engine/scene/Prefab.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -137,13 +138,13 @@ TEST_F(GameCoreTest, EachWorldHandsItsMusicToTheSoundManager) {
     setup->worldInfo[2].inGameMusic = "TestMusic2";
     setup->worldInfo[3].inGameMusic = "";
     for (const char* name : {"TestMusic0", "TestMusic2"})
-        engine::AudioClipRegistry::Add(engine::AudioClip::Create(name, std::vector<float>(800, 0.1f), 1, 8000));
+        engine::AudioClipRegistry::Add(
+            engine::AudioClip::Create(name, std::vector<float>(800, 0.1f), 1, 8000));
     auto* smObject = engine::GameObject::Create("SoundsMan");
     auto* sounds = smObject->AddComponent<game::SoundsMan>();
     // A world template whose stage controller reads the current world as it is made.
-    world = std::make_shared<engine::Prefab>("MusicWorld", [](engine::GameObject& root) {
-        root.AddComponent<game::TrackController>();
-    });
+    world = std::make_shared<engine::Prefab>(
+        "MusicWorld", [](engine::GameObject& root) { root.AddComponent<game::TrackController>(); });
     GameCore* core = MakeCore();
     ASSERT_NE(sounds->ingameMusic, nullptr);
     EXPECT_EQ(sounds->ingameMusic->Name(), "TestMusic0");

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Prefab.h"
 #include "support/EngineFixture.h"
 
@@ -240,7 +241,8 @@ std::vector<BrokenCase> BrokenCases() {
                  engine::LogLevel::Error,
                  {"worldInfo[1].laneCount", "out of range"},
                  [](const GameSetup& g) { EXPECT_EQ(g.worldInfo[1].laneCount, 5); }});
-    v.push_back({"SixLanesAreKeptWithAWarning", Replace(kValid, R"("laneCount": 4)", R"("laneCount": 6)"),
+    v.push_back({"SixLanesAreKeptWithAWarning",
+                 Replace(kValid, R"("laneCount": 4)", R"("laneCount": 6)"),
                  engine::LogLevel::Warning,
                  {"worldInfo[1].laneCount", "five lanes"},
                  [](const GameSetup& g) {

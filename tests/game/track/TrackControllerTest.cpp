@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/app/Random.h"
+#include "engine/core/Random.h"
 #include "tests/game/track/TrackFixture.h"
 
 namespace {
@@ -33,7 +33,8 @@ protected:
         track->stageConfiguration = std::move(stages);
         controller = world->AddComponent<game::TrackController>();
     }
-    static StageConfiguration Stage(std::vector<TrackID> ids, float min, float max, float smin = -1, float smax = -1) {
+    static StageConfiguration Stage(std::vector<TrackID> ids, float min, float max, float smin = -1,
+                                    float smax = -1) {
         StageConfiguration s;
         s.ambientIdList = std::move(ids);
         s.minDurationInMeters = min;
@@ -85,7 +86,8 @@ TEST_F(TrackControllerTest, TwoStagesTakeTurnsAtTheirDrawnLengths) {
 
 TEST_F(TrackControllerTest, SwitchesWithinAStageCountFromWhereTheStageBegins) {
     engine::Random::Seed(3);
-    Make({Stage({TrackID::WORLD1_A}, 700, 700), Stage({TrackID::WORLD1_A, TrackID::WORLD1_B}, 20000, 20000, 2000, 3000)});
+    Make({Stage({TrackID::WORLD1_A}, 700, 700),
+          Stage({TrackID::WORLD1_A, TrackID::WORLD1_B}, 20000, 20000, 2000, 3000)});
     // The run is far past the first stage (the car jumped ahead): the second begins on the next frame.
     RunTo(7000);
     EXPECT_EQ(Changes(), 1);

@@ -1,4 +1,4 @@
-#include "game/traffic/PoolTypes.h"
+#include "game/core/PoolTypes.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "engine/app/RunReport.h"
+#include "engine/core/RunReport.h"
 
 #include <map>
 
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -12,7 +12,9 @@ std::map<std::string, RunReport::Section, std::less<>>& Sections() {
 }
 }  // namespace
 
-void RunReport::AddSection(std::string_view name, Section fill) { Sections()[std::string(name)] = std::move(fill); }
+void RunReport::AddSection(std::string_view name, Section fill) {
+    Sections()[std::string(name)] = std::move(fill);
+}
 void RunReport::RemoveSection(std::string_view name) {
     auto it = Sections().find(name);
     if (it != Sections().end()) Sections().erase(it);
@@ -26,6 +28,8 @@ void RunReport::Fill(nlohmann::json& report) {
         }
     }
 }
-void RunReport::Clear() { Sections().clear(); }
+void RunReport::Clear() {
+    Sections().clear();
+}
 
 }  // namespace engine

@@ -25,11 +25,17 @@ public:
 
     // Builds the text from any streamable values: Log::Infof("speed ", v, " m/s").
     template <typename... Args>
-    static void Infof(const Args&... a) { Write(LogLevel::Info, Concat(a...)); }
+    static void Infof(const Args&... a) {
+        Write(LogLevel::Info, Concat(a...));
+    }
     template <typename... Args>
-    static void Warningf(const Args&... a) { Write(LogLevel::Warning, Concat(a...)); }
+    static void Warningf(const Args&... a) {
+        Write(LogLevel::Warning, Concat(a...));
+    }
     template <typename... Args>
-    static void Errorf(const Args&... a) { Write(LogLevel::Error, Concat(a...)); }
+    static void Errorf(const Args&... a) {
+        Write(LogLevel::Error, Concat(a...));
+    }
 
     template <typename... Args>
     static std::string Concat(const Args&... a) {

@@ -1,4 +1,4 @@
-#include "engine/app/Log.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,9 +18,12 @@ LogState& State() {
 }
 const char* Prefix(LogLevel l) {
     switch (l) {
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warning] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warning] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -36,16 +39,26 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (LogCapture* c : s.captures) c->entries_.push_back({level, std::string(text)});
 }
 
-int Log::WarningCount() { return State().warnings; }
-int Log::ErrorCount() { return State().errors; }
+int Log::WarningCount() {
+    return State().warnings;
+}
+int Log::ErrorCount() {
+    return State().errors;
+}
 void Log::ResetCounts() {
     State().warnings = 0;
     State().errors = 0;
 }
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
-void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+void Log::SetConsoleLevel(LogLevel level) {
+    State().consoleLevel = level;
+}
+void Log::SetConsoleEnabled(bool enabled) {
+    State().consoleEnabled = enabled;
+}
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+    State().captures.push_back(this);
+}
 LogCapture::~LogCapture() {
     auto& c = State().captures;
     c.erase(std::remove(c.begin(), c.end(), this), c.end());

@@ -1,4 +1,4 @@
-#include "engine/app/Random.h"
+#include "engine/core/Random.h"
 
 namespace engine {
 namespace {
@@ -16,8 +16,12 @@ void Random::Seed(uint64_t seed) {
     State().seed = seed;
     State().gen.seed(seed);
 }
-uint64_t Random::CurrentSeed() { return State().seed; }
-std::mt19937_64& Random::Generator() { return State().gen; }
+uint64_t Random::CurrentSeed() {
+    return State().seed;
+}
+std::mt19937_64& Random::Generator() {
+    return State().gen;
+}
 
 int Random::Range(int lo, int hi) {
     if (hi <= lo) return lo;
@@ -38,6 +42,8 @@ float Random::Value() {
     return static_cast<float>(v) / static_cast<float>(1u << 24);
 }
 
-float Random::Range(float lo, float hi) { return lo + (hi - lo) * Value(); }
+float Random::Range(float lo, float hi) {
+    return lo + (hi - lo) * Value();
+}
 
 }  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// The cars of the road: the eleven traffic models ("Traffic_..."), the chasing police car ("Police")
+// and the road-block car ("PoliceInterceptor"), with their colliders, bodies and driving values, and
+// the police spawner that sits on the race controller's object.
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace content {
+
+// Prefab names of the traffic models, in the order of their model ids (Traffic1 .. Traffic11).
+const std::vector<std::string>& TrafficPrefabNames();
+inline constexpr const char* kPolicePrefabName = "Police";
+inline constexpr const char* kRoadBlockCarPrefabName = "PoliceInterceptor";
+
+void RegisterTrafficPrefabs();
+
+// The police spawner with the game's waves, on the race controller's object (beside the spawner).
+void AddPoliceComponents(engine::GameObject& raceObject);
+// Makes a road-works obstacle slow the player's car that runs into it (a trigger box of `size`).
+void AddRoadBlockerBehaviour(engine::GameObject& obstacle, int damageLevel);
+
+}  // namespace content

@@ -1,0 +1,27 @@
+#pragma once
+// The screen the game draws on: its size in pixels (follows the window), full screen, and whether the
+// system may blank it.
+namespace engine {
+
+class Screen {
+public:
+    static constexpr int NeverSleep = -1;
+    static constexpr int SystemSetting = -2;
+    static int SleepTimeout() { return sleepTimeout_; }
+    static void SetSleepTimeout(int v) { sleepTimeout_ = v; }
+    static int Width() { return width_; }
+    static int Height() { return height_; }
+    static void SetSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
+    static bool FullScreen() { return fullScreen_; }
+    static void SetFullScreen(bool f) { fullScreen_ = f; }
+
+private:
+    static inline int sleepTimeout_ = SystemSetting;
+    static inline int width_ = 1280, height_ = 720;
+    static inline bool fullScreen_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.h"
+#include "engine/scene/Transform.h"
+#include "game/car/FollowPlayer.h"
+#include "game/core/FiniteStateMachine.h"
+#include "tests/game/car/CarFixture.h"
+
+namespace {
+
+using cartest::CarTest;
+using engine::Vec3;
+using game::FollowPlayer;
+
+class CameraTest : public CarTest {
+protected:
+    void SetUp() override {
+        CarTest::SetUp();
+        MakeCar();
+        camGo = engine::GameObject::Create("Main Camera");
+        camGo->SetTag(game::tags::MainCamera);
+        engine::ConstructionScope scope;
+        cam = camGo->AddComponent<engine::Camera>();
+        follow = camGo->AddComponent<FollowPlayer>();
+        auto* fsm = camGo->AddComponent<game::FiniteStateMachine>();
+        fsm->updateFunction = game::FiniteStateMachine::UpdateFunction::AfterFrame;
+        game::FiniteStateMachine::StateType followState;
+        followState.id = 0;
+        followState.onEnterMessage = game::msg::OnFollowCharaEnter.Name();
+        followState.onExecMessage = game::msg::OnFollowCharaExec.Name();
+        fsm->states = {followState};
+    }
+    void Start() {
+        StartRace();
+        Seconds(1.5f);
+    }
+    // Where the camera should be, with the views and the speed trail it has now.
+    Vec3 Expected(Vec3 source) const {
+        const float carZ = car->transform()->Position().z;
+        return Vec3(0, 0, carZ) + source + Vec3(0, 0, -0.05f * dyn->Speed());
+    }
+    float Dist(Vec3 a, Vec3 b) const { return (a - b).Length(); }
+
+    engine::GameObject* camGo = nullptr;
+    engine::Camera* cam = nullptr;
+    FollowPlayer* follow = nullptr;
+};
+
+TEST_F(CameraTest, TheCameraRidesBehindTheCarInItsFollowViewAndWidensWithSpeed) {
+    Start();
+    EXPECT_LT(Dist(camGo->transform()->Position(), Expected(follow->oldCamSourceOffset)), 0.05f);
+    EXPECT_LT(Dist(follow->LookPoint(), Expected(follow->oldCamTargetOffset)), 0.05f);
+    EXPECT_NEAR(camGo->transform()->Position().x, 0, 1e-4f) << "on the road's centre line";
+    // At about 66 units/s the field of view has opened by about 8 degrees.
+    const float extra =
+        std::min((dyn->Speed() - follow->fovFromSpeed) * follow->fovPerSpeed, follow->maxExtraFov);
+    EXPECT_NEAR(cam->FieldOfView(), follow->oldFov + extra, 0.5f);
+    // A car in another lane: the camera stays on the centre line.
+    car->SendMessage(game::msg::OnRightInputDown);
+    Seconds(1);
+    EXPECT_NEAR(camGo->transform()->Position().x, 0, 1e-4f);
+}
+
+TEST_F(CameraTest, ASpeedDropReachesTheCameraWithALittleLag) {
+    Start();
+    const float before = follow->offset.z;
+    body->SetVelocity({0, 0, 20});
+    dyn->forwardAcc = 0;
+    Frames(1);
+    EXPECT_LT(follow->offset.z, before + 1.0f) << "not at once";
+    Seconds(2);
+    EXPECT_NEAR(follow->offset.z, -0.5f * dyn->Speed(), 0.5f);
+}
+
+TEST_F(CameraTest, ShakesLastTheRequestedTimeAndAWeakerOneDoesNotCutIn) {
+    Start();
+    camGo->SendMessage(game::msg::StartShakeCamera,
+                       engine::MessageArg::Of(FollowPlayer::ShakeData(1.0f, 0.4f, 0.5f)));
+    EXPECT_TRUE(follow->IsShaking());
+    Seconds(0.5f);
+    EXPECT_GT(follow->noise.Length(), 0);
+    EXPECT_GT(follow->noiseStrength, 0);
+    follow->StartShakeCamera(FollowPlayer::ShakeData(5.0f, 0.1f, 0));
+    EXPECT_NEAR(follow->currentShakeData.noise, 0.4f, 1e-6f) << "weaker: ignored";
+    Seconds(0.4f);
+    EXPECT_TRUE(follow->IsShaking());
+    Seconds(0.2f);
+    EXPECT_FALSE(follow->IsShaking()) << "one second of shake";
+    EXPECT_EQ(follow->noise.Length(), 0);
+    follow->StartShakeCamera(FollowPlayer::ShakeData(1.0f, 0.2f, 0));
+    follow->StartShakeCamera(FollowPlayer::ShakeData(3.0f, 0.6f, 0));
+    EXPECT_NEAR(follow->currentShakeData.duration, 3.0f, 1e-6f) << "stronger: replaces";
+    camGo->SendMessage(game::msg::StopShakeCamera);
+    EXPECT_FALSE(follow->IsShaking());
+    EXPECT_EQ(follow->noiseStrength, 0);
+}
+
+TEST_F(CameraTest, TheFinalViewGoesToTheCarsOtherSide) {
+    Start();
+    body->SetPosition({-2, 0, body->Position().z});
+    dyn->forceOnLane = -1;
+    body->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+    camGo->SendMessage(game::msg::OnFinalCameraEvent);
+    Seconds(3.2f);
+    EXPECT_GT(camGo->transform()->Position().x, 0);
+    EXPECT_NEAR(follow->goalSourceOffset.x, -2 + 5.5f, 1e-4f);
+}
+
+TEST_F(CameraTest, ASecondSlideshowEventEasesBackToTheDefaultViewInThreeSeconds) {
+    Start();
+    camGo->SendMessage(game::msg::OnSlideshowEvent);
+    Seconds(6.2f);
+    EXPECT_LT(Dist(follow->lastSourceOffset, follow->slideshowSourceOffset), 1e-3f);
+    camGo->SendMessage(game::msg::OnSlideshowEvent);
+    Seconds(0.5f);
+    EXPECT_GT(Dist(follow->lastSourceOffset, follow->defaultSourceOffset), 0.1f) << "on its way";
+    EXPECT_TRUE(follow->interpolating);
+    Seconds(2.7f);
+    EXPECT_LT(Dist(follow->lastSourceOffset, follow->defaultSourceOffset), 1e-3f);
+    EXPECT_FALSE(follow->interpolating);
+}
+
+TEST_F(CameraTest, TheNitroViewEasesInAndOut) {
+    Start();
+    car->SendMessage(game::msg::OnNitroActive, true);
+    Seconds(1.7f);
+    EXPECT_LT(Dist(follow->lastSourceOffset, follow->testNitroSourceOffset), 1e-3f);
+    car->SendMessage(game::msg::OnNitroActive, false);
+    Seconds(1.7f);
+    EXPECT_LT(Dist(follow->lastSourceOffset, follow->defaultSourceOffset), 1e-3f);
+}
+
+TEST_F(CameraTest, AResetPutsTheDefaultViewBackAtOnce) {
+    Start();
+    camGo->SendMessage(game::msg::OnSlideshowEvent);
+    Seconds(1);
+    camGo->SendMessage(game::msg::OnResetCameraEvent);
+    EXPECT_TRUE(follow->defaultPosition);
+    EXPECT_FALSE(follow->interpolating);
+    EXPECT_LT(Dist(follow->lastSourceOffset, follow->defaultSourceOffset), 1e-6f);
+}
+
+TEST_F(CameraTest, ChangingTheCarKeepsTheViewsAndFollowsTheNewCar) {
+    Start();
+    follow->ChangeCameraMode();
+    EXPECT_EQ(follow->cameraIndex, 1);
+    EXPECT_LT(Dist(follow->defaultSourceOffset, follow->cameraSourceOffsets[2]), 1e-6f);
+    const Vec3 view = follow->defaultSourceOffset;
+    car->SetTag(game::tags::Untagged);
+    engine::GameObject* old = car;
+    MakeCar();
+    StartRace();
+    body->SetPosition({0, 0, 500});
+    camGo->BroadcastMessage(game::msg::OnChangePlayerCar);
+    EXPECT_EQ(follow->player.get(), car);
+    EXPECT_NE(follow->player.get(), old);
+    Frames(2);
+    EXPECT_LT(Dist(follow->defaultSourceOffset, view), 1e-6f);
+    EXPECT_NEAR(follow->LookPoint().z,
+                car->transform()->Position().z + follow->defaultTargetOffset.z - 0.05f * dyn->Speed(), 0.5f);
+    follow->ChangeCameraMode();
+    EXPECT_NEAR(cam->FieldOfView() - follow->extraFov, follow->oldFov, 1e-3f);
+}
+
+}  // namespace
