@@ -10,6 +10,23 @@
 
 namespace content {
 
+void DemoRoad::Awake() {
+    // The pools are built with the scene (after the game's core has chosen the world), before the first
+    // frame, as a race has them when it starts.
+    InstallObjectsPool();
+    game::ObjectsPool* pool = game::ObjectsPool::Instance();
+    game::GameCore* core = game::GameCore::ExistingInstance();
+    if (pool && core) pool->AddNewItems(WorldPoolList(core->CurrentWorldInfo()));
+    // The attract drive places what the content has models for.
+    if (auto* spawner = GetComponent<game::SpawnManager>(); spawner && pool)
+        std::erase_if(spawner->objectsToSpawn, [&](const game::SpawnableObjectClass& e) {
+            if (pool->PoolSize(e.type) > 0) return false;
+            engine::Log::Infof("Demo road: there are no ", game::PoolObjectTypeName(e.type),
+                               " models; none are placed");
+            return true;
+        });
+}
+
 void DemoRoad::Update() {
     if (_started) return;
     // The demo drive has reset and started the level on its first frame ("OnStartGame"); the end of
@@ -31,19 +48,6 @@ void BuildDemoRoad(engine::Transform* level) {
     go->transform()->SetParent(level, false);
     AddRoadComponents(*go);
     go->AddComponent<DemoRoad>();
-    // The pools are built with the scene, before the first frame, as a race has them when it starts.
-    InstallObjectsPool();
-    game::ObjectsPool* pool = game::ObjectsPool::Instance();
-    game::GameCore* core = game::GameCore::ExistingInstance();
-    if (pool && core) pool->AddNewItems(WorldPoolList(core->CurrentWorldInfo()));
-    // The attract drive places what the content has models for.
-    if (auto* spawner = go->GetComponent<game::SpawnManager>(); spawner && pool)
-        std::erase_if(spawner->objectsToSpawn, [&](const game::SpawnableObjectClass& e) {
-            if (pool->PoolSize(e.type) > 0) return false;
-            engine::Log::Infof("Demo road: there are no ", game::PoolObjectTypeName(e.type),
-                               " models; none are placed");
-            return true;
-        });
 }
 
 }  // namespace content

@@ -12,6 +12,7 @@ namespace content {
 
 class DemoRoad : public engine::Behaviour {
 public:
+    void Awake() override;
     void Update() override;
 
 private:

@@ -1,8 +1,11 @@
 #include "content/RoadPrefabs.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "content/RoadLooks.h"
+#include "content/TrafficPrefabs.h"
+#include "content/art/RoadArt.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Prefab.h"
@@ -56,9 +59,6 @@ game::PoolData Pool(Kind kind, int quantity) {
     return d;
 }
 
-// Traffic models and police cars are registered by the traffic content under these names.
-constexpr const char* kTrafficPrefix = "Traffic_";
-
 }  // namespace
 
 std::string RoadPrefabName(PoolObjectType kind) {
@@ -95,15 +95,22 @@ void RegisterRoadPrefabs() {
         BuildGateLook(go, kRoadWidth);
     });
 
-    Add(Kind::RoadBlocker, [](engine::GameObject& go) {
-        go.SetLayer(game::layers::Blocks);
-        KinematicBody(go);
-        auto* box = go.AddComponent<engine::BoxCollider>();
-        box->SetCenter({0, 0.7f, 0});
-        box->SetSize({3.2f, 1.4f, 0.8f});
-        go.AddComponent<game::SpawnableObjectType>()->type = Kind::RoadBlocker;
-        BuildRoadWorksLook(go);
-    });
+    // Road works: a cone (light), a barrier and a heavy barrier with lamps; the harder the obstacle,
+    // the more it slows the car that runs through it.
+    for (int variant = 0; variant < 3; ++variant)
+        engine::PrefabRegistry::Add(std::make_shared<engine::Prefab>(
+            RoadBlockerPrefabName(variant), [variant](engine::GameObject& go) {
+                go.SetLayer(game::layers::Blocks);
+                KinematicBody(go);
+                const engine::Vec3 size =
+                    art::RoadWorksSize(static_cast<art::RoadWorksKind>(variant)).AsVec3();
+                auto* box = go.AddComponent<engine::BoxCollider>();
+                box->SetCenter({0, size.y * 0.5f, 0});
+                box->SetSize(size);
+                go.AddComponent<game::SpawnableObjectType>()->type = Kind::RoadBlocker;
+                BuildRoadWorksLook(go, variant);
+                AddRoadBlockerBehaviour(go, variant);
+            }));
 
     for (Kind kind : kEffects)
         Add(kind, [kind](engine::GameObject& go) {
@@ -125,22 +132,40 @@ std::vector<game::PoolData> BasePoolList() {
         game::PoolData d;
         d.objType = k;
         d.quantity = 3;
-        if (engine::PrefabPtr p = engine::PrefabRegistry::Get(game::PoolObjectTypeName(k)))
-            d.templates.push_back(p);
+        const char* name = k == Kind::Police ? kPolicePrefabName : kRoadBlockCarPrefabName;
+        if (engine::PrefabPtr p = engine::PrefabRegistry::Get(name)) d.templates.push_back(p);
         if (!d.templates.empty()) list.push_back(d);
     }
     return list;
 }
 
 game::PoolData RoadBarrierPool() {
-    return Pool(Kind::RoadBlocker, 20);
+    game::PoolData d;
+    d.objType = Kind::RoadBlocker;
+    d.quantity = 7;  // of each of the three obstacles: 21, more than a stretch of road works shows
+    for (int variant = 0; variant < 3; ++variant)
+        if (engine::PrefabPtr p = engine::PrefabRegistry::Get(RoadBlockerPrefabName(variant)))
+            d.templates.push_back(p);
+    return d;
+}
+
+std::string RoadBlockerPrefabName(int variant) {
+    static const char* names[] = {"Road_RoadBlocker_Cone", "Road_RoadBlocker", "Road_RoadBlocker_Heavy"};
+    return names[std::clamp(variant, 0, 2)];
 }
 
 game::PoolData DefaultTrafficPool() {
+    // Every traffic model but those a world brings as its own set (the desert's trucks).
+    std::vector<std::string> own;
+    if (game::GameSetup* setup = game::GameSetup::Instance())
+        for (const auto& w : setup->worldInfo)
+            for (const auto& t : w.trafficTemplates.templates)
+                if (t) own.push_back(t->Name());
     game::PoolData d(true);
     d.quantity = 8;
-    for (const std::string& name : engine::PrefabRegistry::NamesWithPrefix(kTrafficPrefix))
-        if (engine::PrefabPtr p = engine::PrefabRegistry::Get(name)) d.templates.push_back(p);
+    for (const std::string& name : TrafficPrefabNames())
+        if (std::find(own.begin(), own.end(), name) == own.end())
+            if (engine::PrefabPtr p = engine::PrefabRegistry::Get(name)) d.templates.push_back(p);
     return d;
 }
 

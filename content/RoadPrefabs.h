@@ -18,9 +18,12 @@ void RegisterRoadPrefabs();
 // The pools every world shares: pickups (coins 20 each, power-ups 4), the gate (2), every effect, and
 // the police cars when their prefabs are registered.
 std::vector<game::PoolData> BasePoolList();
-// The road-works barrier pool of a world with road works (20).
+// The road-works pool of a world with road works: cones, barriers and heavy barriers, 7 of each.
 game::PoolData RoadBarrierPool();
-// The traffic of worlds that bring none of their own: every registered traffic prefab, 8 of each.
+// Prefab names of the road-works obstacles: 0 cone, 1 barrier, 2 heavy barrier.
+std::string RoadBlockerPrefabName(int variant);
+// The traffic of worlds that bring none of their own: every traffic model that is no world's own, 8 of
+// each.
 game::PoolData DefaultTrafficPool();
 // What a world adds when it loads: its own traffic set (or the default one) and, with road works, the
 // barrier.

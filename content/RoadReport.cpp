@@ -4,6 +4,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/RunReport.h"
+#include "game/track/GameCore.h"
 #include "game/traffic/ObjectsPool.h"
 #include "game/traffic/SpawnManager.h"
 
@@ -23,6 +24,8 @@ void RegisterRoadReport() {
             j["road_works_obstacles"] = s->stats.obstaclesSpawned;
             j["spawns_given_up"] = s->stats.spawnsGivenUp;
             j["alive_now"] = s->opponents.size();
+            j["lanes"] = game::SpawnManager::LaneCount();
+            if (game::GameCore* core = game::GameCore::ExistingInstance()) j["world"] = core->CurrentWorld();
         }
         if (game::ObjectsPool* pool = game::ObjectsPool::ExistingInstance()) {
             nlohmann::json alive = nlohmann::json::object();

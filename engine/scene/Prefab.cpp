@@ -1,6 +1,5 @@
 #include "engine/scene/Prefab.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -56,13 +55,6 @@ PrefabPtr PrefabRegistry::Get(std::string_view name) {
 }
 void PrefabRegistry::Clear() {
     Prefabs().clear();
-}
-std::vector<std::string> PrefabRegistry::NamesWithPrefix(std::string_view prefix) {
-    std::vector<std::string> names;
-    for (const auto& [name, prefab] : Prefabs())
-        if (std::string_view(name).substr(0, prefix.size()) == prefix) names.push_back(name);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 ConstructionScope::ConstructionScope() {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/math/Math.h"
 #include "engine/scene/GameObject.h"
@@ -39,8 +38,6 @@ public:
     static void Add(PrefabPtr prefab);
     static PrefabPtr Get(std::string_view name);  // null when unknown
     static bool Has(std::string_view name) { return Get(name) != nullptr; }
-    // The names of the registered prefabs that start with `prefix`, in name order.
-    static std::vector<std::string> NamesWithPrefix(std::string_view prefix);
     static void Clear();
 };
 
