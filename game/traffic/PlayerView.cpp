@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/Rigidbody.h"
+#include "game/car/PlayerDynamics.h"
 #include "game/core/GameTags.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/GameCore.h"
@@ -24,13 +25,22 @@ engine::Vec3 PlayerView::Position(engine::GameObject* player) {
     return player->transform()->Position();
 }
 
+namespace {
+PlayerDynamics* Driving(engine::GameObject* player) {
+    return engine::Alive(player) ? player->GetComponent<PlayerDynamics>() : nullptr;
+}
+}  // namespace
+
 float PlayerView::ForwardSpeed(engine::GameObject* player) {
+    if (PlayerDynamics* pd = Driving(player)) return pd->Speed();
     engine::Rigidbody* rb = Body(player);
     return rb ? rb->Velocity().z : 0.0f;
 }
 
 int PlayerView::CurrentLane(engine::GameObject* player) {
     if (!engine::Alive(player)) return 0;
+    if (PlayerDynamics* pd = Driving(player)) return pd->CurrentLane();
+    // A car without the driving model (the attract drive's): the lane it is nearest to.
     const float x = Position(player).x;
     const auto& lanes = GameCore::lanes;
     int best = 0;
@@ -47,18 +57,20 @@ int PlayerView::CurrentLane(engine::GameObject* player) {
 
 float PlayerView::Distance(engine::GameObject* player) {
     if (!engine::Alive(player)) return 0;
+    if (PlayerDynamics* pd = Driving(player)) return pd->Distance();
     if (auto* follower = player->GetComponent<EndlessPlayer>()) return follower->Meters();
     return Position(player).z;
 }
 
-bool PlayerView::NitroActive(engine::GameObject* /*player*/) {
+bool PlayerView::NitroActive(engine::GameObject* player) {
+    if (PlayerDynamics* pd = Driving(player)) return pd->NitroActive();
     return RaceHub::Get().IsNitroActive();
 }
 
-bool PlayerView::IsDeadOrStopping(engine::GameObject* /*player*/) {
-    // A race that is over or whose clock ran out: the car is coming to a stop.
-    const GameplayStates s = RaceHub::Get().GameState();
-    return s == GameplayStates::GameOver;
+bool PlayerView::IsDeadOrStopping(engine::GameObject* player) {
+    if (PlayerDynamics* pd = Driving(player)) return pd->PlayerIsDead() || pd->PlayerIsStopping();
+    // Without the driving model: a race that is over.
+    return RaceHub::Get().GameState() == GameplayStates::GameOver;
 }
 
 }  // namespace game
