@@ -5,7 +5,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/ContentFolder.h"
+#include "app/Platform.h"
+#include "content/ArtPreview.h"
 #include "content/Content.h"
+#include "content/Scenes.h"
+#include "content/VehiclePreview.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Application.h"
@@ -13,6 +18,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
 
@@ -25,8 +31,24 @@ GameApp::~GameApp() {
     engine_ = nullptr;
 }
 
+std::string GameApp::FirstSceneName() const {
+    if (options_.previewCar > 0 || options_.previewTraffic >= 0 || options_.previewKit)
+        return content::kVehiclePreviewSceneName;
+    // A screenshot of a plain run shows the look of a world; with --demo or --bot it shows the game.
+    if (!options_.screenshotPath.empty() && !options_.demo && !options_.bot)
+        return content::kArtPreviewSceneName;
+    return content::kMainSceneName;
+}
+
 bool GameApp::Boot() {
     engine::Log::ResetCounts();
+    const ContentFolderSearch found =
+        FindContentFolder(contentFolders_.empty() ? ContentFolderCandidates() : contentFolders_);
+    if (found.folder.empty()) {
+        engine::Log::Error(NoContentFolderMessage(found));
+        return false;
+    }
+    engine::Log::Infof("Content folder: ", found.folder);
     if (options_.seed) engine::Random::Seed(*options_.seed);
     if (!options_.dataDir.empty()) engine::Application::SetPersistentDataPath(options_.dataDir);
     engine::Application::SetHeadless(options_.headless);
@@ -43,21 +65,24 @@ bool GameApp::Boot() {
         return false;
     }
 
-    content::BootInfo boot;
-    boot.headless = options_.headless;
-    boot.demo = options_.demo;
-    boot.bot = options_.bot;
-    boot.screenshotPath = options_.screenshotPath;
-    boot.previewWorld = options_.previewWorld;
-    boot.world = options_.world;
-    boot.previewCar = options_.previewCar;
-    boot.previewTraffic = options_.previewTraffic;
-    boot.previewKit = options_.previewKit;
-    boot.previewLights = options_.previewLights;
-    boot.msaa = options_.msaa;
-    if (!content::InstallPlatform(*engine_, boot)) return false;
-    content::RegisterContent();
-    engine::SceneManager::LoadScene(content::FirstSceneName(boot));
+    PlatformOptions platform;
+    platform.headless = options_.headless;
+    platform.vsync = options_.screenshotPath.empty();
+    platform.multisamples = options_.msaa;
+    if (!InstallPlatform(*engine_, platform)) return false;
+
+    content::ContentOptions content;
+    content.folder = found.folder;
+    // Until the race is playable, the windowed game (and --demo) shows the attract drive.
+    content.demoDrive = options_.demo || (!options_.headless && !options_.bot);
+    content.world = options_.world;
+    content.previewWorld = options_.previewWorld;
+    content.previewCar = options_.previewCar;
+    content.previewTraffic = options_.previewTraffic;
+    content.previewKit = options_.previewKit;
+    content.previewLights = options_.previewLights;
+    content::RegisterContent(content);
+    engine::SceneManager::LoadScene(FirstSceneName());
     simulatedStart_ = engine::Time::RealtimeSinceStartup();
     return true;
 }
@@ -72,7 +97,9 @@ void GameApp::Run() {
     else
         while (engine_->Frame()) {
         }
-    content::AfterRun(*engine_);
+    if (!options_.screenshotPath.empty())
+        if (auto* r = engine_->GetSubsystem<engine::RenderSystem>())
+            r->WriteScreenshot(options_.screenshotPath);
     wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 

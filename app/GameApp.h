@@ -1,5 +1,8 @@
 #pragma once
 // Boots the game (headless or windowed), runs it and writes the run report.
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
@@ -17,8 +20,13 @@ public:
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
 
-    // Creates the engine and its subsystems and loads the first scene.
+    // Finds the content folder (false, with an error naming every folder looked at, when there is
+    // none), creates the engine and its subsystems and loads the first scene.
     bool Boot();
+    // Where Boot looks for the content folder (tools and tests); by default ContentFolderCandidates().
+    void SetContentFolderCandidates(std::vector<std::string> folders) {
+        contentFolders_ = std::move(folders);
+    }
     // Runs until the requested seconds have passed or the window is closed.
     void Run();
     nlohmann::json Report() const;
@@ -28,10 +36,14 @@ public:
     const Options& GetOptions() const { return options_; }
 
 private:
+    // The art or vehicle preview when the options ask for one, else the main scene.
+    std::string FirstSceneName() const;
+
     Options options_;
     engine::Engine* engine_ = nullptr;
     double wallSeconds_ = 0;
     double simulatedStart_ = 0;
+    std::vector<std::string> contentFolders_;
 };
 
 }  // namespace app

@@ -22,24 +22,64 @@ std::string TempStore() {
 }
 
 // What the profile writes on a car purchase: scalars, nine cars of five keys, ten world locks.
+void WriteProfile(engine::KeyValueStore& kv, int round) {
+    kv.SetInt("coins", 1000 + round);
+    kv.SetInt("pl", 3);
+    kv.SetInt("pep", round);
+    for (int car = 1; car <= 9; ++car)
+        for (const char* suffix : {"_acc", "_mspeed", "_res", "_tspeed", "_owned"})
+            kv.SetInt("Car_" + std::to_string(car) + suffix, round % 10);
+    for (int w = 0; w < 10; ++w) kv.SetInt("lot_" + std::to_string(w) + "_locked", round & 1);
+}
+
+// The cost on the frame thread: the writes and Save(), which hands them to the writer thread. The
+// commit runs outside the timing (the writer is idle when the next save comes, as in the game).
 void BM_KeyValueStoreSaveProfile(benchmark::State& state) {
     const std::string path = TempStore();
     engine::KeyValueStore kv(path);
     int round = 0;
     for (auto _ : state) {
-        ++round;
-        kv.SetInt("coins", 1000 + round);
-        kv.SetInt("pl", 3);
-        kv.SetInt("pep", round);
-        for (int car = 1; car <= 9; ++car)
-            for (const char* suffix : {"_acc", "_mspeed", "_res", "_tspeed", "_owned"})
-                kv.SetInt("Car_" + std::to_string(car) + suffix, round % 10);
-        for (int w = 0; w < 10; ++w) kv.SetInt("lot_" + std::to_string(w) + "_locked", round & 1);
+        WriteProfile(kv, ++round);
         benchmark::DoNotOptimize(kv.Save());
+        state.PauseTiming();
+        kv.Flush();
+        state.ResumeTiming();
     }
     fs::remove_all(fs::path(path).parent_path());
 }
-BENCHMARK(BM_KeyValueStoreSaveProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyValueStoreSaveProfile)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The same save waited for until its commit is on disk: what every save cost the frame before the
+// writer thread, and what a Flush() costs where the game must know the change is durable.
+void BM_KeyValueStoreSaveProfileAndWaitForCommit(benchmark::State& state) {
+    const std::string path = TempStore();
+    engine::KeyValueStore kv(path);
+    int round = 0;
+    for (auto _ : state) {
+        WriteProfile(kv, ++round);
+        kv.Save();
+        benchmark::DoNotOptimize(kv.Flush());
+    }
+    fs::remove_all(fs::path(path).parent_path());
+}
+BENCHMARK(BM_KeyValueStoreSaveProfileAndWaitForCommit)->Unit(benchmark::kMicrosecond);
+
+// A coin pickup's save (one key) on the frame thread.
+void BM_KeyValueStoreSaveOneKey(benchmark::State& state) {
+    const std::string path = TempStore();
+    engine::KeyValueStore kv(path);
+    int round = 0;
+    for (auto _ : state) {
+        kv.SetInt("coins", ++round);
+        benchmark::DoNotOptimize(kv.Save());
+        state.PauseTiming();
+        kv.Flush();
+        state.ResumeTiming();
+    }
+    fs::remove_all(fs::path(path).parent_path());
+}
+// A fixed count: the commit outside the timing is far longer than the part measured.
+BENCHMARK(BM_KeyValueStoreSaveOneKey)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_KeyValueStoreGetInt(benchmark::State& state) {
     const std::string path = TempStore();

@@ -27,6 +27,7 @@ void Report(benchmark::State& state, engine::RenderSystem* r, uint64_t allocs, i
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
     state.counters["fps"] = seconds > 0 ? static_cast<double>(frames) / seconds : 0;
+    state.counters["samples"] = r->Multisamples();
 }
 
 void RunDrive(benchmark::State& state, engine::Engine& e, engine::RenderSystem* r) {
@@ -54,7 +55,8 @@ void BM_DriveFrameNullBackend(benchmark::State& state) {
 }
 BENCHMARK(BM_DriveFrameNullBackend)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
-// Whole frames on OpenGL at 1280x720, presented (no vsync).
+// Whole frames on OpenGL at 1280x720, presented (no vsync); the second argument is the anti-aliasing
+// samples (4, the game's default, against none).
 void BM_DriveFrameOpenGL(benchmark::State& state) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     const char* display = std::getenv("DISPLAY");
@@ -71,7 +73,7 @@ void BM_DriveFrameOpenGL(benchmark::State& state) {
         }
         return;
     }
-    auto backend = engine::CreateGlRenderBackend();
+    auto backend = engine::CreateGlRenderBackend(static_cast<int>(state.range(1)));
     if (!backend) {
         state.SkipWithError("the GL renderer did not start");
         for (auto _ : state) {
@@ -82,6 +84,13 @@ void BM_DriveFrameOpenGL(benchmark::State& state) {
     auto* r = e.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
     RunDrive(state, e, r);
 }
-BENCHMARK(BM_DriveFrameOpenGL)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_DriveFrameOpenGL)
+    ->Args({0, 4})
+    ->Args({0, 0})
+    ->Args({2, 4})
+    ->Args({4, 4})
+    ->Args({4, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace

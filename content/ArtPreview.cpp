@@ -2,15 +2,16 @@
 
 #include <string>
 
-#include "content/DemoCamera.h"
 #include "content/art/Art.h"
 #include "content/art/Look.h"
+#include "content/art/VehicleArt.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiFactory.h"
+#include "game/startup/DemoCamera.h"
 
 namespace content {
 
@@ -42,7 +43,7 @@ GameObject* CreateMainCamera() {
     c->SetFieldOfView(58);
     c->SetNearClipPlane(0.5f);
     c->SetFarClipPlane(600);
-    cam->AddComponent<DemoCamera>();
+    cam->AddComponent<game::DemoCamera>();
     cam->transform()->SetPosition({0, 7.5f, -13});
     cam->transform()->LookAt(Vec3(0, 1, 16));
     return cam;
@@ -151,34 +152,34 @@ GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
     }
 
     float laneCentre0 = -kLaneWidth * 0.5f * static_cast<float>(o.lanes - 1);
+    const bool night = art::StyleForWorld(o.world).night;
     GameObject* player = GameObject::Create("PlayerCar");
     player->SetTag("Player");
     player->transform()->SetPosition({laneCentre0 + kLaneWidth * static_cast<float>(o.lanes / 2), 0, 0});
-    art::BuildCarVisual(*player, Color::Hex(0xd8261c), 0);
-    for (float x : {-0.45f, 0.45f}) {
-        engine::ParticleSystem* flame =
-            art::BuildEffect(*player, art::EffectLook::NitroFlame, {x, 0.45f, -2.3f});
-        flame->transform()->SetLocalRotation(engine::Quat::Euler(0, 180, 0));
-        flame->Play();
-    }
+    art::VehicleParts car = art::BuildPlayerCarModel(player, 1);
+    car.headlights->SetActive(night);
+    art::PlayerCarEffects fx = art::BuildPlayerCarEffects(player, car);
+    for (GameObject* flame : fx.rearNitro) flame->GetComponent<engine::ParticleSystem>()->Play();
 
-    // Traffic riding along with the player, and a police car with its lights on.
-    static const uint32_t paints[] = {0x2a6fd6, 0xf0c020, 0xe8e8e8, 0x30a050, 0x202428, 0xe07a20, 0x8040b0};
+    // Traffic riding along with the player (a few models, so the scene still batches into few
+    // draws), and a police car with its lights on.
+    static const int models[] = {0, 4, 0, 0, 4, 0, 4};
     uint32_t s = art::HashMix(o.seed + 99u);
     for (int i = 0; i < 7; ++i) {
-        GameObject* car = GameObject::Create("Traffic" + std::to_string(i));
-        car->transform()->SetParent(player->transform(), false);
+        GameObject* other = GameObject::Create("Traffic" + std::to_string(i));
+        other->transform()->SetParent(player->transform(), false);
         int lane = static_cast<int>(art::Rand01(s) * static_cast<float>(o.lanes)) % o.lanes;
         float x = laneCentre0 + kLaneWidth * static_cast<float>(lane) - player->transform()->Position().x;
-        car->transform()->SetLocalPosition(
+        other->transform()->SetLocalPosition(
             {x, 0, 14.0f + static_cast<float>(i) * 13.0f + art::RandRange(s, 0, 6)});
-        art::BuildCarVisual(*car, Color::Hex(paints[i % 7]), static_cast<uint32_t>(i));
+        art::BuildTrafficModel(other, models[i], static_cast<uint32_t>(i + 1)).headlights->SetActive(night);
     }
     GameObject* police = GameObject::Create("Police");
     police->transform()->SetParent(player->transform(), false);
     police->transform()->SetLocalPosition({-kLaneWidth, 0, 9});
-    art::BuildCarVisual(*police, Color::Hex(0xf4f4f4), 1);
-    art::BuildEffect(*police, art::EffectLook::PoliceLightRed, {0, 1.65f, -0.3f})->Play();
+    art::VehicleParts cop = art::BuildPoliceModel(police);
+    cop.headlights->SetActive(night);
+    cop.policeLights->GetComponent<engine::ParticleSystem>()->Play();
 
     if (o.world == art::kComingSoonStyle) BuildComingSoonCard();
 

@@ -1,9 +1,9 @@
 #include "content/Scenes.h"
 
 #include "content/ArtPreview.h"
-#include "content/Content.h"
-#include "content/DemoDriver.h"
+#include "content/DemoDrive.h"
 #include "content/DemoRoad.h"
+#include "content/RaceCamera.h"
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
 #include "content/audio/SoundsManSetup.h"
@@ -16,27 +16,25 @@
 
 namespace content {
 
-void RegisterScenes() {
+void RegisterScenes(bool demoDrive, int world) {
     // The main scene: the level root (target of the level-wide broadcasts) and, under it, the game's
     // core object, which makes world 0 at once; the sound manager; the main camera.
-    engine::SceneManager::Register(kMainSceneName, [](engine::Scene&) {
+    engine::SceneManager::Register(kMainSceneName, [demoDrive, world](engine::Scene&) {
         auto* root = engine::GameObject::Create("LevelRoot");
         auto* level = root->AddComponent<game::LevelRoot>();
         // The grid covers the road's first kilometres; whatever lies beyond sits in its root cell.
         level->worldBoundsMin = {-256, -64, -256};
         level->worldBoundsMax = {256, 64, 4096};
         // The demo car exists before the world, whose track generator looks up the car tagged "Player".
-        // Until the race is playable, the windowed game shows the demo drive as well.
-        const BootInfo& boot = Boot();
-        if (boot.demo || (!boot.headless && !boot.bot)) BuildDemoDrive();
+        if (demoDrive) BuildDemoDrive();
 
         auto* core = engine::GameObject::Create("GameCore");
         core->transform()->SetParent(root->transform(), false);
         auto* gameCore = core->AddComponent<game::GameCore>();
         gameCore->gameWorldTemplate = engine::PrefabRegistry::Get(kGameWorldPrefabName);
-        gameCore->startWorld = boot.world;
+        gameCore->startWorld = world;
         // The attract drive runs on the road of a race: spawner, pools and the first traffic.
-        if (boot.demo) BuildDemoRoad(root->transform());
+        if (demoDrive) BuildDemoRoad(root->transform());
         // The profile is read when the core object is made and written when the game is put away.
         core->AddComponent<game::ProfileKeeper>();
         // Fuel refills on the wall clock, also counting the time the game was closed.
@@ -44,8 +42,9 @@ void RegisterScenes() {
 
         // The sound manager, under the level root so that it hears the level's pause and resume.
         MakeSoundsMan(root->transform());
-        art::ApplyWorldLighting(boot.world);
-        CreateMainCamera();
+        art::ApplyWorldLighting(world);
+        engine::GameObject* camera = CreateMainCamera();
+        if (demoDrive && camera) MakeChaseCamera(*camera);
     });
 }
 

@@ -4,6 +4,8 @@ namespace content {
 
 inline constexpr const char* kMainSceneName = "MainNGameplay";
 
-void RegisterScenes();
+// `demoDrive`: the main scene carries the attract drive (with the road of a race: traffic, pickups);
+// `world`: the world it starts in.
+void RegisterScenes(bool demoDrive, int world = 0);
 
 }  // namespace content

@@ -6,13 +6,13 @@
 #include <map>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "content/Content.h"
 #include "content/art/Art.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
+#include "game/core/DataReader.h"
 #include "game/track/EndlessBlockLink.h"
 #include "game/track/EndlessObject.h"
 #include "game/track/GameSetup.h"
@@ -21,8 +21,6 @@
 
 namespace content {
 
-using nlohmann::json;
-
 namespace {
 
 std::vector<BlockDef>& Registered() {
@@ -30,53 +28,50 @@ std::vector<BlockDef>& Registered() {
     return r;
 }
 
-struct Problem {
-    std::string text;
-};
+using game::DataReader;
+using game::FieldPath;
+using game::IndexPath;
+using game::Json;
+using game::Range;
 
-float Num(const json& j, const char* key, float def) {
-    if (!j.contains(key)) return def;
-    if (!j[key].is_number()) throw Problem{std::string("'") + key + "' must be a number"};
-    return j[key].get<float>();
+// What a block file may hold. A road wider than 200 m, a block longer than a kilometre or a row of
+// scenery every few centimetres is a typo, and would make the game build without end.
+constexpr Range<int> kWorldIndex{0, game::GameSetup::MAX_WORLDS - 1};
+constexpr Range<double> kWidth{1, 200};
+constexpr Range<double> kLength{1, 1000};
+constexpr Range<int> kMarks{1, 100};
+constexpr Range<int> kDifficulty{0, 1000};
+constexpr Range<double> kSize{0.01, 200};
+constexpr Range<double> kEvery{2, 1000};
+constexpr Range<double> kOffset{0, 500};
+constexpr Range<double> kSideways{-500, 500};
+constexpr size_t kMaxLayers = 32;
+
+// Reads `key` of `object` with `read` when it is there; an absent key keeps the default.
+template <typename Read>
+void Optional(const Json& object, const char* key, const std::string& path, Read read) {
+    auto it = object.find(key);
+    if (it != object.end()) read(*it, FieldPath(path, key));
 }
 
-std::string Text(const json& j, const char* key, const std::string& def) {
-    if (!j.contains(key)) return def;
-    if (!j[key].is_string()) throw Problem{std::string("'") + key + "' must be a text"};
-    return j[key].get<std::string>();
+void ReadNames(DataReader& r, const Json& v, const std::string& path, std::vector<std::string>& out) {
+    game::ReadArray(
+        r, v, path, out,
+        [](DataReader& rr, const Json& e, const std::string& ep, std::string& n) { rr.Name(e, ep, n); });
 }
 
-engine::Vec3 Size(const json& j) {
-    if (!j.contains("size")) return {1, 1, 1};
-    const json& s = j["size"];
-    if (!s.is_array() || s.size() != 3 || !s[0].is_number() || !s[1].is_number() || !s[2].is_number())
-        throw Problem{"'size' must be three numbers"};
-    engine::Vec3 v{s[0].get<float>(), s[1].get<float>(), s[2].get<float>()};
-    if (v.x <= 0 || v.y <= 0 || v.z <= 0) throw Problem{"'size' must be positive"};
+engine::Vec3 ReadSize(DataReader& r, const Json& item, const std::string& path) {
+    engine::Vec3 v{1, 1, 1};
+    Optional(item, "size", path, [&](const Json& s, const std::string& p) {
+        if (!s.is_array() || s.size() != 3) {
+            r.Mismatch(p, "three numbers", s);
+            return;
+        }
+        r.Float(s[0], IndexPath(p, 0), v.x, kSize);
+        r.Float(s[1], IndexPath(p, 1), v.y, kSize);
+        r.Float(s[2], IndexPath(p, 2), v.z, kSize);
+    });
     return v;
-}
-
-std::vector<std::string> Names(const json& j, const char* key) {
-    std::vector<std::string> out;
-    if (!j.contains(key)) return out;
-    if (!j[key].is_array()) throw Problem{std::string("'") + key + "' must be a list of block names"};
-    for (const auto& n : j[key]) {
-        if (!n.is_string()) throw Problem{std::string("'") + key + "' must be a list of block names"};
-        out.push_back(n.get<std::string>());
-    }
-    return out;
-}
-
-template <typename E, size_t N>
-E Enum(const json& j, const char* key, E def, const char* const (&names)[N]) {
-    if (!j.contains(key)) return def;
-    if (!j[key].is_string()) throw Problem{std::string("'") + key + "' must be a text"};
-    std::string v = j[key].get<std::string>();
-    for (size_t i = 0; i < N; ++i)
-        if (v == names[i]) return static_cast<E>(i);
-    std::string all;
-    for (size_t i = 0; i < N; ++i) all += (i ? ", " : "") + std::string(names[i]);
-    throw Problem{std::string("'") + key + "' is '" + v + "', expected one of " + all};
 }
 
 // The road of a world is painted with that world's lanes.
@@ -93,140 +88,214 @@ uint32_t Hash(const std::string& s, uint32_t salt) {
     return h;
 }
 
-BlockDef ParseBlock(const json& b, int worldIndex, float width, const std::string& file) {
-    if (!b.is_object()) throw Problem{"a block must be an object"};
-    BlockDef d;
-    d.file = file;
-    d.worldIndex = worldIndex;
-    d.width = width;
-    d.name = Text(b, "name", "");
-    if (d.name.empty()) throw Problem{"a block needs a 'name'"};
-    d.length = Num(b, "length", 50);
-    if (d.length <= 0) throw Problem{"'length' must be above 0"};
-    float marks = Num(b, "marks", std::max(1.0f, std::floor(d.length / 25.0f)));
-    if (marks < 1 || marks != std::floor(marks))
-        throw Problem{"'marks' must be a whole number of at least 1"};
-    d.marks = static_cast<int>(marks);
+void ReadLayers(DataReader& r, const Json& v, const std::string& path, BlockDef& d) {
+    if (!v.is_array()) {
+        r.Mismatch(path, "a list of layers", v);
+        return;
+    }
+    if (v.size() > kMaxLayers) {
+        r.Error(path, "a block has at most " + std::to_string(kMaxLayers) + " layers, found " +
+                          std::to_string(v.size()) + "; " + r.Consequence(""));
+        return;
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+        const std::string lp = IndexPath(path, i);
+        if (!r.ExpectObject(v[i], lp)) continue;
+        r.WarnUnknownFields(v[i], lp, {"name", "diffMin", "diffMax"});
+        game::EndlessBlock::Layer layer;
+        Optional(v[i], "name", lp, [&](const Json& e, const std::string& p) { r.Name(e, p, layer.name); });
+        Optional(v[i], "diffMin", lp,
+                 [&](const Json& e, const std::string& p) { r.Int(e, p, layer.diffMin, kDifficulty); });
+        Optional(v[i], "diffMax", lp,
+                 [&](const Json& e, const std::string& p) { r.Int(e, p, layer.diffMax, kDifficulty); });
+        if (layer.diffMin > layer.diffMax)
+            r.Error(FieldPath(lp, "diffMin"),
+                    "layer '" + layer.name + "' has diffMin above diffMax; " + r.Consequence(""));
+        d.layers.push_back(layer);
+    }
+}
+
+void ReadExits(DataReader& r, const Json& b, const std::string& path, BlockDef& d) {
+    const std::string ep = FieldPath(path, "exits");
+    auto it = b.find("exits");
+    if (it == b.end() || !it->is_array() || it->empty()) {
+        r.Error(ep, "a block needs at least one exit in 'exits'; " + r.Consequence(""));
+        return;
+    }
+    if (it->size() > 1) {
+        r.Error(ep,
+                "blocks of this kind have one exit (forks are not authored in data); " + r.Consequence(""));
+        return;
+    }
+    const Json& e = (*it)[0];
+    const std::string xp = IndexPath(ep, 0);
+    if (!r.ExpectObject(e, xp)) return;
+    r.WarnUnknownFields(e, xp, {"whiteList", "blackList"});
+    ExitDef exit;
+    Optional(e, "whiteList", xp,
+             [&](const Json& v, const std::string& p) { ReadNames(r, v, p, exit.whiteList); });
+    Optional(e, "blackList", xp,
+             [&](const Json& v, const std::string& p) { ReadNames(r, v, p, exit.blackList); });
+    d.exits.push_back(std::move(exit));
+}
+
+// One scenery item, or a row of them along the road.
+void ReadScenery(DataReader& r, const Json& item, const std::string& path, BlockDef& d, uint32_t& n) {
+    if (!r.ExpectObject(item, path)) return;
+    const int before = r.ErrorCount();
+    r.WarnUnknownFields(item, path,
+                        {"kind", "size", "layers", "every", "start", "offset", "sides", "x", "z"});
+    std::string kind;
+    auto kindIt = item.find("kind");
+    if (kindIt == item.end())
+        r.Error(FieldPath(path, "kind"), "a scenery item needs a 'kind'; " + r.Consequence(""));
+    else
+        r.Name(*kindIt, FieldPath(path, "kind"), kind);
+    const engine::Vec3 size = ReadSize(r, item, path);
+    int mask = 0;
+    Optional(item, "layers", path, [&](const Json& v, const std::string& p) {
+        std::vector<std::string> names;
+        ReadNames(r, v, p, names);
+        for (size_t i = 0; i < names.size(); ++i) {
+            auto at = std::find_if(d.layers.begin(), d.layers.end(),
+                                   [&](const auto& l) { return l.name == names[i]; });
+            if (at == d.layers.end())
+                r.Error(IndexPath(p, i),
+                        "scenery names the unknown layer '" + names[i] + "'; " + r.Consequence(""));
+            else
+                mask |= 1 << static_cast<int>(at - d.layers.begin());
+        }
+    });
+    const Range<double> along{0, d.length};
+    if (item.contains("every")) {
+        // A row along the road: every `every` meters from `start`, `offset` from the centre line.
+        float every = 0, start = 0, offset = 12;
+        std::string sides = "both";
+        r.Float(item["every"], FieldPath(path, "every"), every, kEvery);
+        start = every * 0.5f;
+        Optional(item, "start", path,
+                 [&](const Json& v, const std::string& p) { r.Float(v, p, start, along); });
+        Optional(item, "offset", path,
+                 [&](const Json& v, const std::string& p) { r.Float(v, p, offset, kOffset); });
+        Optional(item, "sides", path, [&](const Json& v, const std::string& p) {
+            if (r.String(v, p, sides) && sides != "both" && sides != "left" && sides != "right")
+                r.Error(p, "'sides' is '" + sides + "', expected both, left or right; " + r.Consequence(""));
+        });
+        if (r.ErrorCount() != before) return;
+        if (offset < d.width * 0.5f + size.x * 0.5f) {
+            r.Error(FieldPath(path, "offset"), "a row of '" + kind + "' at offset " +
+                                                   game::NumberText(offset) + " stands on the road; " +
+                                                   r.Consequence(""));
+            return;
+        }
+        for (float z = start; z < d.length; z += every) {
+            if (sides != "right") d.scenery.push_back({kind, {-offset, 0, z}, size, mask, Hash(d.name, n++)});
+            if (sides != "left") d.scenery.push_back({kind, {offset, 0, z}, size, mask, Hash(d.name, n++)});
+        }
+    } else {
+        engine::Vec3 p{0, 0, 0};
+        Optional(item, "x", path,
+                 [&](const Json& v, const std::string& fp) { r.Float(v, fp, p.x, kSideways); });
+        Optional(item, "z", path, [&](const Json& v, const std::string& fp) { r.Float(v, fp, p.z, along); });
+        if (r.ErrorCount() != before) return;
+        if (std::fabs(p.x) < d.width * 0.5f + size.x * 0.5f) {
+            r.Error(FieldPath(path, "x"), "scenery '" + kind + "' at x " + game::NumberText(p.x) +
+                                              " stands on the road; " + r.Consequence(""));
+            return;
+        }
+        d.scenery.push_back({kind, p, size, mask, Hash(d.name, n++)});
+    }
+}
+
+// One block; false (with every problem logged) when it is to be left out.
+bool ReadBlock(DataReader& r, const Json& b, const std::string& path, BlockDef& d) {
+    DataReader::LeaveOutScope unnamed(r, "the block");
+    if (!r.ExpectObject(b, path)) return false;
+    auto nameIt = b.find("name");
+    if (nameIt == b.end()) {
+        r.Error(FieldPath(path, "name"), "a block needs a name; " + r.Consequence(""));
+        return false;
+    }
+    if (!r.Name(*nameIt, FieldPath(path, "name"), d.name)) return false;
+    DataReader::LeaveOutScope scope(r, "the block '" + d.name + "'");
+    const int before = r.ErrorCount();
+    r.WarnUnknownFields(b, path,
+                        {"name", "length", "marks", "frequency", "cacheSize", "excludeFromRelax", "layers",
+                         "exits", "scenery"});
+    Optional(b, "length", path,
+             [&](const Json& v, const std::string& p) { r.Float(v, p, d.length, kLength); });
+    d.marks = std::max(1, static_cast<int>(std::floor(d.length / 25.0f)));
+    Optional(b, "marks", path, [&](const Json& v, const std::string& p) { r.Int(v, p, d.marks, kMarks); });
     static const char* const freq[] = {"Lowest", "Low", "Medium", "High", "Highest"};
     static const char* const cache[] = {"Small", "Medium", "Big"};
-    d.frequency = Enum(b, "frequency", game::EndlessBlock::Frequency::Medium, freq);
-    d.cacheSize = Enum(b, "cacheSize", game::EndlessBlock::CacheSize::Small, cache);
-    if (b.contains("excludeFromRelax")) {
-        if (!b["excludeFromRelax"].is_boolean()) throw Problem{"'excludeFromRelax' must be true or false"};
-        d.excludeFromRelax = b["excludeFromRelax"].get<bool>();
-    }
-    if (b.contains("layers")) {
-        if (!b["layers"].is_array()) throw Problem{"'layers' must be a list"};
-        for (const auto& l : b["layers"]) {
-            if (!l.is_object()) throw Problem{"a layer must be an object"};
-            game::EndlessBlock::Layer layer;
-            layer.name = Text(l, "name", "Layer");
-            layer.diffMin = static_cast<int>(Num(l, "diffMin", 1));
-            layer.diffMax = static_cast<int>(Num(l, "diffMax", 100));
-            if (layer.diffMin > layer.diffMax)
-                throw Problem{"layer '" + layer.name + "' has diffMin above diffMax"};
-            d.layers.push_back(layer);
+    Optional(b, "frequency", path,
+             [&](const Json& v, const std::string& p) { r.Enum(v, p, d.frequency, freq); });
+    Optional(b, "cacheSize", path,
+             [&](const Json& v, const std::string& p) { r.Enum(v, p, d.cacheSize, cache); });
+    Optional(b, "excludeFromRelax", path,
+             [&](const Json& v, const std::string& p) { r.Bool(v, p, d.excludeFromRelax); });
+    Optional(b, "layers", path, [&](const Json& v, const std::string& p) { ReadLayers(r, v, p, d); });
+    ReadExits(r, b, path, d);
+    if (r.ErrorCount() != before) return false;  // the scenery is placed along a sound block only
+    Optional(b, "scenery", path, [&](const Json& v, const std::string& p) {
+        if (!v.is_array()) {
+            r.Mismatch(p, "a list of scenery items", v);
+            return;
         }
-        if (d.layers.size() > 32) throw Problem{"a block has at most 32 layers"};
-    }
-    if (!b.contains("exits") || !b["exits"].is_array() || b["exits"].empty())
-        throw Problem{"a block needs at least one exit in 'exits'"};
-    if (b["exits"].size() > 1)
-        throw Problem{"blocks of this kind have one exit (forks are not authored in data)"};
-    for (const auto& e : b["exits"]) {
-        if (!e.is_object()) throw Problem{"an exit must be an object"};
-        d.exits.push_back({Names(e, "whiteList"), Names(e, "blackList")});
-    }
-    auto layerMask = [&](const json& item) {
-        std::vector<std::string> names = Names(item, "layers");
-        int mask = 0;
-        for (const auto& n : names) {
-            auto it =
-                std::find_if(d.layers.begin(), d.layers.end(), [&](const auto& l) { return l.name == n; });
-            if (it == d.layers.end()) throw Problem{"scenery names the unknown layer '" + n + "'"};
-            mask |= 1 << static_cast<int>(it - d.layers.begin());
-        }
-        return mask;
-    };
-    if (b.contains("scenery")) {
-        if (!b["scenery"].is_array()) throw Problem{"'scenery' must be a list"};
         uint32_t n = 0;
-        for (const auto& item : b["scenery"]) {
-            if (!item.is_object()) throw Problem{"a scenery item must be an object"};
-            std::string kind = Text(item, "kind", "");
-            if (kind.empty()) throw Problem{"a scenery item needs a 'kind'"};
-            engine::Vec3 size = Size(item);
-            int mask = layerMask(item);
-            if (item.contains("every")) {
-                // A row along the road: every `every` meters from `start`, `offset` from the centre line.
-                float every = Num(item, "every", 0);
-                if (every <= 0) throw Problem{"'every' of a scenery row must be above 0"};
-                float start = Num(item, "start", every * 0.5f);
-                float offset = Num(item, "offset", 12);
-                std::string sides = Text(item, "sides", "both");
-                if (sides != "both" && sides != "left" && sides != "right")
-                    throw Problem{"'sides' is '" + sides + "', expected both, left or right"};
-                if (offset < d.width * 0.5f + size.x * 0.5f)
-                    throw Problem{"a row of '" + kind + "' at offset " + std::to_string(offset) +
-                                  " stands on the road"};
-                for (float z = start; z < d.length; z += every) {
-                    if (sides != "right")
-                        d.scenery.push_back({kind, {-offset, 0, z}, size, mask, Hash(d.name, n++)});
-                    if (sides != "left")
-                        d.scenery.push_back({kind, {offset, 0, z}, size, mask, Hash(d.name, n++)});
-                }
-            } else {
-                engine::Vec3 p{Num(item, "x", 0), 0, Num(item, "z", 0)};
-                if (std::fabs(p.x) < d.width * 0.5f + size.x * 0.5f)
-                    throw Problem{"scenery '" + kind + "' at x " + std::to_string(p.x) +
-                                  " stands on the road"};
-                d.scenery.push_back({kind, p, size, mask, Hash(d.name, n++)});
-            }
-        }
+        for (size_t i = 0; i < v.size(); ++i) ReadScenery(r, v[i], IndexPath(p, i), d, n);
+    });
+    return r.ErrorCount() == before;
+}
+
+// One ambient's blocks; a problem with the ambient itself leaves all of them out.
+void ReadAmbient(DataReader& r, const Json& a, const std::string& path, int worldIndex,
+                 const std::string& file, std::vector<BlockDef>& out) {
+    DataReader::LeaveOutScope scope(r, "the ambient");
+    if (!r.ExpectObject(a, path)) return;
+    r.WarnUnknownFields(a, path, {"prefix", "width", "blocks"});
+    float width = 17.5f;
+    bool ok = true;
+    Optional(a, "width", path,
+             [&](const Json& v, const std::string& p) { ok = r.Float(v, p, width, kWidth); });
+    auto blocks = a.find("blocks");
+    if (blocks == a.end() || !blocks->is_array()) {
+        r.Mismatch(FieldPath(path, "blocks"), "a list of blocks", blocks == a.end() ? Json() : *blocks);
+        return;
     }
-    return d;
+    if (!ok) return;
+    for (size_t i = 0; i < blocks->size(); ++i) {
+        BlockDef d;
+        d.file = file;
+        d.worldIndex = worldIndex;
+        d.width = width;
+        if (ReadBlock(r, (*blocks)[i], IndexPath(FieldPath(path, "blocks"), i), d))
+            out.push_back(std::move(d));
+    }
 }
 
 }  // namespace
 
 std::vector<BlockDef> ParseBlockFile(std::string_view text, const std::string& fileName) {
     std::vector<BlockDef> out;
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        engine::Log::Errorf("Track blocks file '", fileName, "': ", e.what());
+    DataReader r(fileName);
+    Json doc;
+    if (!r.Parse(text, doc, "no block of the file is used")) return out;
+    DataReader::LeaveOutScope scope(r, "every block of the file");
+    if (!r.ExpectObject(doc, "")) return out;
+    r.WarnUnknownFields(doc, "", {"worldIndex", "ambients"});
+    int worldIndex = 0;
+    bool ok = true;
+    Optional(doc, "worldIndex", "",
+             [&](const Json& v, const std::string& p) { ok = r.Int(v, p, worldIndex, kWorldIndex); });
+    auto ambients = doc.find("ambients");
+    if (ambients == doc.end() || !ambients->is_array()) {
+        r.Mismatch("ambients", "a list of ambients", ambients == doc.end() ? Json() : *ambients);
         return out;
     }
-    try {
-        if (!doc.is_object()) throw Problem{"the file must hold an object"};
-        int worldIndex = static_cast<int>(Num(doc, "worldIndex", 0));
-        if (!doc.contains("ambients") || !doc["ambients"].is_array())
-            throw Problem{"'ambients' must be a list"};
-        for (const auto& a : doc["ambients"]) {
-            if (!a.is_object() || !a.contains("blocks") || !a["blocks"].is_array())
-                throw Problem{"every ambient needs a 'blocks' list"};
-            float width = Num(a, "width", 17.5f);
-            if (width <= 0) throw Problem{"'width' must be above 0"};
-            size_t index = 0;
-            for (const auto& b : a["blocks"]) {
-                ++index;
-                try {
-                    out.push_back(ParseBlock(b, worldIndex, width, fileName));
-                } catch (const Problem& p) {
-                    std::string name = b.is_object() && b.contains("name") && b["name"].is_string()
-                                           ? b["name"].get<std::string>()
-                                           : "#" + std::to_string(index);
-                    engine::Log::Errorf("Track blocks file '", fileName, "': block '", name, "': ", p.text,
-                                        "; the block is left out");
-                }
-            }
-        }
-    } catch (const Problem& p) {
-        engine::Log::Errorf("Track blocks file '", fileName, "': ", p.text);
-    } catch (const json::exception& e) {
-        engine::Log::Errorf("Track blocks file '", fileName, "': ", e.what());
-    }
+    if (!ok) return out;
+    for (size_t i = 0; i < ambients->size(); ++i)
+        ReadAmbient(r, (*ambients)[i], IndexPath("ambients", i), worldIndex, fileName, out);
     return out;
 }
 
@@ -335,7 +404,7 @@ int RegisterTrackBlocks(const std::string& directory) {
 
 int RegisterTrackBlocks() {
     std::string base = engine::Application::ResourcesPath();
-    if (base.empty()) base = LANESHIFT_CONTENT_DIR;
+    if (base.empty()) base = SourceContentFolder();
     return RegisterTrackBlocks(base + "/blocks");
 }
 

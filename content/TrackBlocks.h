@@ -40,8 +40,10 @@ struct BlockDef {
     std::vector<SceneryDef> scenery;
 };
 
-// Parses one block file. Problems are logged naming the file, the block and what is wrong; a block
-// with a problem is left out, a file that is not valid JSON gives nothing. Returns the good blocks.
+// Parses one block file (through game::DataReader). Each problem is logged with the file, the field
+// path ("ambients[0].blocks[2].length"), what is wrong (for a number: its allowed range) and what is
+// left out: a block with a problem, an ambient whose own fields are wrong, or the whole file when it is
+// not valid JSON or its top level is wrong. Returns the good blocks.
 std::vector<BlockDef> ParseBlockFile(std::string_view text, const std::string& fileName);
 // Builds the block described by `def` on `root` (the prefab builder).
 void BuildBlock(engine::GameObject& root, const BlockDef& def);

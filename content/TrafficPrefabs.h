@@ -20,7 +20,11 @@ void RegisterTrafficPrefabs();
 
 // The police spawner with the game's waves, on the race controller's object (beside the spawner).
 void AddPoliceComponents(engine::GameObject& raceObject);
-// Makes a road-works obstacle slow the player's car that runs into it (a trigger box of `size`).
+// The tank's gun on a player car: `muzzleFlash` is the flash object at the tip of the barrel (its
+// forward is the firing line).
+void AddTankGun(engine::GameObject& car, engine::GameObject* muzzleFlash);
+// Makes a road-works obstacle slow the player's car that runs into it (its boxes become triggers);
+// damageLevel 0 low, 1 medium, 2 high.
 void AddRoadBlockerBehaviour(engine::GameObject& obstacle, int damageLevel);
 
 }  // namespace content

@@ -5,7 +5,7 @@
 // on the ground at their root's origin (x right, z along the road).
 #include "content/art/Look.h"
 #include "content/art/VehicleArt.h"
-#include "game/traffic/PoolTypes.h"
+#include "game/core/PoolTypes.h"
 
 namespace content::art {
 

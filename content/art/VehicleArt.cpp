@@ -67,13 +67,15 @@ int ClampCar(int carIndex) {
 }
 
 struct Materials {
-    MaterialPtr body, glow, beam;
+    MaterialPtr body, glow, headlight, beam;
 };
 const Materials& Mats() {
     static Materials m = [] {
         Materials r;
         r.body = engine::MakeMaterial("Vehicle", Color::White());
         r.glow = engine::MakeMaterial("VehicleLamps", Color::White(), engine::Material::Shader::Unlit);
+        r.headlight =
+            engine::MakeMaterial("Headlight", Color(1.0f, 1.0f, 0.94f), engine::Material::Shader::Unlit);
         r.beam = engine::MakeMaterial("HeadlightBeam", Color(0.95f, 0.92f, 0.8f, 0.42f),
                                       engine::Material::Shader::Shadow);
         r.beam->blend = engine::Material::BlendMode::Additive;
@@ -151,10 +153,14 @@ VehicleParts Assemble(GameObject* root, const kit::ModelKit& k, const char* body
         if (i < p.wheels.size()) p.wheels[i] = wheel;
     }
     if (!k.wheels.empty()) p.wheelRadius = k.wheels.front().radius;
-    if (k.headlights) {
+    if (!k.headlightBoxes.empty()) {
         p.headlights = Child(root, "Headlights", {});
         p.headlights->SetTag(game::tags::TunnelLights);
-        Draw(p.headlights, k.headlights, m.glow);
+        for (const auto& [centre, size] : k.headlightBoxes) {
+            GameObject* lamp = Child(p.headlights, "Lamp", centre);
+            lamp->transform()->SetLocalScale(size);
+            Draw(lamp, engine::meshes::UnitBox(), m.headlight);
+        }
         if (k.beamSize.x > 0) {
             GameObject* beam = Child(p.headlights, "Beam", k.beamCentre);
             beam->transform()->SetLocalScale({k.beamSize.x, 1, k.beamSize.y});
@@ -234,6 +240,8 @@ VehicleParts BuildPlayerCarModel(GameObject* root, int carIndex) {
         }();
         Draw(p.muzzleFlash, flash, Mats().glow);
         p.muzzleFlash->SetActive(false);
+        p.muzzleBlast = BuildEffect(*p.muzzle, EffectLook::MuzzleFlash)->gameObject();
+        p.muzzleBlast->SetName("MuzzleBlast");
     }
     return p;
 }

@@ -52,6 +52,7 @@ struct VehicleParts {
     engine::GameObject* turret = nullptr;       // "Turret"
     engine::GameObject* muzzle = nullptr;       // "Muzzle": tip of the barrel, forward = firing line
     engine::GameObject* muzzleFlash = nullptr;  // "MuzzleFlash" under "Muzzle": built inactive
+    engine::GameObject* muzzleBlast = nullptr;  // "MuzzleBlast" under "Muzzle": its particles, stopped
 
     // Traffic, police and road-block cars: "arrow_left" and "arrow_right" indicator lamps (built
     // inactive).

@@ -9,7 +9,6 @@ using engine::Vec3;
 
 namespace {
 const Color kHeadLens(0.92f, 0.92f, 0.82f);
-const Color kHeadBright(1.0f, 1.0f, 0.94f);
 const Color kTailLens(0.85f, 0.06f, 0.05f);
 }  // namespace
 
@@ -103,7 +102,8 @@ void PlaceCarNodes(KitBuilder& k, const CarBody& c) {
 void AddHeadLamps(KitBuilder& k, float z, float y, float halfSpacing, Vec3 size) {
     for (float s : {-1.0f, 1.0f}) {
         k.lamps.AddBox({s * halfSpacing, y, z}, size, kHeadLens);
-        k.headlights.AddBox({s * halfSpacing, y, z + 0.02f}, size + Vec3(0.06f, 0.05f, 0.02f), kHeadBright);
+        k.kit.headlightBoxes.emplace_back(Vec3(s * halfSpacing, y, z + 0.02f),
+                                          size + Vec3(0.06f, 0.05f, 0.02f));
     }
     // The light on the road ahead, as a soft pool (drawn with an additive blob material).
     k.kit.beamCentre = {0, 0.07f, z + 9.0f};
@@ -132,7 +132,6 @@ ModelKit Finish(KitBuilder& k, const std::string& name) {
     ModelKit kit = std::move(k.kit);
     kit.body = k.body.Build(name + "_Body");
     if (!k.lamps.Empty()) kit.lamps = k.lamps.Build(name + "_Lamps");
-    if (!k.headlights.Empty()) kit.headlights = k.headlights.Build(name + "_Headlights");
     if (!k.turret.Empty()) kit.turret = k.turret.Build(name + "_Turret");
     Vec3 mn = kit.body->LocalBounds().Min(), mx = kit.body->LocalBounds().Max();
     if (kit.lamps) {

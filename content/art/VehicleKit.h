@@ -17,9 +17,11 @@ struct WheelSpot {
 };
 
 struct ModelKit {
-    engine::MeshPtr body;        // paint, glass and trim, vertex coloured
-    engine::MeshPtr lamps;       // lamp lenses, always lit (unlit material)
-    engine::MeshPtr headlights;  // the bright lamps of the "Headlights" object
+    engine::MeshPtr body;   // paint, glass and trim, vertex coloured
+    engine::MeshPtr lamps;  // lamp lenses, always lit (unlit material)
+    // The bright lamps of the "Headlights" object: boxes (centre, size) drawn with one shared unit box,
+    // so that the headlights of every vehicle on the road make one draw.
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> headlightBoxes;
     // The light thrown on the road ahead: a soft pool (the blob material on a unit quad) centred here.
     engine::Vec3 beamCentre;
     engine::Vec2 beamSize;
@@ -43,7 +45,7 @@ struct ModelKit {
 
 // Accumulates the meshes of one kit.
 struct KitBuilder {
-    engine::MeshBuilder body, lamps, headlights, turret;
+    engine::MeshBuilder body, lamps, turret;
     ModelKit kit;
 };
 

@@ -7,7 +7,11 @@ namespace engine {
 std::atomic<uint64_t> g_allocCount{0};
 std::atomic<bool> g_allocHooksInstalled{false};
 
-bool AllocCounter::Installed() { return g_allocHooksInstalled.load(std::memory_order_relaxed); }
-uint64_t AllocCounter::Count() { return g_allocCount.load(std::memory_order_relaxed); }
+bool AllocCounter::Installed() {
+    return g_allocHooksInstalled.load(std::memory_order_relaxed);
+}
+uint64_t AllocCounter::Count() {
+    return g_allocCount.load(std::memory_order_relaxed);
+}
 
 }  // namespace engine

@@ -166,26 +166,4 @@ private:
     bool appFocused_ = true;
 };
 
-template <typename T>
-T* FindObjectOfType(bool includeInactive) {
-    Engine* e = Engine::Current();
-    if (!e) return nullptr;
-    for (const auto& go : e->Objects()) {
-        if (go->IsDestroyed() || (!includeInactive && !go->ActiveInHierarchy())) continue;
-        if (T* t = go->GetComponent<T>()) return t;
-    }
-    return nullptr;
-}
-template <typename T>
-std::vector<T*> FindObjectsOfType(bool includeInactive) {
-    std::vector<T*> out;
-    Engine* e = Engine::Current();
-    if (!e) return out;
-    for (const auto& go : e->Objects()) {
-        if (go->IsDestroyed() || (!includeInactive && !go->ActiveInHierarchy())) continue;
-        go->GetComponents(out);
-    }
-    return out;
-}
-
 }  // namespace engine

@@ -4,7 +4,7 @@
 // header does not pull SDL into its includers).
 namespace engine::input {
 
-void InitSdlInput();      // after SDL_Init: opens game controllers already plugged in
+void InitSdlInput();  // after SDL_Init: opens game controllers already plugged in
 void HandleSdlEvent(const void* sdlEvent);
 void ShutdownSdlInput();
 

@@ -64,23 +64,6 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
     return a.body != nullptr || b.body != nullptr;
 }
 
-Collider* PhysicsWorld::Impl::ResolveCollider(const btCollisionObject* o, int index) const {
-    auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
-    if (!tag) return nullptr;
-    if (tag->kind == ObjTag::kCollider) return static_cast<const ColliderEntry*>(tag)->col;
-    auto* be = static_cast<const BodyEntry*>(tag);
-    if (be->noSolid) return nullptr;
-    if (be->body->getCollisionShape() != be->compound.get()) return be->solids[0]->col;
-    if (index >= 0 && static_cast<size_t>(index) < be->solids.size())
-        return be->solids[static_cast<size_t>(index)]->col;
-    return nullptr;
-}
-
-Rigidbody* PhysicsWorld::Impl::BodyOf(const Collider* c) const {
-    if (!c->entry_ || !c->entry_->body) return nullptr;
-    return c->entry_->body->rb;
-}
-
 struct PhysicsWorld::Impl::RayFilter : btCollisionWorld::RayResultCallback {
     int mask = -1;
     bool hitTriggers = true;

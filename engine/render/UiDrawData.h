@@ -23,7 +23,7 @@ struct UiTexture {
 };
 
 struct UiVertex {
-    Vec2 pos;   // pixels
+    Vec2 pos;  // pixels
     Vec2 uv;
     Color color;
 };

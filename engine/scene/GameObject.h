@@ -149,11 +149,32 @@ std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
 
+// Every object of the running engine in creation order (destroyed ones until the end of the frame),
+// or null when no engine runs.
+const std::vector<std::unique_ptr<GameObject>>* AllObjects();
+
 // The first live component of type T on an active object, in creation order.
 template <typename T>
-T* FindObjectOfType(bool includeInactive = false);
+T* FindObjectOfType(bool includeInactive = false) {
+    const auto* objects = AllObjects();
+    if (!objects) return nullptr;
+    for (const auto& go : *objects) {
+        if (go->IsDestroyed() || (!includeInactive && !go->ActiveInHierarchy())) continue;
+        if (T* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
 template <typename T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    const auto* objects = AllObjects();
+    if (!objects) return out;
+    for (const auto& go : *objects) {
+        if (go->IsDestroyed() || (!includeInactive && !go->ActiveInHierarchy())) continue;
+        go->GetComponents(out);
+    }
+    return out;
+}
 
 // Layers by name (0..31) and masks. "Default" 0, "TransparentFX" 1, "Ignore Raycast" 2, "Water" 4,
 // "UI" 5 are built in; the game names the others at start-up.

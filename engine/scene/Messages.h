@@ -86,7 +86,6 @@ private:
     const std::type_info* type_ = nullptr;
 };
 
-
 template <typename P>
 decltype(auto) MessageArg::As(bool& ok) const {
     using D = std::remove_cvref_t<P>;
@@ -195,25 +194,27 @@ int BroadcastMessage(GameObject* target, MessageId name, const MessageArg& arg =
 }  // namespace engine
 
 // Declares the message table of a component class (inside the class body).
-#define LS_DECLARE_MESSAGES(Class)                                                          \
-public:                                                                                     \
-    static const ::engine::MessageTable& StaticMessageTable();                              \
-    const ::engine::MessageTable* Messages() const override { return &StaticMessageTable(); } \
-                                                                                            \
-private:                                                                                    \
-    static void RegisterMessages(::engine::MessageTableBuilder<Class>& t);                  \
-                                                                                            \
+#define LS_DECLARE_MESSAGES(Class)                                         \
+public:                                                                    \
+    static const ::engine::MessageTable& StaticMessageTable();             \
+    const ::engine::MessageTable* Messages() const override {              \
+        return &StaticMessageTable();                                      \
+    }                                                                      \
+                                                                           \
+private:                                                                   \
+    static void RegisterMessages(::engine::MessageTableBuilder<Class>& t); \
+                                                                           \
 public:
 
 // Defines it (in the source file), followed by a block of t.On("Name", &Class::Handler) lines.
-#define LS_DEFINE_MESSAGES(Class, Base)                                                 \
-    const ::engine::MessageTable& Class::StaticMessageTable() {                         \
-        static const ::engine::MessageTable table = [] {                                \
-            ::engine::MessageTable tb(&Base::StaticMessageTable());                     \
-            ::engine::MessageTableBuilder<Class> b(tb);                                 \
-            RegisterMessages(b);                                                        \
-            return tb;                                                                  \
-        }();                                                                            \
-        return table;                                                                   \
-    }                                                                                   \
+#define LS_DEFINE_MESSAGES(Class, Base)                             \
+    const ::engine::MessageTable& Class::StaticMessageTable() {     \
+        static const ::engine::MessageTable table = [] {            \
+            ::engine::MessageTable tb(&Base::StaticMessageTable()); \
+            ::engine::MessageTableBuilder<Class> b(tb);             \
+            RegisterMessages(b);                                    \
+            return tb;                                              \
+        }();                                                        \
+        return table;                                               \
+    }                                                               \
     void Class::RegisterMessages([[maybe_unused]] ::engine::MessageTableBuilder<Class>& t)

@@ -23,14 +23,14 @@ struct RoutineEntry;
 class AsyncOperation;
 
 enum class RoutineWait {
-    Running,       // executing right now
-    NextFrame,     // resume after Update of a later frame
-    EndOfFrame,    // resume at the end of this frame
-    Seconds,       // game time reached `until`
-    Realtime,      // real time reached `until`
-    Until,         // predicate true
-    While,         // predicate false
-    FixedUpdate,   // after the next physics step
+    Running,      // executing right now
+    NextFrame,    // resume after Update of a later frame
+    EndOfFrame,   // resume at the end of this frame
+    Seconds,      // game time reached `until`
+    Realtime,     // real time reached `until`
+    Until,        // predicate true
+    While,        // predicate false
+    FixedUpdate,  // after the next physics step
     Done,
 };
 
@@ -40,7 +40,9 @@ public:
         RoutineEntry* entry = nullptr;
         std::coroutine_handle<> continuation;  // the routine awaiting this one, if nested
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -98,17 +100,23 @@ double RealTimeNow();
 
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) { detail::SetWait(h, RoutineWait::NextFrame); }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+        detail::SetWait(h, RoutineWait::NextFrame);
+    }
     void await_resume() const noexcept {}
 };
 struct EndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) { detail::SetWait(h, RoutineWait::EndOfFrame); }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+        detail::SetWait(h, RoutineWait::EndOfFrame);
+    }
     void await_resume() const noexcept {}
 };
 struct WaitForFixedUpdate {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<Routine::promise_type> h) { detail::SetWait(h, RoutineWait::FixedUpdate); }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+        detail::SetWait(h, RoutineWait::FixedUpdate);
+    }
     void await_resume() const noexcept {}
 };
 struct WaitForSeconds {

@@ -89,6 +89,8 @@ public:
 private:
     struct MemoryOnlyTag {};
     KeyValueStore(std::string path, MemoryOnlyTag);
+    // Forgets the writes not handed to Save().
+    void DiscardUnsaved();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

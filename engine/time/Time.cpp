@@ -2,9 +2,15 @@
 
 namespace engine {
 
-float Time::DeltaTime() { return inFixed_ ? fixedDelta_ : delta_; }
-double Time::ElapsedTime() { return inFixed_ ? fixedTime_ : time_; }
-void Time::SetFixedDeltaTime(float dt) { fixedDelta_ = dt > 1e-4f ? dt : 1e-4f; }
+float Time::DeltaTime() {
+    return inFixed_ ? fixedDelta_ : delta_;
+}
+double Time::ElapsedTime() {
+    return inFixed_ ? fixedTime_ : time_;
+}
+void Time::SetFixedDeltaTime(float dt) {
+    fixedDelta_ = dt > 1e-4f ? dt : 1e-4f;
+}
 
 void Time::ResetForTests() {
     delta_ = unscaledDelta_ = 0;

@@ -8,6 +8,8 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
 #include "game/core/TimeManager.h"
+#include "game/core/messages/RaceMessages.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/LevelRoot.h"
 
 namespace game {
@@ -15,9 +17,9 @@ namespace game {
 using engine::AudioSource;
 
 LS_DEFINE_MESSAGES(SoundsMan, engine::Behaviour) {
-    t.On("OnPause", &SoundsMan::OnPause);
-    t.On("OnResume", &SoundsMan::OnResume);
-    t.On("PlayerIsDead", &SoundsMan::PlayerIsDead);
+    t.On(msg::OnPause, &SoundsMan::OnPause);
+    t.On(msg::OnResume, &SoundsMan::OnResume);
+    t.On(msg::PlayerIsDead, &SoundsMan::PlayerIsDead);
 }
 
 // ---- creation -----------------------------------------------------------------------------------

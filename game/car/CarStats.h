@@ -1,8 +1,6 @@
 #pragma once
-// Where the car reads and writes its share of the player's profile: the stat levels of its per-car
-// record, the draft speed model switch and the distance of the last finished run. Every read of the
-// profile by the car goes through these functions, so that the profile's own store is the one place to
-// change when it takes over.
+// The car's share of the player's profile: the stat levels of its per-car record, the draft speed
+// model switch and the distance of the last finished run.
 #include "game/car/PlayerDynamics.h"
 
 namespace game {
@@ -14,12 +12,12 @@ struct CarStatLevels {
     int nitroSpeed = 1;
 };
 
-// The car's four stat levels, each raised to at least 1 and at most 10. Without a stored profile record
-// they are the levels the car template comes with.
+// The car's four stat levels from its profile record, each raised to at least 1 (a level below 1 is
+// stored as 1). Before the profile is loaded, or for a car without a record, they are the levels the
+// car template comes with.
 CarStatLevels ReadCarStatLevels(CarId id, const PlayerGameData& authored);
 // Whether the alternative draft speed model is on (the profile's "alt_backwash" switch, off by default).
 bool AltBackwashActive();
-void SetAltBackwashActive(bool active);
 // The distance of the last finished run in meters (kept for the run summary, never stored).
 int BestMeters();
 void SetBestMeters(int meters);

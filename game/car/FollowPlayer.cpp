@@ -54,6 +54,7 @@ void FollowPlayer::FindPlayer() {
 }
 
 void FollowPlayer::Start() {
+    if (started_) return;  // the follow state may have started it already
     if (!player) FindPlayer();
     if (player && !kinematics) kinematics = player->GetComponent<PlayerDynamics>();
     defaultSourceOffset = lastSourceOffset = goalSourceOffset = sourceOffset;

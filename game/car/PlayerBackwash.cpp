@@ -52,9 +52,12 @@ void PlayerBackwash::Awake() {
 
 void PlayerBackwash::Start() {
     isInDraft = false;
-    if (engine::GameObject* player = engine::GameObject::FindWithTag(tags::Player))
-        kinematics = player->GetComponent<PlayerDynamics>();
-    if (!kinematics) kinematics = GetComponent<PlayerDynamics>();
+    // The car's own driving model; the player's car only when this component sits elsewhere (during a
+    // car swap two cars can carry the "Player" tag for a moment).
+    kinematics = GetComponent<PlayerDynamics>();
+    if (!kinematics)
+        if (engine::GameObject* player = engine::GameObject::FindWithTag(tags::Player))
+            kinematics = player->GetComponent<PlayerDynamics>();
     ActivateDraftParticles(!(kinematics && kinematics->isStopping));
     waitForDraftTimer = waitForDraftDuration;
 }

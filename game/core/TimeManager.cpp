@@ -7,11 +7,12 @@
 #include "engine/scene/Messages.h"
 #include "engine/scene/Scene.h"
 #include "game/core/LevelHub.h"
+#include "game/core/messages/TrackMessages.h"
 
 namespace game {
 namespace {
 
-// Advances the time sources before anything else in the frame reads them.
+// Advances the time sources in the time phase: after the frame's delta, before anything reads them.
 class TimeSourceTicker final : public engine::Subsystem {
 public:
     const char* SubsystemName() const override { return "TimeSources"; }
@@ -61,13 +62,11 @@ void TimeManager::AdvanceSources() {
 }
 
 void TimeManager::OnGamePaused() {
-    static const engine::MessageId kOnPause("OnPause");
-    BroadcastToLevel(kOnPause);
+    BroadcastToLevel(msg::OnPause);
 }
 
 void TimeManager::OnGameResumed() {
-    static const engine::MessageId kOnResume("OnResume");
-    BroadcastToLevel(kOnResume);
+    BroadcastToLevel(msg::OnResume);
 }
 
 void TimeManager::OnApplicationPause(bool paused) {

@@ -1,6 +1,7 @@
 #pragma once
 // Owns the game's master clock and every other registered time source, advances them once per frame
-// (at the very start of the frame, so every reader sees the same delta), and turns application pause
+// (in the frame's time phase: after the frame's delta is set, before UI events and every update, so
+// every reader sees the same delta), and turns application pause
 // and, where it applies, loss of focus into a pause of the master. It survives scene loads.
 #include <memory>
 #include <vector>
@@ -24,7 +25,7 @@ public:
     static void OnGamePaused();
     static void OnGameResumed();
 
-    // Advances every source once, in registration order. The engine calls it at the start of each frame.
+    // Advances every source once, in registration order. The engine calls it in each frame's time phase.
     void AdvanceSources();
 
     bool AppIsPaused() const { return appIsPaused; }

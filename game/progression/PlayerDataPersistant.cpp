@@ -52,7 +52,8 @@ PlayerDataPersistant::PlayerData::PlayerData(int acc, int speed, int res, int ni
 void PlayerDataPersistant::PlayerData::BuyCar() {
     owned = true;
     PlayerDataPersistant& profile = profile_ ? *profile_ : PlayerDataPersistant::Instance();
-    profile.Commit(true);
+    // A purchase is on disk before the garage shows the car as bought.
+    profile.Commit(true, true);
 }
 
 int PlayerDataPersistant::PlayerData::GetStatAmountByIndex(int i) const {
@@ -185,6 +186,7 @@ bool PlayerDataPersistant::BuyWorld(int index, int price) {
     SaveScope scope(*this);
     BuyItem(price);
     UnlockWorld(index);
+    scopeDurable_ = true;  // on disk before the map shows the world as bought
     return true;
 }
 
@@ -322,14 +324,16 @@ void PlayerDataPersistant::OnApplicationPause(bool paused) {
     }
 }
 
-void PlayerDataPersistant::Commit(bool cars) {
+void PlayerDataPersistant::Commit(bool cars, bool durable) {
     if (scopeDepth_ > 0) {
         scopeSave_ = true;
         scopeCars_ = scopeCars_ || cars;
+        scopeDurable_ = scopeDurable_ || durable;
         return;
     }
     if (cars) SaveCars();
     Save();
+    if (durable) Flush();
 }
 
 PlayerDataPersistant::SaveScope::SaveScope(PlayerDataPersistant& profile) : profile_(profile) {
@@ -338,10 +342,11 @@ PlayerDataPersistant::SaveScope::SaveScope(PlayerDataPersistant& profile) : prof
 
 PlayerDataPersistant::SaveScope::~SaveScope() {
     if (--profile_.scopeDepth_ > 0 || !profile_.scopeSave_) return;
-    const bool cars = profile_.scopeCars_;
+    const bool cars = profile_.scopeCars_, durable = profile_.scopeDurable_;
     profile_.scopeSave_ = false;
     profile_.scopeCars_ = false;
-    profile_.Commit(cars);
+    profile_.scopeDurable_ = false;
+    profile_.Commit(cars, durable);
 }
 
 }  // namespace game

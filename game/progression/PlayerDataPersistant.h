@@ -50,7 +50,8 @@ public:
         // The garage's defaults of a car (no id, not owned).
         PlayerData(int acceleration, int maxSpeed, int resistance, int nitroSpeed, int cost);
 
-        // Marks the car owned and stores the cars and the profile (SaveCars(), then Save()).
+        // Marks the car owned and stores the cars and the profile (SaveCars(), then Save()), waiting
+        // until the commit is on disk.
         void BuyCar();
         // 1: maxSpeed, 2: resistance, 3: nitroSpeed, any other index: acceleration.
         int GetStatAmountByIndex(int i) const;
@@ -132,7 +133,8 @@ public:
     bool IsWorldLockedByEnv(int env) const { return IsWorldLocked(env); }
     // Unlocks the world and stores the locks at once.
     void UnlockWorld(int index);
-    // Spends `price` and unlocks the world in one commit; false (nothing changes) when not affordable.
+    // Spends `price` and unlocks the world in one commit, on disk when it returns; false (nothing
+    // changes) when not affordable.
     bool BuyWorld(int index, int price);
 
     // ---- cars ----
@@ -185,7 +187,8 @@ private:
     void ReadWorlds();
     void WarnUnknownCarKeys();
     // Save() now, or at the end of the open scope.
-    void Commit(bool cars);
+    // With `durable`, waits until the commit is on disk (purchases).
+    void Commit(bool cars, bool durable = false);
 
     engine::KeyValueStore* store_ = nullptr;
     std::set<std::string> warnedKeys_;  // unknown car keys already reported
@@ -193,6 +196,7 @@ private:
     int scopeDepth_ = 0;
     bool scopeSave_ = false;
     bool scopeCars_ = false;
+    bool scopeDurable_ = false;
 };
 
 using PlayerData = PlayerDataPersistant::PlayerData;

@@ -4,13 +4,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/Mark.h"
 #include "game/track/TrackBranch.h"
 
 namespace game {
 
 LS_DEFINE_MESSAGES(EndlessBlock, engine::Behaviour) {
-    t.On("OnMove", &EndlessBlock::OnMove);
+    t.On(msg::OnMove, &EndlessBlock::OnMove);
 }
 
 void EndlessBlock::Awake() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/EndlessBlock.h"
 #include "game/track/Mark.h"
 #include "game/track/TrackBranch.h"
@@ -18,7 +19,7 @@ engine::GameObject* MainCameraObject() {
 }
 }  // namespace
 
-void EndlessPlayer::SendToCarAndCamera(const char* message) {
+void EndlessPlayer::SendToCarAndCamera(const engine::MessageId& message) {
     gameObject()->SendMessage(message, {}, kOptional);
     if (engine::GameObject* cam = MainCameraObject())
         if (cam != gameObject()) cam->SendMessage(message, {}, kOptional);
@@ -28,8 +29,8 @@ void EndlessPlayer::StartRunning(std::shared_ptr<BlocksBranch> firstBranch) {
     activeBranch = std::move(firstBranch);
     activeBlock = activeBranch ? activeBranch->head : nullptr;
     gameObject()->SetActive(true);
-    gameObject()->SendMessage("OnStartRunning", {}, kOptional);
-    gameObject()->SendMessage("OnBlockChanged", {}, kOptional);
+    gameObject()->SendMessage(msg::OnStartRunning, {}, kOptional);
+    gameObject()->SendMessage(msg::OnBlockChanged, {}, kOptional);
     // A new run starts on the first mark of its branch, whatever the last run left behind.
     lastTokenIndex = 0;
     lastToken = nullptr;
@@ -42,14 +43,14 @@ void EndlessPlayer::StartRunning(std::shared_ptr<BlocksBranch> firstBranch) {
     }
     if (engine::GameObject* cam = MainCameraObject())
         if (cam != gameObject()) {
-            cam->SendMessage("OnStartRunning", {}, kOptional);
-            cam->SendMessage("OnBlockChanged", {}, kOptional);
+            cam->SendMessage(msg::OnStartRunning, {}, kOptional);
+            cam->SendMessage(msg::OnBlockChanged, {}, kOptional);
         }
     sessionMeters = 0;
 }
 
 void EndlessPlayer::EndRunning() {
-    SendToCarAndCamera("OnEndRunning");
+    SendToCarAndCamera(msg::OnEndRunning);
     sessionMeters = 0;
     activeBranch.reset();
     activeBlock.reset();
@@ -93,7 +94,7 @@ void EndlessPlayer::LateUpdate() {
             if (next && next->component && next->component->firstToken.get() == token) {
                 activeBlock = nextShared;
                 ++blockChanges;
-                gameObject()->SendMessage("OnBlockChanged", {}, kOptional);
+                gameObject()->SendMessage(msg::OnBlockChanged, {}, kOptional);
             }
             token->WorldToToken(p, l, t);
             continue;
@@ -120,7 +121,7 @@ void EndlessPlayer::LateUpdate() {
         if (!token) break;
         ++branchChanges;
         token->WorldToToken(p, l, t);
-        gameObject()->SendMessage("OnBranchChanged", {}, kOptional);
+        gameObject()->SendMessage(msg::OnBranchChanged, {}, kOptional);
     }
     lastToken = token;
     if (token) {

@@ -54,7 +54,7 @@ public:
     void LateUpdate() override;
 
 private:
-    void SendToCarAndCamera(const char* message);
+    void SendToCarAndCamera(const engine::MessageId& message);
 };
 
 }  // namespace game

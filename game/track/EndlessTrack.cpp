@@ -8,6 +8,8 @@
 #include "engine/core/Random.h"
 #include "engine/time/Time.h"
 #include "game/core/Matrix4x4G.h"
+#include "game/core/messages/RaceMessages.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/EndlessBlock.h"
 #include "game/track/EndlessBlockLink.h"
 #include "game/track/EndlessObject.h"
@@ -38,9 +40,9 @@ EndlessBlock* BlockOf(engine::GameObject* go) {
 }  // namespace
 
 LS_DEFINE_MESSAGES(EndlessTrack, Singleton<EndlessTrack>) {
-    t.On("OnStartGame", &EndlessTrack::OnStartGame);
-    t.On("OnGameover", &EndlessTrack::OnGameover);
-    t.On("ChangeAmbient", &EndlessTrack::OnChangeAmbient);
+    t.On(msg::OnStartGame, &EndlessTrack::OnStartGame);
+    t.On(msg::OnGameover, &EndlessTrack::OnGameover);
+    t.On(msg::ChangeAmbient, &EndlessTrack::OnChangeAmbient);
 }
 
 std::mt19937& EndlessTrack::rng() {
@@ -347,7 +349,7 @@ void EndlessTrack::Release(engine::GameObject* go) {
     EndlessBlock* eb = BlockOf(go);
     if (!eb) return;
     eb->used = false;
-    if (go->ActiveInHierarchy()) go->BroadcastMessage("OnPopFromTrack", {}, kOptional);
+    if (go->ActiveInHierarchy()) go->BroadcastMessage(msg::OnPopFromTrack, {}, kOptional);
     go->SetActive(false);
 }
 
@@ -580,7 +582,7 @@ std::vector<std::shared_ptr<Korvex::TrackBranch>> EndlessTrack::PlaceBlock(OpenB
     } else {
         nb->activeLayer = -1;
     }
-    newBlock->BroadcastMessage("OnMove", {}, kOptional);
+    newBlock->BroadcastMessage(msg::OnMove, {}, kOptional);
     auto newBranches = nb->AddToBranch(activeBranch);
     if (relax) {
         relaxRailsLength -= nb->GetMaxEndTrackPosition() - startPos;

@@ -1,22 +1,17 @@
 #include "game/track/GameSetup.h"
 
-#include <climits>
-#include <cmath>
 #include <fstream>
-#include <functional>
-#include <limits>
 #include <sstream>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "game/core/DataReader.h"
 
 namespace game {
 namespace {
-using json = nlohmann::json;
+using json = Json;
 
 constexpr const char* kTrackIDNames[] = {"WORLD1_A", "WORLD1_B", "WORLD1_C", "WORLD1_D",
                                          "WORLD2_A", "WORLD2_B", "WORLD2_C", "WORLD2_D",
@@ -28,100 +23,24 @@ std::unique_ptr<GameSetup>& Cached() {
     return setup;
 }
 
-// ---- reading with a schema check ------------------------------------------------------------------
+// ---- reading -------------------------------------------------------------------------------------------
 
-class Reader {
-public:
-    explicit Reader(std::string file) : file_(std::move(file)) {}
+using Reader = DataReader;
 
-    void Error(const std::string& path, const std::string& what) {
-        engine::Log::Errorf(file_, ": ", path, ": ", what);
-    }
-    void Warning(const std::string& path, const std::string& what) {
-        engine::Log::Warningf(file_, ": ", path, ": ", what);
-    }
-    // A value of the wrong kind: names what was expected and what was found.
-    void Mismatch(const std::string& path, const char* expected, const json& found) {
-        Error(path,
-              std::string("expected ") + expected + ", found " + Describe(found) + "; the default is used");
-    }
-    static std::string Describe(const json& v) {
-        std::string text = v.dump();
-        if (text.size() > 40) text = text.substr(0, 37) + "...";
-        return std::string(v.type_name()) + " " + text;
-    }
-
-private:
-    std::string file_;
-};
-
-std::string Field(const std::string& path, const char* key) {
-    return path.empty() ? key : path + "." + key;
-}
-std::string Index(const std::string& path, size_t i) {
-    return path + "[" + std::to_string(i) + "]";
-}
-
-bool ReadInt(Reader& r, const json& v, const std::string& path, int& out, int min = INT_MIN,
-             int max = INT_MAX) {
-    if (!v.is_number_integer()) {
-        r.Mismatch(path, "a whole number", v);
-        return false;
-    }
-    long long x = v.is_number_unsigned()
-                      ? static_cast<long long>(std::min<unsigned long long>(
-                            v.get<unsigned long long>(), static_cast<unsigned long long>(LLONG_MAX)))
-                      : v.get<long long>();
-    if (x < min || x > max) {
-        std::ostringstream s;
-        s << "the value " << x << " is out of range";
-        if (min != INT_MIN && max != INT_MAX)
-            s << " (" << min << " to " << max << ")";
-        else if (min != INT_MIN)
-            s << " (at least " << min << ")";
-        s << "; the default " << out << " is used";
-        r.Error(path, s.str());
-        return false;
-    }
-    out = static_cast<int>(x);
-    return true;
-}
-
-bool ReadFloat(Reader& r, const json& v, const std::string& path, float& out,
-               float min = -std::numeric_limits<float>::max()) {
-    if (!v.is_number()) {
-        r.Mismatch(path, "a number", v);
-        return false;
-    }
-    double x = v.get<double>();
-    if (!std::isfinite(x) || x < min || std::fabs(x) > std::numeric_limits<float>::max()) {
-        std::ostringstream s;
-        s << "the value " << x << " is out of range (at least " << min << "); the default " << out
-          << " is used";
-        r.Error(path, s.str());
-        return false;
-    }
-    out = static_cast<float>(x);
-    return true;
-}
-
-bool ReadBool(Reader& r, const json& v, const std::string& path, bool& out) {
-    if (!v.is_boolean()) {
-        r.Mismatch(path, "true or false", v);
-        return false;
-    }
-    out = v.get<bool>();
-    return true;
-}
-
-bool ReadString(Reader& r, const json& v, const std::string& path, std::string& out) {
-    if (!v.is_string()) {
-        r.Mismatch(path, "a text", v);
-        return false;
-    }
-    out = v.get<std::string>();
-    return true;
-}
+// The ranges of the configuration's numbers. Wide enough for any sensible world, narrow enough that a
+// typo cannot make start-up allocate without end (the generator sizes its block pools from distances).
+constexpr Range<int> kPrice{0, 1'000'000'000};
+constexpr Range<int> kExperience{0, 1'000'000};
+constexpr Range<int> kLaneCount{3, 6};
+constexpr Range<int> kPoolQuantity{1, 100};
+constexpr Range<int> kRandomSetSize{1, 100};
+constexpr Range<int> kFreeFuel{0, 1000};
+constexpr Range<double> kLookAhead{0, 5000};         // minDistance, metres
+constexpr Range<double> kDeletionDistance{0, 1000};  // distForDeletion, metres
+constexpr Range<double> kRelaxInterval{0, 3600};     // seconds
+constexpr Range<double> kRunMeters{0, 10'000'000};
+constexpr Range<double> kStageMeters{1, 10'000'000};
+constexpr Range<double> kSingleAmbientMeters{-1, 10'000'000};  // -1: no single-ambient spells
 
 // A prefab name, or null for an empty slot.
 bool ReadPrefab(Reader& r, const json& v, const std::string& path, engine::PrefabPtr& out) {
@@ -137,105 +56,13 @@ bool ReadPrefab(Reader& r, const json& v, const std::string& path, engine::Prefa
     return true;
 }
 
-// An enumeration written by name (or by its number).
-template <typename E, size_t N>
-bool ReadEnum(Reader& r, const json& v, const std::string& path, E& out, const char* const (&names)[N]) {
-    auto fail = [&] {
-        std::string expected = "expected one of";
-        for (size_t i = 0; i < N; ++i) expected += std::string(i ? ", " : " ") + names[i];
-        r.Error(path, expected + "; found " + Reader::Describe(v) + "; the default " +
-                          names[static_cast<size_t>(out)] + " is used");
-        return false;
-    };
-    if (v.is_string()) {
-        for (size_t i = 0; i < N; ++i)
-            if (v.get<std::string>() == names[i]) {
-                out = static_cast<E>(i);
-                return true;
-            }
-        return fail();
-    }
-    if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < static_cast<long long>(N)) {
-        out = static_cast<E>(v.get<long long>());
-        return true;
-    }
-    return fail();
-}
-
 bool ReadTrackID(Reader& r, const json& v, const std::string& path, TrackID& out) {
-    return ReadEnum(r, v, path, out, kTrackIDNames);
+    return r.Enum(v, path, out, kTrackIDNames);
 }
 
-// An array: every element read on its own; a wrong element takes the element default.
-template <typename T, typename ReadElement>
-bool ReadArray(Reader& r, const json& v, const std::string& path, std::vector<T>& out,
-               ReadElement readElement) {
-    if (!v.is_array()) {
-        r.Mismatch(path, "an array", v);
-        return false;
-    }
-    std::vector<T> result;
-    result.reserve(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
-        T element{};
-        readElement(r, v[i], Index(path, i), element);
-        result.push_back(std::move(element));
-    }
-    out = std::move(result);
-    return true;
-}
-
-// The fields of one object, each with its reader; unknown fields are reported and skipped.
-template <typename T>
-using FieldReader = std::function<void(Reader&, const json&, const std::string&, T&)>;
-template <typename T>
-using FieldTable = std::vector<std::pair<const char*, FieldReader<T>>>;
-
-template <typename T>
-bool ReadObject(Reader& r, const json& v, const std::string& path, T& out, const FieldTable<T>& fields) {
-    if (!v.is_object()) {
-        r.Mismatch(path.empty() ? std::string("(top level)") : path, "an object", v);
-        return false;
-    }
-    for (const auto& [key, value] : v.items()) {
-        if (!key.empty() && key[0] == '_') continue;  // authors' notes
-        const FieldReader<T>* fn = nullptr;
-        for (const auto& f : fields)
-            if (key == f.first) fn = &f.second;
-        if (fn)
-            (*fn)(r, value, Field(path, key.c_str()), out);
-        else
-            r.Warning(Field(path, key.c_str()), "unknown field; it is ignored");
-    }
-    return true;
-}
-
-// Field table helpers.
-template <typename T>
-FieldReader<T> IntField(int T::*m, int min = INT_MIN, int max = INT_MAX) {
-    return [m, min, max](Reader& r, const json& v, const std::string& p, T& o) {
-        ReadInt(r, v, p, o.*m, min, max);
-    };
-}
-template <typename T>
-FieldReader<T> FloatField(float T::*m, float min = -std::numeric_limits<float>::max()) {
-    return [m, min](Reader& r, const json& v, const std::string& p, T& o) { ReadFloat(r, v, p, o.*m, min); };
-}
-template <typename T>
-FieldReader<T> StringField(std::string T::*m) {
-    return [m](Reader& r, const json& v, const std::string& p, T& o) { ReadString(r, v, p, o.*m); };
-}
 template <typename T>
 FieldReader<T> PrefabField(engine::PrefabPtr T::*m) {
     return [m](Reader& r, const json& v, const std::string& p, T& o) { ReadPrefab(r, v, p, o.*m); };
-}
-template <typename T>
-FieldReader<T> IntArrayField(std::vector<int> T::*m, int min) {
-    return [m, min](Reader& r, const json& v, const std::string& p, T& o) {
-        ReadArray(r, v, p, o.*m, [min](Reader& rr, const json& e, const std::string& ep, int& x) {
-            ReadInt(rr, e, ep, x, min);
-        });
-    };
 }
 
 // ---- the records ------------------------------------------------------------------------------------
@@ -275,12 +102,12 @@ void ReadStage(Reader& r, const json& v, const std::string& path, StageConfigura
     static const FieldTable<StageConfiguration> fields = {
         {"ambientIdList", [](Reader& rr, const json& e, const std::string& p,
                              StageConfiguration& o) { ReadArray(rr, e, p, o.ambientIdList, ReadTrackID); }},
-        {"minDurationInMeters", FloatField(&StageConfiguration::minDurationInMeters)},
-        {"maxDurationInMeters", FloatField(&StageConfiguration::maxDurationInMeters)},
+        {"minDurationInMeters", FloatField(&StageConfiguration::minDurationInMeters, kStageMeters)},
+        {"maxDurationInMeters", FloatField(&StageConfiguration::maxDurationInMeters, kStageMeters)},
         {"minSingleAmbientDurationInMeters",
-         FloatField(&StageConfiguration::minSingleAmbientDurationInMeters, -1)},
+         FloatField(&StageConfiguration::minSingleAmbientDurationInMeters, kSingleAmbientMeters)},
         {"maxSingleAmbientDurationInMeters",
-         FloatField(&StageConfiguration::maxSingleAmbientDurationInMeters, -1)},
+         FloatField(&StageConfiguration::maxSingleAmbientDurationInMeters, kSingleAmbientMeters)},
     };
     ReadObject(r, v, path, s, fields);
 }
@@ -292,12 +119,12 @@ void ReadTrackData(Reader& r, const json& v, const std::string& path, GameSetup:
                             TD& o) { ReadTrackID(rr, e, p, o.worldBlockID); }},
         {"trackDataList", [](Reader& rr, const json& e, const std::string& p,
                              TD& o) { ReadArray(rr, e, p, o.trackDataList, ReadAmbient); }},
-        {"randomSetSize", IntField(&TD::randomSetSize, 1)},
-        {"minDistance", FloatField(&TD::minDistance, 0)},
-        {"distForDeletion", FloatField(&TD::distForDeletion, 0)},
-        {"relaxDeltaTimeMin", FloatField(&TD::relaxDeltaTimeMin, 0)},
-        {"relaxDeltaTimeMax", FloatField(&TD::relaxDeltaTimeMax, 0)},
-        {"noRelaxAfterMeters", FloatField(&TD::noRelaxAfterMeters, 0)},
+        {"randomSetSize", IntField(&TD::randomSetSize, kRandomSetSize)},
+        {"minDistance", FloatField(&TD::minDistance, kLookAhead)},
+        {"distForDeletion", FloatField(&TD::distForDeletion, kDeletionDistance)},
+        {"relaxDeltaTimeMin", FloatField(&TD::relaxDeltaTimeMin, kRelaxInterval)},
+        {"relaxDeltaTimeMax", FloatField(&TD::relaxDeltaTimeMax, kRelaxInterval)},
+        {"noRelaxAfterMeters", FloatField(&TD::noRelaxAfterMeters, kRunMeters)},
         {"stageConfiguration", [](Reader& rr, const json& e, const std::string& p,
                                   TD& o) { ReadArray(rr, e, p, o.stageConfiguration, ReadStage); }},
     };
@@ -307,12 +134,12 @@ void ReadTrackData(Reader& r, const json& v, const std::string& path, GameSetup:
     GameSetup::TrackData defaults;
     GameSetup::FillDefaultValues(defaults);
     if (t.trackDataList.empty()) {
-        r.Error(Field(path, "trackDataList"),
+        r.Error(FieldPath(path, "trackDataList"),
                 "a world needs at least one ambient; the default ambient is used");
         t.trackDataList = defaults.trackDataList;
     }
     if (t.trackDataList.size() > 4) {
-        r.Error(Field(path, "trackDataList"),
+        r.Error(FieldPath(path, "trackDataList"),
                 "a world has at most four ambients; the ones after the fourth are dropped");
         t.trackDataList.resize(4);
     }
@@ -320,37 +147,37 @@ void ReadTrackData(Reader& r, const json& v, const std::string& path, GameSetup:
     for (int i = 0; i < ambients; ++i) {
         EndlessTrackData& a = t.trackDataList[static_cast<size_t>(i)];
         if (AmbientIndex(a.trackStartID) != i)
-            r.Warning(Index(Field(path, "trackDataList"), static_cast<size_t>(i)) + ".trackStartID",
+            r.Warning(IndexPath(FieldPath(path, "trackDataList"), static_cast<size_t>(i)) + ".trackStartID",
                       std::string(TrackIDName(a.trackStartID)) + " names ambient " +
                           std::to_string(AmbientIndex(a.trackStartID) + 1) +
                           " of a world but stands at position " + std::to_string(i + 1));
         if (a.blocks.empty()) a.blocks.push_back(nullptr);  // one empty slot, as a new ambient has
     }
     if (AmbientIndex(t.worldBlockID) >= ambients) {
-        r.Error(Field(path, "worldBlockID"), std::string(TrackIDName(t.worldBlockID)) +
-                                                 " names an ambient this world does not have; " +
-                                                 TrackIDName(t.trackDataList[0].trackStartID) + " is used");
+        r.Error(FieldPath(path, "worldBlockID"),
+                std::string(TrackIDName(t.worldBlockID)) + " names an ambient this world does not have; " +
+                    TrackIDName(t.trackDataList[0].trackStartID) + " is used");
         t.worldBlockID = t.trackDataList[0].trackStartID;
     }
     if (t.relaxDeltaTimeMax < t.relaxDeltaTimeMin) {
-        r.Error(Field(path, "relaxDeltaTimeMax"), "is below relaxDeltaTimeMin; the two are swapped");
+        r.Error(FieldPath(path, "relaxDeltaTimeMax"), "is below relaxDeltaTimeMin; the two are swapped");
         std::swap(t.relaxDeltaTimeMin, t.relaxDeltaTimeMax);
     }
     if (t.stageConfiguration.empty()) {
-        r.Error(Field(path, "stageConfiguration"),
+        r.Error(FieldPath(path, "stageConfiguration"),
                 "a world needs at least one stage; the default stage is used");
         t.stageConfiguration = defaults.stageConfiguration;
     }
     for (size_t s = 0; s < t.stageConfiguration.size(); ++s) {
         StageConfiguration& stage = t.stageConfiguration[s];
-        const std::string sp = Index(Field(path, "stageConfiguration"), s) + ".ambientIdList";
+        const std::string sp = IndexPath(FieldPath(path, "stageConfiguration"), s) + ".ambientIdList";
         std::vector<TrackID> kept;
         for (size_t k = 0; k < stage.ambientIdList.size(); ++k) {
             if (AmbientIndex(stage.ambientIdList[k]) < ambients)
                 kept.push_back(stage.ambientIdList[k]);
             else
-                r.Error(Index(sp, k), std::string(TrackIDName(stage.ambientIdList[k])) +
-                                          " names an ambient this world does not have; it is dropped");
+                r.Error(IndexPath(sp, k), std::string(TrackIDName(stage.ambientIdList[k])) +
+                                              " names an ambient this world does not have; it is dropped");
         }
         if (kept.empty()) {
             r.Error(sp, std::string("a stage needs at least one ambient; ") + TrackIDName(t.worldBlockID) +
@@ -380,7 +207,7 @@ void ReadPool(Reader& r, const json& v, const std::string& path, PoolData& pool)
              ReadArray(rr, e, p, o.templates, ReadPrefab);
              std::erase(o.templates, nullptr);
          }},
-        {"quantity", IntField(&PoolData::quantity, 1)},
+        {"quantity", IntField(&PoolData::quantity, kPoolQuantity)},
     };
     ReadObject(r, v, path, pool, fields);
 }
@@ -389,12 +216,12 @@ void ReadWorld(Reader& r, const json& v, const std::string& path, GameSetup::Wor
     using WI = GameSetup::WorldInfo;
     static const FieldTable<WI> fields = {
         {"worldName", StringField(&WI::worldName)},
-        {"xpNeededToUnlock", IntField(&WI::xpNeededToUnlock, 0)},
-        {"coinsNeededToUnlock", IntField(&WI::coinsNeededToUnlock, 0)},
+        {"xpNeededToUnlock", IntField(&WI::xpNeededToUnlock, kExperience)},
+        {"coinsNeededToUnlock", IntField(&WI::coinsNeededToUnlock, kPrice)},
         {"worldIcon", StringField(&WI::worldIcon)},
         {"skyboxMat", StringField(&WI::skyboxMat)},
         {"trafficDirection", [](Reader& rr, const json& e, const std::string& p,
-                                WI& o) { ReadEnum(rr, e, p, o.trafficDirection, kTrafficNames); }},
+                                WI& o) { rr.Enum(e, p, o.trafficDirection, kTrafficNames); }},
         {"inGameMusic", StringField(&WI::inGameMusic)},
         {"trafficTemplates", [](Reader& rr, const json& e, const std::string& p,
                                 WI& o) { ReadPool(rr, e, p, o.trafficTemplates); }},
@@ -403,14 +230,13 @@ void ReadWorld(Reader& r, const json& v, const std::string& path, GameSetup::Wor
              std::vector<char> flags;
              if (ReadArray(rr, e, p, flags, [](Reader& r3, const json& x, const std::string& xp, char& f) {
                      bool b = false;
-                     ReadBool(r3, x, xp, b);
+                     r3.Bool(x, xp, b);
                      f = b ? 1 : 0;
                  }))
                  o.lanesToBlock.assign(flags.begin(), flags.end());
          }},
-        {"includeRoadBlock", [](Reader& rr, const json& e, const std::string& p,
-                                WI& o) { ReadBool(rr, e, p, o.includeRoadBlock); }},
-        {"laneCount", IntField(&WI::laneCount, 3, 6)},
+        {"includeRoadBlock", BoolField(&WI::includeRoadBlock)},
+        {"laneCount", IntField(&WI::laneCount, kLaneCount)},
         {"trackInfo", [](Reader& rr, const json& e, const std::string& p,
                          WI& o) { ReadTrackData(rr, e, p, o.trackInfo); }},
     };
@@ -418,24 +244,24 @@ void ReadWorld(Reader& r, const json& v, const std::string& path, GameSetup::Wor
     ReadObject(r, v, path, w, fields);
 
     if (w.laneCount > 5)
-        r.Warning(Field(path, "laneCount"), "the spawner places traffic in the first five lanes only");
+        r.Warning(FieldPath(path, "laneCount"), "the spawner places traffic in the first five lanes only");
     // The spawner reads five lane slots; a world never has fewer flags than lanes.
     const size_t slots = static_cast<size_t>(std::max(5, w.laneCount));
     if (w.lanesToBlock.size() < slots) w.lanesToBlock.resize(slots, false);
     int marked = 0;
     for (bool b : w.lanesToBlock) marked += b ? 1 : 0;
     if (marked > 3) {
-        r.Error(Field(path, "lanesToBlock"), "at most three lanes may be blocked, found " +
-                                                 std::to_string(marked) + "; no lane is blocked");
+        r.Error(FieldPath(path, "lanesToBlock"), "at most three lanes may be blocked, found " +
+                                                     std::to_string(marked) + "; no lane is blocked");
         w.lanesToBlock.assign(slots, false);
     } else if (w.trafficDirection == GameSetup::TrafficDirection::AvoidLaneCustom) {
         bool anyFree = false;
         for (int i = 0; i + 1 < w.laneCount && i < 5; ++i)
             anyFree = anyFree || !w.lanesToBlock[static_cast<size_t>(i)];
         if (!anyFree) {
-            r.Error(Field(path, "lanesToBlock"), "traffic needs at least one free lane among the first " +
-                                                     std::to_string(w.laneCount - 1) +
-                                                     "; no lane is blocked");
+            r.Error(FieldPath(path, "lanesToBlock"), "traffic needs at least one free lane among the first " +
+                                                         std::to_string(w.laneCount - 1) +
+                                                         "; no lane is blocked");
             w.lanesToBlock.assign(slots, false);
         }
     }
@@ -455,19 +281,19 @@ void ReadSetup(Reader& r, const json& v, GameSetup& g) {
                  o.worldInfo.resize(GameSetup::MAX_WORLDS);
              }
          }},
-        {"dailyRewardPrices", IntArrayField(&GameSetup::dailyRewardPrices, 0)},
-        {"boostersPrices", IntArrayField(&GameSetup::boostersPrices, 0)},
+        {"dailyRewardPrices", IntArrayField(&GameSetup::dailyRewardPrices, kPrice)},
+        {"boostersPrices", IntArrayField(&GameSetup::boostersPrices, kPrice)},
         {"saveMeFuelPrices",
          [](Reader& rr, const json& e, const std::string& p, GameSetup& o) {
              std::vector<int> prices = o.saveMeFuelPrices;
-             IntArrayField(&GameSetup::saveMeFuelPrices, 0)(rr, e, p, o);
+             IntArrayField(&GameSetup::saveMeFuelPrices, kPrice)(rr, e, p, o);
              if (o.saveMeFuelPrices.empty()) {
                  rr.Error(p, "a revive needs at least one price; the default prices are used");
                  o.saveMeFuelPrices = prices;
              }
          }},
-        {"freeFuelCount", IntField(&GameSetup::freeFuelCount, 0)},
-        {"freeCoinCount", IntField(&GameSetup::freeCoinCount, 0)},
+        {"freeFuelCount", IntField(&GameSetup::freeFuelCount, kFreeFuel)},
+        {"freeCoinCount", IntField(&GameSetup::freeCoinCount, kPrice)},
     };
     ReadObject(r, v, "", g, fields);
     if (g.boostersPrices.size() < 5) {
@@ -475,20 +301,6 @@ void ReadSetup(Reader& r, const json& v, GameSetup& g) {
                                       std::to_string(g.boostersPrices.size()) + "; the missing ones are 0");
         g.boostersPrices.resize(5, 0);
     }
-}
-
-// Line and column (1-based) of a byte offset.
-std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
 }
 
 }  // namespace
@@ -559,21 +371,9 @@ void GameSetup::RemoveAtIndex(int i) {
 
 std::unique_ptr<GameSetup> GameSetup::LoadFromText(std::string_view text, const std::string& sourceName) {
     auto setup = std::make_unique<GameSetup>();
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-        std::string what = e.what();
-        // The library's text repeats the position; keep only its explanation.
-        size_t at = what.find("column");
-        size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
-        if (colon != std::string::npos) what = what.substr(colon + 2);
-        engine::Log::Errorf(sourceName, ": syntax error at line ", line, ", column ", column, ": ", what,
-                            "; the default configuration is used");
-        return setup;
-    }
     Reader reader(sourceName);
+    json doc;
+    if (!reader.Parse(text, doc, "the default configuration is used")) return setup;
     ReadSetup(reader, doc, *setup);
     return setup;
 }

@@ -1,6 +1,7 @@
 #include "game/track/LevelObject.h"
 
 #include "engine/scene/GameObject.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/LevelBounds.h"
 #include "game/track/LevelRoot.h"
 
@@ -31,7 +32,7 @@ void LevelObject::Initialize() {
     Unregister();
     if (LevelRoot* root = LevelRoot::Grid())
         if (LevelCell* rc = root->RootCell()) rc->FindObjectContainmentCell(this)->AttachObject(this);
-    gameObject()->SendMessage("OnInit", {}, engine::SendMessageOptions::DontRequireReceiver);
+    gameObject()->SendMessage(msg::OnInit, {}, engine::SendMessageOptions::DontRequireReceiver);
 }
 
 void LevelObject::SetBounds(const BoundsG& b) {

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/core/MathG.h"
 #include "game/core/QuaternionG.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/LevelObject.h"
 #include "game/track/TrackBranch.h"
 
@@ -17,8 +18,8 @@ using Korvex::QuaternionG;
 using Korvex::Vector3G;
 
 LS_DEFINE_MESSAGES(Mark, engine::Behaviour) {
-    t.On("OnMove", &Mark::OnMove);
-    t.On("OnInit", &Mark::OnInit);
+    t.On(msg::OnMove, &Mark::OnMove);
+    t.On(msg::OnInit, &Mark::OnInit);
 }
 
 Mark::Mark() : uniqueId(uniqueIdCounter++) {}

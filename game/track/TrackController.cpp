@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "game/core/messages/RaceMessages.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/EndlessTrack.h"
 #include "game/track/GameCore.h"
@@ -11,9 +13,9 @@
 namespace game {
 
 LS_DEFINE_MESSAGES(TrackController, engine::Behaviour) {
-    t.On("OnStartGame", &TrackController::OnStartGame);
-    t.On("OnGameover", &TrackController::OnGameover);
-    t.On("OnChangePlayerCar", &TrackController::OnChangePlayerCar);
+    t.On(msg::OnStartGame, &TrackController::OnStartGame);
+    t.On(msg::OnGameover, &TrackController::OnGameover);
+    t.On(msg::OnChangePlayerCar, &TrackController::OnChangePlayerCar);
 }
 
 EndlessTrack* TrackController::Track() {
@@ -98,7 +100,7 @@ void TrackController::NextStage() {
     float d = engine::Random::Range(s.minDurationInMeters, s.maxDurationInMeters);
     currentAmbientLength = d > 0 ? currentAmbientLength + d : -1;
     ++stageChanges;
-    gameObject()->SendMessage("ChangeAmbient", static_cast<int>(CurrentAmbient()));
+    gameObject()->SendMessage(msg::ChangeAmbient, static_cast<int>(CurrentAmbient()));
 }
 
 void TrackController::SwitchWithinStage() {
@@ -107,7 +109,7 @@ void TrackController::SwitchWithinStage() {
     nextSingleAmbientLength +=
         engine::Random::Range(s.minSingleAmbientDurationInMeters, s.maxSingleAmbientDurationInMeters);
     ++ambientSwitches;
-    gameObject()->SendMessage("ChangeAmbient", static_cast<int>(CurrentAmbient()));
+    gameObject()->SendMessage(msg::ChangeAmbient, static_cast<int>(CurrentAmbient()));
 }
 
 void TrackController::Update() {

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/time/Time.h"
 #include "game/audio/SoundsMan.h"
+#include "game/car/PlayerShadow.h"
 #include "game/core/GameTags.h"
 #include "game/core/GameUtils.h"
 #include "game/core/TimeManager.h"
@@ -42,6 +43,7 @@ LS_DEFINE_MESSAGES(OpponentDynamics, SpawnedCar) {
     t.On(msg::OnPauseChangeLaneUpdate, &OpponentDynamics::OnPauseChangeLaneUpdate);
     t.On(msg::OnLateralcollision, &OpponentDynamics::OnLateralcollision);
     t.On(msg::OnChangeLaneDipper, &OpponentDynamics::OnChangeLaneDipper);
+    t.On(msg::ActiveSuperDipper, &OpponentDynamics::ActiveSuperDipper);
     t.On(msg::OnChangeLanePolice, &OpponentDynamics::OnChangeLanePolice);
     t.On(msg::OnOpponentDestroyed, &OpponentDynamics::OnOpponentDestroyed);
     t.On(msg::OnPlayerWithShieldCollison, &OpponentDynamics::OnPlayerWithShieldCollison);
@@ -123,7 +125,9 @@ void OpponentDynamics::Start() {
 }
 
 void OpponentDynamics::SetLights() {
-    const bool on = PagesHub::Get().LevelFive();
+    // The fifth world's night tunnels, as the map's flag and the player's car know them.
+    GameCore* core = GameCore::ExistingInstance();
+    const bool on = PagesHub::Get().LevelFive() || (core && core->CurrentWorld() == 4);
     for (auto& l : tunnelLights)
         if (l) l->SetActive(on);
 }
@@ -184,6 +188,9 @@ void OpponentDynamics::OnReset() {
     if (rb)
         rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
                            engine::RigidbodyConstraints::FreezeRotation);
+    // A wreck's shadow was switched off, and a switched-off object hears no broadcast: wake it first.
+    for (PlayerShadow* shadow : GetComponentsInChildren<PlayerShadow>(true))
+        shadow->gameObject()->SetActive(true);
     engine::BroadcastMessage(gameObject(), msg::ActivateShadow, true,
                              engine::SendMessageOptions::DontRequireReceiver);
     SetLights();
@@ -446,7 +453,8 @@ void OpponentDynamics::PayCoins() {
 
 void OpponentDynamics::TriggerContact(engine::GameObject* other) {
     if (exploded || road::IsBonusObject(gameObject())) return;
-    PayCoins();
+    // Coins only for a wreck the player made (a car that runs into road works pays nothing).
+    if (other && other->CompareTag(tags::Player)) PayCoins();
     if (lastCollisionTime != -1) return;
     lastCollisionTime = MasterTime();
     if (engine::Rigidbody* body = rb.get()) {

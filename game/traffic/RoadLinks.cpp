@@ -1,8 +1,13 @@
 #include "game/traffic/RoadLinks.h"
 
+#include "engine/app/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "game/car/FollowPlayer.h"
+#include "game/car/PlayerDynamics.h"
 #include "game/core/GameTags.h"
+#include "game/core/messages/RaceMessages.h"
+#include "game/traffic/police/EnemiesManager.h"
 
 namespace game::road {
 
@@ -18,11 +23,23 @@ PlayerState ReadPlayer(engine::GameObject* player) {
     s.position = player->transform()->Position();
     s.body = player->GetComponent<engine::Rigidbody>();
     if (s.body) s.velocity = s.body->Velocity();
+    if (auto* kin = player->GetComponent<PlayerDynamics>()) {
+        s.forwardAcc = kin->forwardAcc;
+        s.maxSpeed = kin->maxSpeed;
+        s.distance = kin->distance;
+        s.currentLane = kin->currentLane;
+        s.nitroActive = kin->nitroActive;
+        s.shieldOn = kin->shieldOn;
+        s.isStopping = kin->isStopping;
+        s.isDead = kin->isDead;
+    }
     return s;
 }
 
 engine::GameObject* FindSpawnerObject() {
-    return nullptr;
+    // The spawner sits on the race controller's object beside the police spawner.
+    auto* enemies = engine::FindObjectOfType<EnemiesManager>();
+    return enemies ? enemies->gameObject() : nullptr;
 }
 bool LaneIsFree(engine::GameObject*, int) {
     return true;
@@ -34,7 +51,11 @@ bool ShotNearestTrafficVehicle(engine::GameObject*, engine::Transform*, engine::
     return false;
 }
 
-void ShakeCamera(engine::GameObject*, float, float, float) {}
+void ShakeCamera(engine::GameObject* camera, float duration, float noise, float smoothTime) {
+    if (!camera) return;
+    const FollowPlayer::ShakeData shake(duration, noise, smoothTime);
+    engine::SendMessage(camera, msg::StartShakeCamera, engine::MessageArg::Of(shake));
+}
 
 bool PoolsExist() {
     return false;

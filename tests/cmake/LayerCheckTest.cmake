@@ -21,6 +21,7 @@ set(CASES
   "engine includes game|engine includes game/content/app: engine/scene/Bad.cpp|engine/scene/Bad.cpp|#include \"game/core/Clock.h\""
   "engine includes content|engine includes game/content/app: engine/core/Bad.h|engine/core/Bad.h|#include <content/Scenes.h>"
   "engine folders in a cycle|engine/scene -> engine/app (engine/scene/Bad.cpp|engine/scene/Bad.cpp|#include \"engine/app/Engine.h\""
+  "three engine folders in a cycle|engine/core -> engine/app (engine/core/Bad.h|engine/core/Bad.h|#include \"engine/app/Engine.h\""
   "game includes an engine internal|game includes an engine internal header: game/core/Bad.cpp|game/core/Bad.cpp|#include \"engine/scene/internal/SceneHost.h\""
   "app includes an engine detail header|app includes an engine internal header: app/Bad.cpp|app/Bad.cpp|  #  include \"engine/render/detail/Gl.h\""
   "game calls SDL|game calls a platform library directly: game/core/Bad.cpp|game/core/Bad.cpp|#include <SDL.h>"

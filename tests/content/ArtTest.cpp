@@ -5,7 +5,6 @@
 #include <set>
 
 #include "content/ArtPreview.h"
-#include "content/DemoCamera.h"
 #include "content/art/Art.h"
 #include "content/art/Look.h"
 #include "engine/render/Camera.h"

@@ -126,20 +126,26 @@ TEST_F(TrackBlocksTest, ABadBlockFileIsReportedByFileBlockAndProblem) {
         const char* fragment;
         size_t good;
     } cases[] = {
-        {"{ \"ambients\": [ { \"blocks\": [ {\"name\": \"X\" ", "'bad.json'", 0},
+        {"{ \"ambients\": [ { \"blocks\": [ {\"name\": \"X\" ", "bad.json: syntax error at line 1", 0},
         {R"({"ambients": [{"blocks": [{"name": "X", "length": -5, "exits": [{}]}]}]})",
-         "block 'X': 'length' must be above 0", 0},
+         "ambients[0].blocks[0].length: the value -5 is out of range (1 to 1000); the block 'X' is left out",
+         0},
+        {R"({"ambients": [{"blocks": [{"length": 50, "exits": [{}]}]}]})",
+         "ambients[0].blocks[0].name: a block needs a name; the block is left out", 0},
+        {R"({"ambients": [{"blocks": [7]}]})",
+         "ambients[0].blocks[0]: expected an object, found the number 7; the block is left out", 0},
         {R"({"ambients": [{"blocks": [{"name": "X", "exits": []}]}]})",
-         "block 'X': a block needs at least one exit", 0},
+         "ambients[0].blocks[0].exits: a block needs at least one exit", 0},
         {R"({"ambients": [{"blocks": [{"name": "X", "frequency": "Often", "exits": [{}]}]}]})",
-         "'frequency' is 'Often', expected one of Lowest, Low, Medium, High, Highest", 0},
+         "blocks[0].frequency: expected one of Lowest, Low, Medium, High, Highest; found the text \"Often\"",
+         0},
         {R"({"ambients": [{"blocks": [{"name": "X", "exits": [{}], "layers": [{"name": "A"}],
              "scenery": [{"kind": "tree", "x": 20, "z": 5, "layers": ["B"]}]}]}]})",
-         "scenery names the unknown layer 'B'", 0},
+         "scenery[0].layers[0]: scenery names the unknown layer 'B'", 0},
         {R"({"ambients": [{"blocks": [{"name": "X", "exits": [{}], "scenery": [{"kind": "tree", "x": 3, "z": 5}]}]}]})",
-         "stands on the road", 0},
+         "scenery[0].x: scenery 'tree' at x 3 stands on the road", 0},
         {R"({"ambients": [{"blocks": [{"name": "Good", "exits": [{}]}, {"name": "Bad", "marks": 0, "exits": [{}]}]}]})",
-         "block 'Bad': 'marks' must be a whole number", 1},
+         "blocks[1].marks: the value 0 is out of range (1 to 100); the block 'Bad' is left out", 1},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;

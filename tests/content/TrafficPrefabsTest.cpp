@@ -6,6 +6,7 @@
 #include <set>
 
 #include "content/Content.h"
+#include "content/art/VehicleArt.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,6 +15,7 @@
 #include "game/core/GameTags.h"
 #include "game/track/GameSetup.h"
 #include "game/traffic/OpponentDynamics.h"
+#include "game/traffic/TankOperation.h"
 #include "game/traffic/police/PoliceActivity.h"
 #include "game/traffic/police/SeekPlayerActivity.h"
 #include "support/EngineFixture.h"
@@ -102,6 +104,22 @@ TEST_F(TrafficPrefabsTest, EveryWorldsTrafficSetResolves) {
         }
     }
     EXPECT_GT(named, 0);
+}
+
+// The tank's gun rides on the art's tank: the flash is hidden until a shot, and the firing line is
+// the barrel's.
+TEST_F(TrafficPrefabsTest, TankGunOnTheTankModel) {
+    auto* tank = engine::GameObject::Create("Tank");
+    const content::art::VehicleParts parts =
+        content::art::BuildPlayerCarModel(tank, content::art::kTankCarIndex);
+    ASSERT_TRUE(parts.muzzleFlash);
+    content::AddTankGun(*tank, parts.muzzleFlash);
+    auto* gun = tank->GetComponent<game::TankOperation>();
+    ASSERT_TRUE(gun);
+    EXPECT_EQ(gun->tankSnout.get(), parts.muzzleFlash);
+    engine->Frame();
+    EXPECT_FALSE(parts.muzzleFlash->ActiveSelf());
+    EXPECT_GT(parts.muzzleFlash->transform()->Forward().z, 0.9f);
 }
 
 }  // namespace

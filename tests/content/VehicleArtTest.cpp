@@ -101,6 +101,11 @@ TEST_F(VehicleArtTest, OnlyTheTankHasATurretAndAMuzzleThatFiresForward) {
         EXPECT_NEAR(p.muzzle->transform()->Forward().z, 1.0f, 1e-4f);
         ASSERT_NE(p.muzzleFlash, nullptr);
         EXPECT_FALSE(p.muzzleFlash->ActiveSelf()) << "the flash waits for a shot";
+        ASSERT_NE(p.muzzleBlast, nullptr);
+        auto* blast = p.muzzleBlast->GetComponent<engine::ParticleSystem>();
+        ASSERT_NE(blast, nullptr);
+        EXPECT_FALSE(blast->IsPlaying());
+        EXPECT_EQ(p.muzzleBlast->transform()->Parent(), p.muzzle->transform());
         // The muzzle is inside the model's bounds, which reach forward with the barrel.
         EXPECT_LE(m.z, p.size.centerZ + p.size.length * 0.5f + 1e-3f);
         engine::Object::DestroyImmediate(root);

@@ -6,12 +6,14 @@
 #include "app/Options.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "game/car/PlayerDynamics.h"
+#include "game/core/GameUtils.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/EndlessTrack.h"
 
 namespace {
 
-// The attract drive of world 0, 20 km at 75 m/s, with relax phases all along the run.
+// The attract drive of world 0, 20 km at the demo car's top speed, with relax phases all along the run.
 TEST(LongDrive, TheRoadIsAlwaysLaidAheadAndTheCachesStopGrowing) {
     app::Options o;
     o.headless = true;
@@ -43,7 +45,8 @@ TEST(LongDrive, TheRoadIsAlwaysLaidAheadAndTheCachesStopGrowing) {
         ++frames;
         float pos = player->TrackPos();
         float delta = pos - last;
-        // The car moves 1.5 m per physics step, 0 or 1 steps per frame: never backwards, never a jump.
+        // The car moves at most 1.5 m per physics step, 0 or 1 steps per frame: never backwards, never a
+        // jump.
         ASSERT_GE(delta, 0) << "at " << pos;
         ASSERT_LE(delta, 3.1f) << "at " << pos;
         ASSERT_GE(track->RoadEnd(), pos + minDistance - 3.1f) << "the road ends too soon at " << pos;
@@ -51,7 +54,10 @@ TEST(LongDrive, TheRoadIsAlwaysLaidAheadAndTheCachesStopGrowing) {
         if (copiesAt5km < 0 && pos > 5000) copiesAt5km = track->stats.blockCopies;
     }
     EXPECT_GE(player->TrackPos(), 20000);
-    EXPECT_NEAR(frames / 60.0 * 75.0, player->TrackPos(), 40.0) << "75 m/s";
+    auto* car = player->GetComponent<game::PlayerDynamics>();
+    ASSERT_NE(car, nullptr) << "the demo drives the real player car";
+    const double topSpeed = car->CurrentSpeed() * Korvex::GameUtils::ToMetersPerSecs;
+    EXPECT_NEAR(frames / 60.0 * topSpeed, player->TrackPos(), 40.0) << "at its top speed";
     EXPECT_EQ(track->stats.blockCopies, copiesAt5km)
         << "no block copy is made after the caches have warmed up";
     EXPECT_GE(track->stats.ambientChanges, 4);

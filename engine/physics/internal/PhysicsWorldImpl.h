@@ -263,6 +263,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     void RestoreFrozen(BodyEntry& be);
 
+    // The collider behind a Bullet object (and a compound child); per contact and per ray hit.
     Collider* ResolveCollider(const btCollisionObject* o, int index) const;
 
     Rigidbody* BodyOf(const Collider* c) const;
@@ -297,5 +298,22 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     struct RayFilter;
 };
+
+inline Collider* PhysicsWorld::Impl::ResolveCollider(const btCollisionObject* o, int index) const {
+    auto* tag = static_cast<const ObjTag*>(o->getUserPointer());
+    if (!tag) return nullptr;
+    if (tag->kind == ObjTag::kCollider) return static_cast<const ColliderEntry*>(tag)->col;
+    auto* be = static_cast<const BodyEntry*>(tag);
+    if (be->noSolid) return nullptr;
+    if (be->body->getCollisionShape() != be->compound.get()) return be->solids[0]->col;
+    if (index >= 0 && static_cast<size_t>(index) < be->solids.size())
+        return be->solids[static_cast<size_t>(index)]->col;
+    return nullptr;
+}
+
+inline Rigidbody* PhysicsWorld::Impl::BodyOf(const Collider* c) const {
+    if (!c->entry_ || !c->entry_->body) return nullptr;
+    return c->entry_->body->rb;
+}
 
 }  // namespace engine

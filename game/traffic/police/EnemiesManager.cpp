@@ -162,6 +162,10 @@ void EnemiesManager::SpawnEnemy(EnemyType type) {
 }
 
 void EnemiesManager::Update() {
+    // A wave is over once none of its cars is on the road, also when the spawner could place fewer
+    // cars than were asked for (every lane closed for a moment).
+    if (policeAlreadyActive > PoliceActivity::CarsInWaves())
+        policeAlreadyActive = PoliceActivity::CarsInWaves();
     if (!RaceHub::Get().Gameplaystarted()) return;
     if (!playerKin) playerKin = road::FindPlayer();
     const PlayerState p = road::ReadPlayer(playerKin.get());

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Random.h"
+#include "engine/app/Engine.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -99,6 +100,7 @@ void PoliceActivity::Initialize(bool placedBySpawner) {
     isChangingLane = false;
     lifeTimer = -1;
     if (placedBySpawner) {
+        if (!placed || endReported) ++carsInWaves;
         placed = true;
         endReported = false;
         wreckCounted = false;
@@ -149,6 +151,7 @@ void PoliceActivity::Leave(EnemyState next) {
 void PoliceActivity::ReportEnd() {
     if (!placed || endReported) return;
     endReported = true;
+    --carsInWaves;
     if (!enemiesManager) {
         if (auto* em = engine::FindObjectOfType<EnemiesManager>()) enemiesManager = em->gameObject();
     }
@@ -170,6 +173,13 @@ void PoliceActivity::OnDisable() {
     // Taken off the road without the removal pass (a revive clears the road): the police spawner must
     // still learn that this car is gone, or it would never send another wave.
     ReportEnd();
+}
+
+void PoliceActivity::OnDestroy() {
+    if (placed && !endReported) {
+        endReported = true;
+        --carsInWaves;
+    }
 }
 
 void PoliceActivity::OnChangeLaneEnd() {

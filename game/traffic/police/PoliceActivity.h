@@ -64,6 +64,8 @@ public:
     // Whether this car has told the police spawner that it left (once per placement).
     bool HasReportedEnd() const { return endReported; }
     OpponentDynamics* Car() const { return opponentK.get(); }
+    // Police cars placed in a wave that have not left it yet, over the whole scene.
+    static int CarsInWaves() { return carsInWaves; }
 
     // Messages.
     void Initialize(bool placed);
@@ -76,6 +78,7 @@ public:
     void Awake() override;
     void Start() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider* other) override;
@@ -107,9 +110,10 @@ private:
     float lifeTimer = -1;
     EnemyState state = EnemyState::Approaching;
     bool lightsOn = false;
-    bool placed = false;        // placed by the spawner in a wave, not yet reported gone
-    bool endReported = false;   // "OnEndPoliceCar" sent for this placement
-    bool wreckCounted = false;  // paid for and wrecked by the player (once per placement)
+    bool placed = false;       // placed by the spawner in a wave, not yet reported gone
+    bool endReported = false;  // "OnEndPoliceCar" sent for this placement
+    bool wreckCounted = false;
+    static inline int carsInWaves = 0;  // paid for and wrecked by the player (once per placement)
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/Platform.h"
 #include "content/Content.h"
 #include "content/Scenes.h"
 #include "engine/app/Engine.h"
@@ -21,8 +22,7 @@ TEST(MainSceneAudio, TheMenuThemePlaysFromTheFirstFrame) {
     engine::Application::SetPersistentDataPath(dir.string());
     {
         engine::Engine eng;
-        content::BootInfo boot;
-        ASSERT_TRUE(content::InstallPlatform(eng, boot));
+        ASSERT_TRUE(app::InstallPlatform(eng, {}));
         content::RegisterContent();
         engine::SceneManager::LoadScene(content::kMainSceneName);
         eng.Frame();

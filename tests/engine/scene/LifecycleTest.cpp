@@ -49,8 +49,8 @@ TEST_F(Lifecycle, FirstFrameRunsInTheDocumentedOrder) {
     g_log.clear();
     // 1/60 s frames with 0.02 s fixed steps: the first frame has no fixed step, the second has one.
     Frames(2);
-    std::vector<std::string> expected{"p:Start",        "p:Update",      "p:LateUpdate", "EndOfFrame",
-                                      "p:FixedUpdate",  "p:Update",      "p:LateUpdate", "EndOfFrame"};
+    std::vector<std::string> expected{"p:Start",       "p:Update", "p:LateUpdate", "EndOfFrame",
+                                      "p:FixedUpdate", "p:Update", "p:LateUpdate", "EndOfFrame"};
     EXPECT_EQ(g_log, expected);
     g_log.clear();
     engine::Object::Destroy(go);
@@ -95,8 +95,8 @@ TEST_F(Lifecycle, DisabledComponentSkipsUpdatesAndStartWaitsForEnable) {
     p->SetEnabled(true);
     Frames(1);
     // The third frame holds a fixed step: Start still comes first.
-    EXPECT_EQ(g_log,
-              (std::vector<std::string>{"p:OnEnable", "p:Start", "p:FixedUpdate", "p:Update", "p:LateUpdate"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"p:OnEnable", "p:Start", "p:FixedUpdate", "p:Update",
+                                               "p:LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ComponentsWithoutUpdateHooksAreNotListed) {
@@ -104,7 +104,8 @@ TEST_F(Lifecycle, ComponentsWithoutUpdateHooksAreNotListed) {
     auto* q = go->AddComponent<Quiet>();
     auto* p = go->AddComponent<Probe>();
     EXPECT_EQ(q->Hooks(), 0u);
-    EXPECT_EQ(p->Hooks(), engine::Component::kUpdate | engine::Component::kFixedUpdate | engine::Component::kLateUpdate);
+    EXPECT_EQ(p->Hooks(),
+              engine::Component::kUpdate | engine::Component::kFixedUpdate | engine::Component::kLateUpdate);
 }
 
 TEST_F(Lifecycle, DestroyedReferencesReadNull) {
@@ -156,7 +157,8 @@ TEST_F(Lifecycle, PrefabAuthoredValuesAreSetBeforeAwake) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Name(), "Thing(Clone)");
     EXPECT_EQ(copy->transform()->Parent(), parent->transform());
-    EXPECT_EQ(g_log, (std::vector<std::string>{"authored:Awake", "authored:OnEnable", "child:Awake", "child:OnEnable"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"authored:Awake", "authored:OnEnable", "child:Awake",
+                                               "child:OnEnable"}));
 }
 
 TEST_F(Lifecycle, FindsByNameTagAndType) {

@@ -34,10 +34,11 @@ TEST(MathQuat, LookRotationPointsForwardAndKeepsUp) {
 }
 
 TEST(MathQuat, EulerRoundTripsAndTurnsTheDocumentedWay) {
-    ExpectNear(Quat::Euler(0, 90, 0) * Vec3::Forward(), {1, 0, 0});  // yaw right
+    ExpectNear(Quat::Euler(0, 90, 0) * Vec3::Forward(), {1, 0, 0});   // yaw right
     ExpectNear(Quat::Euler(90, 0, 0) * Vec3::Forward(), {0, -1, 0});  // pitch down
-    ExpectNear(Quat::Euler(0, 0, 90) * Vec3::Up(), {-1, 0, 0});  // roll left
-    const Vec3 angles[] = {{10, 20, 30}, {350, 45, 5}, {80, 190, 270}, {0, 359, 0}, {89.5f, 30, 60}, {-30, -60, -10}};
+    ExpectNear(Quat::Euler(0, 0, 90) * Vec3::Up(), {-1, 0, 0});       // roll left
+    const Vec3 angles[] = {{10, 20, 30}, {350, 45, 5},    {80, 190, 270},
+                           {0, 359, 0},  {89.5f, 30, 60}, {-30, -60, -10}};
     for (Vec3 e : angles) {
         Quat q = Quat::Euler(e.x, e.y, e.z);
         Vec3 back = q.EulerAngles();

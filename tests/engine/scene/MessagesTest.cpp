@@ -20,8 +20,12 @@ public:
     std::string id;
     void OnPing() { g_calls.push_back(id + ":OnPing"); }
     void OnFloat(float v) { g_calls.push_back(id + ":OnFloat:" + std::to_string(static_cast<int>(v * 10))); }
-    void OnShake(const ShakeRequest& r) { g_calls.push_back(id + ":OnShake:" + std::to_string(static_cast<int>(r.duration * 10))); }
-    void OnTarget(engine::GameObject* go) { g_calls.push_back(id + ":OnTarget:" + (go ? go->Name() : "null")); }
+    void OnShake(const ShakeRequest& r) {
+        g_calls.push_back(id + ":OnShake:" + std::to_string(static_cast<int>(r.duration * 10)));
+    }
+    void OnTarget(engine::GameObject* go) {
+        g_calls.push_back(id + ":OnTarget:" + (go ? go->Name() : "null"));
+    }
 };
 LS_DEFINE_MESSAGES(Receiver, engine::Behaviour) {
     t.On("OnPing", &Receiver::OnPing);
@@ -36,13 +40,16 @@ class DerivedReceiver : public Receiver {
 public:
     void OnPingDerived() { g_calls.push_back(id + ":Derived"); }
 };
-LS_DEFINE_MESSAGES(DerivedReceiver, Receiver) { t.On("OnPing", &DerivedReceiver::OnPingDerived); }
+LS_DEFINE_MESSAGES(DerivedReceiver, Receiver) {
+    t.On("OnPing", &DerivedReceiver::OnPingDerived);
+}
 
 class Deaf : public engine::Behaviour {};
 
 using Messages = testsupport::EngineTest;
 
-engine::GameObject* MakeWith(const std::string& name, const std::string& id, engine::GameObject* parent = nullptr) {
+engine::GameObject* MakeWith(const std::string& name, const std::string& id,
+                             engine::GameObject* parent = nullptr) {
     auto* go = engine::GameObject::Create(name);
     if (parent) go->transform()->SetParent(parent->transform());
     go->AddComponent<Receiver>()->id = id;
@@ -69,8 +76,8 @@ TEST_F(Messages, BroadcastGoesDepthFirstInChildOrderAndSkipsInactive) {
     MakeWith("b1", "b1", b)->SetActive(false);
     MakeWith("c", "c", root);
     EXPECT_EQ(root->BroadcastMessage("OnFloat", 1.5f), 5);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"root:OnFloat:15", "a:OnFloat:15", "a1:OnFloat:15", "b:OnFloat:15",
-                                                 "c:OnFloat:15"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"root:OnFloat:15", "a:OnFloat:15", "a1:OnFloat:15",
+                                                 "b:OnFloat:15", "c:OnFloat:15"}));
 }
 
 TEST_F(Messages, ReceiverOptions) {

@@ -80,7 +80,8 @@ protected:
 TEST_F(Reentrancy, OnDestroyInsideADyingTreeLeavesNoDanglingTransform) {
     struct Case {
         const char* what;
-    } cases[] = {{"move sibling away"}, {"adopt into dying parent"}, {"move itself away"}, {"destroy parent again"}};
+    } cases[] = {
+        {"move sibling away"}, {"adopt into dying parent"}, {"move itself away"}, {"destroy parent again"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string what = c.what;
@@ -198,7 +199,8 @@ TEST_F(Reentrancy, LoadSceneFromAHandlerOutsideTheFrameKeepsTheCallerAlive) {
             auto* l = go->GetComponent<Leaver>();
             l->StartCoroutine(l->LeaveNow());
         } else {
-            EXPECT_EQ(go->SendMessage("Leave"), 1) << "the first handler's load deactivates nothing, but destroys";
+            EXPECT_EQ(go->SendMessage("Leave"), 1)
+                << "the first handler's load deactivates nothing, but destroys";
         }
         EXPECT_FALSE(ref);
         EXPECT_NE(engine::GameObject::Find("NextObj"), nullptr);
@@ -211,7 +213,8 @@ TEST_F(Reentrancy, LoadSceneFromAHandlerOutsideTheFrameKeepsTheCallerAlive) {
 // Awake returns; the caller's OnEnable comes after its own Awake, never in the middle of it.
 TEST_F(Reentrancy, InstantiateInsideAwakeOfAPrefabKeepsAwakeBeforeOnEnable) {
     g_log.clear();
-    engine::Prefab inner("Inner", [](engine::GameObject& root) { root.AddComponent<Hooks>()->tag = "inner"; });
+    engine::Prefab inner("Inner",
+                         [](engine::GameObject& root) { root.AddComponent<Hooks>()->tag = "inner"; });
     engine::Prefab outer("Outer", [&inner](engine::GameObject& root) {
         auto* h = root.AddComponent<Hooks>();
         h->tag = "outer";
@@ -219,9 +222,9 @@ TEST_F(Reentrancy, InstantiateInsideAwakeOfAPrefabKeepsAwakeBeforeOnEnable) {
         root.AddComponent<Hooks>()->tag = "second";
     });
     engine::Instantiate(outer);
-    std::vector<std::string> expected{"outer:Awake",  "inner:Awake",  "inner:Awake-end", "inner:OnEnable",
-                                      "outer:Awake-end", "outer:OnEnable", "second:Awake", "second:Awake-end",
-                                      "second:OnEnable"};
+    std::vector<std::string> expected{"outer:Awake",    "inner:Awake",      "inner:Awake-end",
+                                      "inner:OnEnable", "outer:Awake-end",  "outer:OnEnable",
+                                      "second:Awake",   "second:Awake-end", "second:OnEnable"};
     EXPECT_EQ(g_log, expected);
 }
 
@@ -271,7 +274,8 @@ TEST_F(Reentrancy, PooledObjectStartsOnceAndBalancesEnableDisable) {
     struct Case {
         const char* what;
         int framesBetween;
-    } cases[] = {{"off and on in the same frame", 0}, {"one frame off", 1}, {"off before its first frame", -1}};
+    } cases[] = {
+        {"off and on in the same frame", 0}, {"one frame off", 1}, {"off before its first frame", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_log.clear();
@@ -320,6 +324,8 @@ TEST_F(Reentrancy, AsyncLoadsRequestedTwiceRunOneAfterTheOther) {
     engine::SceneManager::ClearRegistry();
 }
 
-LS_DEFINE_MESSAGES(Leaver, engine::Behaviour) { t.On("Leave", &Leaver::Leave); }
+LS_DEFINE_MESSAGES(Leaver, engine::Behaviour) {
+    t.On("Leave", &Leaver::Leave);
+}
 
 }  // namespace

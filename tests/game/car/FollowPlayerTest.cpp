@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
+#include "game/car/Cameraa.h"
 #include "game/car/FollowPlayer.h"
+#include "game/car/ReckonState.h"
 #include "game/core/FiniteStateMachine.h"
 #include "tests/game/car/CarFixture.h"
 
@@ -163,3 +169,95 @@ TEST_F(CameraTest, ChangingTheCarKeepsTheViewsAndFollowsTheNewCar) {
 }
 
 }  // namespace
+
+namespace {
+
+using cartest::CarTest;
+
+TEST_F(CarTest, TheGarageCameraTurnsSlowlyRoundTheCarAndSpinsWhenDragged) {
+    auto* display = engine::GameObject::Create("Vehicle");
+    display->transform()->SetPosition({0, 0, 0});
+    auto* camGo = engine::GameObject::Create("Garage Camera");
+    camGo->SetTag(game::tags::MainCamera);
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->SetFieldOfView(60);
+    camGo->transform()->SetPosition({0, 2, -8});
+    auto* turn = camGo->AddComponent<game::Cameraa>();
+    turn->vehicleRoot = display->transform();
+    Seconds(2);
+    const float idle = turn->x;
+    EXPECT_NEAR(idle, turn->cameraRotateSpeed * 0.02f, 0.01f) << "the slow idle turn";
+    EXPECT_NEAR((camGo->transform()->Position() - display->transform()->Position()).Length(),
+                std::sqrt(68.0f), 1e-3f)
+        << "it orbits at its distance";
+    EXPECT_GT(std::fabs(camGo->transform()->Position().x), 0.5f) << "it has gone round a little";
+    auto* script = input->AddScript(std::make_unique<engine::ScriptedInput>());
+    script->Drag({400, 300}, {600, 300}, 1, 30);
+    Frames(20);
+    EXPECT_GT(turn->x, idle * 5) << "dragging spins it";
+    EXPECT_LT(cam->FieldOfView(), 60.0f) << "and closes in";
+}
+
+}  // namespace
+
+namespace blending {
+
+using cartest::CarTest;
+
+const engine::MessageId kPoseA{"TestPoseA"};
+const engine::MessageId kPoseB{"TestPoseB"};
+
+// Two camera poses, as two states' follow steps would set them.
+class Poses : public engine::Behaviour {
+    LS_DECLARE_MESSAGES(Poses)
+public:
+    int noFirstFrame = 0;
+    void PoseA(float) { transform()->SetPosition({0, 0, 0}); }
+    void PoseB(float) { transform()->SetPosition({10, 0, 0}); }
+    void NoFirstFrame() { ++noFirstFrame; }
+};
+LS_DEFINE_MESSAGES(Poses, engine::Behaviour) {
+    t.On(kPoseA, &Poses::PoseA);
+    t.On(kPoseB, &Poses::PoseB);
+    t.On(game::msg::NoFirstFrame, &Poses::NoFirstFrame);
+}
+
+TEST_F(CarTest, TheStateBlendMovesTheCameraFromTheOldStatesPoseToTheNewOnes) {
+    auto* cam = engine::GameObject::Create("Camera");
+    Poses* poses = nullptr;
+    game::FiniteStateMachine* fsm = nullptr;
+    {
+        engine::ConstructionScope scope;
+        poses = cam->AddComponent<Poses>();
+        auto* blend = cam->AddComponent<game::ReckonState>();
+        blend->nextStateId = 2;
+        blend->interpolateInTime = 1.0f;
+        fsm = cam->AddComponent<game::FiniteStateMachine>();
+        fsm->manualUpdate = true;
+        game::FiniteStateMachine::StateType a, mix, b;
+        a.id = 0;
+        a.onExecMessage = kPoseA.Name();
+        mix.id = 1;
+        mix.onEnterMessage = game::msg::OnInterpolateStateEnter.Name();
+        mix.onExecMessage = game::msg::OnInterpolateStateExec.Name();
+        mix.onExitMessage = game::msg::OnInterpolateStateExit.Name();
+        b.id = 2;
+        b.onExecMessage = kPoseB.Name();
+        fsm->states = {a, mix, b};
+    }
+    Frames(1);
+    fsm->ForceUpdate();
+    EXPECT_NEAR(cam->transform()->Position().x, 0, 1e-5f);
+    fsm->SetState(1);
+    Seconds(0.5f);
+    fsm->ForceUpdate();
+    EXPECT_NEAR(cam->transform()->Position().x, 5, 0.2f) << "half way after half the time";
+    EXPECT_EQ(fsm->State(), 1);
+    Seconds(0.6f);
+    fsm->ForceUpdate();
+    EXPECT_NEAR(cam->transform()->Position().x, 10, 1e-4f);
+    EXPECT_EQ(fsm->State(), 2);
+    EXPECT_EQ(poses->noFirstFrame, 1);
+}
+
+}  // namespace blending

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/Screen.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/ScriptedInput.h"
 #include "tests/game/car/CarFixture.h"
 
@@ -87,7 +88,7 @@ TEST_F(InputsTest, NoKeyIsReadWhilePausedAndAKeyLetGoDuringThePauseIsReleasedOnR
     EXPECT_LE(dyn->currentLane, lane + 1) << "no lane changes without a key";
 }
 
-TEST_F(InputsTest, TheScreenHalvesSteerAndTheBottomButtonsAreKeys) {
+TEST_F(InputsTest, TheScreenHalvesSteerOneLanePerTouch) {
     inputs->touchAreas = true;
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
@@ -99,6 +100,28 @@ TEST_F(InputsTest, TheScreenHalvesSteerAndTheBottomButtonsAreKeys) {
     script->Tap({w * 0.2f, h * 0.5f}, script->FramesFed() + 10, 5);
     Seconds(2);
     EXPECT_EQ(dyn->currentLane, 1);
+}
+
+TEST_F(InputsTest, AGamepadStickOrDpadHeldMovesOneLane) {
+    // The pad as the input layer maps it: the stick pushed right, then the d-pad's left held.
+    auto hold = [&](const engine::GamepadState& pad, bool down) {
+        engine::GamepadMapping::KeySet before{}, keys{};
+        engine::GamepadMapping::MapToKeys(pad, before, keys);
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (keys[k]) input->PushKey(static_cast<KeyCode>(k), down, engine::InputSource::Gamepad);
+    };
+    engine::GamepadState stick;
+    stick.leftX = 0.9f;
+    hold(stick, true);
+    Seconds(2.5f);
+    EXPECT_EQ(dyn->currentLane, 3);
+    hold(stick, false);
+    engine::GamepadState dpad;
+    dpad[engine::GamepadState::Button::DpadLeft] = true;
+    hold(dpad, true);
+    Seconds(2.5f);
+    EXPECT_EQ(dyn->currentLane, 2);
+    hold(dpad, false);
 }
 
 TEST_F(InputsTest, InputsStopWhenTheCarIsDead) {

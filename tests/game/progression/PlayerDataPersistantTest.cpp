@@ -139,6 +139,7 @@ TEST_F(PlayerDataPersistantTest, EveryEconomyChangeReachesTheStoreByItself) {
         const char* name;
         std::function<void(PlayerDataPersistant&)> change;
         std::function<void(const engine::KeyValueStore&)> check;
+        bool durable = false;
     };
     const Case cases[] = {
         {"coins of a run and its experience", [](PlayerDataPersistant& p) { p.CreditRun(123456, 250); },
@@ -160,7 +161,8 @@ TEST_F(PlayerDataPersistantTest, EveryEconomyChangeReachesTheStoreByItself) {
              EXPECT_EQ(s.GetInt("coins"), 0);
              EXPECT_EQ(s.GetInt("Car_2_owned"), 1);
              EXPECT_EQ(s.GetInt("Car_2_acc"), 10);
-         }},
+         },
+         true},
         {"an unlocked world", [](PlayerDataPersistant& p) { p.UnlockWorld(2); },
          [](const engine::KeyValueStore& s) {
              EXPECT_EQ(s.GetInt("lot_2_locked", -1), 0);
@@ -170,7 +172,8 @@ TEST_F(PlayerDataPersistantTest, EveryEconomyChangeReachesTheStoreByItself) {
          [](const engine::KeyValueStore& s) {
              EXPECT_EQ(s.GetInt("coins"), 0);
              EXPECT_EQ(s.GetInt("lot_1_locked", -1), 0);
-         }},
+         },
+         true},
         {"a world too dear for the balance",
          [](PlayerDataPersistant& p) { EXPECT_FALSE(p.BuyWorld(1, 1001)); },
          [](const engine::KeyValueStore& s) {
@@ -188,6 +191,10 @@ TEST_F(PlayerDataPersistantTest, EveryEconomyChangeReachesTheStoreByItself) {
         Reopen();
         profile->Load();
         c.change(*profile);
+        // A purchase is committed when the call returns, with no flush of the caller's.
+        if (c.durable) {
+            EXPECT_FALSE(store->HasUnsavedChanges());
+        }
         c.check(*OnDisk());
     }
 }

@@ -18,15 +18,22 @@ TEST_F(OpponentDynamicsTest, CarsDriveTheirLaneWithOrAgainstTheRoad) {
         TrafficDirection direction;
         int lanes, lane;
         float speedKmh;  // signed: negative against the road
+        TrafficDirection askUser = TrafficDirection::OneWay;
     };
     const Case cases[] = {
-        {TrafficDirection::OneWay, 5, 0, 150},  {TrafficDirection::OneWay, 5, 4, 150},
-        {TrafficDirection::TwoWay, 5, 2, 150},  {TrafficDirection::TwoWay, 5, 3, -120},
-        {TrafficDirection::TwoWay, 4, 3, -120}, {TrafficDirection::OneWay, 3, 2, 150},
+        {TrafficDirection::OneWay, 5, 0, 150},
+        {TrafficDirection::OneWay, 5, 4, 150},
+        {TrafficDirection::TwoWay, 5, 2, 150},
+        {TrafficDirection::TwoWay, 5, 3, -120},
+        {TrafficDirection::TwoWay, 4, 3, -120},
+        {TrafficDirection::OneWay, 3, 2, 150},
+        {TrafficDirection::AskUser, 4, 3, -120, TrafficDirection::TwoWay},
+        {TrafficDirection::AskUser, 4, 3, 150, TrafficDirection::OneWay},
+        {TrafficDirection::AvoidLaneCustom, 5, 4, 150},
     };
     for (const Case& c : cases) {
         SetUp();
-        MakeWorld({c.lanes, c.direction});
+        MakeWorld({c.lanes, c.direction, c.askUser});
         OpponentDynamics* car = Car(c.lane, 100);
         // Pulled off its lane: the sideways forces bring it back.
         car->transform()->SetPosition(Vec3(OpponentDynamics::LaneX(c.lane) + 1.5f, 0, 100));
@@ -79,37 +86,69 @@ TEST_F(OpponentDynamicsTest, HornAndRoadWorksMoveCarsToAnotherLaneOfTheWorld) {
     SetUp();
 }
 
-// A car that chooses a planned lane change tells the level, and every car whose target is not yet
-// chosen drops its own plan.
+// A new car's first planned change starts at once, wherever the player is. Later plans wait for the
+// player to come within their distance; the car that then chooses tells the level, and every other
+// car whose target is not chosen yet drops its plan.
 TEST_F(OpponentDynamicsTest, OnlyOneCarChangesLaneAtATime) {
     MakeWorld({5, TrafficDirection::OneWay});
-    Player(Vec3(0, 0, 0), Vec3());
+    engine::GameObject* player = Player(Vec3(0, 0, -2000), Vec3());
     std::vector<OpponentDynamics*> cars;
-    // Seeds chosen so that several of the placed cars plan a change.
-    for (int i = 0; i < 30; ++i) {
-        auto* c = Car(i % 5, 400 + 30.0f * i);
+    for (int i = 0; i < 40; ++i) {
+        auto* c = Car(i % 5, 400 + 40.0f * i);
         c->transform()->SetParent(level->transform(), true);
         cars.push_back(c);
     }
     Frames(1);
-    int planned = 0;
-    for (auto* c : cars) planned += c->LaneChangePlanned() ? 1 : 0;
-    ASSERT_GE(planned, 2) << "the seed must give at least two plans";
-    // Bring one planning car within its change distance: it chooses, the others cancel.
-    OpponentDynamics* chooser = nullptr;
+    int firstPlans = 0;
     for (auto* c : cars)
         if (c->LaneChangePlanned()) {
-            chooser = c;
-            break;
+            ++firstPlans;
+            EXPECT_NE(c->FinalTargetLane(), -1) << "a first plan does not wait for the player";
         }
-    engine::GameObject::FindWithTag(game::tags::Player)
-        ->transform()
-        ->SetPosition(Vec3(0, 0, chooser->transform()->Position().z - 60));
+    ASSERT_GT(firstPlans, 0);
+    Frames(300);
+    // Reused cars (as the pool does) plan again; keep reusing until two plans wait for the player.
+    std::vector<OpponentDynamics*> waiting;
+    for (int round = 0; round < 20 && waiting.size() < 2; ++round) {
+        waiting.clear();
+        for (auto* c : cars) engine::SendMessage(c->gameObject(), game::msg::OnReset);
+        Frames(1);
+        for (auto* c : cars)
+            if (c->LaneChangePlanned() && c->FinalTargetLane() == -1) waiting.push_back(c);
+        if (waiting.size() < 2) Frames(300);
+    }
+    ASSERT_GE(waiting.size(), 2u);
+    player->transform()->SetPosition(Vec3(0, 0, waiting[0]->transform()->Position().z - 60));
     Frames(1);
-    int stillPlanned = 0;
-    for (auto* c : cars)
-        if (c != chooser && c->LaneChangePlanned() && c->FinalTargetLane() == -1) ++stillPlanned;
-    EXPECT_EQ(stillPlanned, 0);
+    EXPECT_NE(waiting[0]->FinalTargetLane(), -1) << "the near car chose";
+    int dropped = 0;
+    for (size_t i = 1; i < waiting.size(); ++i) {
+        if (waiting[i]->FinalTargetLane() == -1) {
+            EXPECT_FALSE(waiting[i]->LaneChangePlanned()) << "plan dropped";
+            ++dropped;
+        }
+    }
+    EXPECT_GT(dropped, 0);
+}
+
+// Headlights are on only in the fifth world's tunnels.
+TEST_F(OpponentDynamicsTest, TunnelLightsOnlyInTheFifthWorld) {
+    for (int world : {0, 4}) {
+        SetUp();
+        MakeWorld({5, TrafficDirection::OneWay});
+        auto setup = std::make_unique<game::GameSetup>(*game::GameSetup::Instance());
+        while (setup->worldInfo.size() < 5) setup->worldInfo.push_back(setup->worldInfo[0]);
+        game::GameSetup::SetInstance(std::move(setup));
+        core->SetCurrentWorld(world);
+        OpponentDynamics* car = Car(1, 50);
+        auto* lamp = engine::GameObject::Create("Headlights");
+        lamp->transform()->SetParent(car->transform(), false);
+        car->tunnelLights.emplace_back(lamp);
+        Frames(1);
+        EXPECT_EQ(lamp->ActiveSelf(), world == 4) << "world " << world;
+        TearDown();
+    }
+    SetUp();
 }
 
 }  // namespace

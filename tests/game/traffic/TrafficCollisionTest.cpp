@@ -97,9 +97,10 @@ TEST_F(TrafficCollisionTest, ShieldHitDestroysTheCarAndEndsTheShield) {
 TEST_F(TrafficCollisionTest, PoliceWrecksTrafficItTouches) {
     MakeWorld({5, TrafficDirection::OneWay});
     Player(Vec3(0, 0, -300), Vec3());
-    OpponentDynamics* traffic = Car(2, 60);
-    OpponentDynamics* police = Car(2, 20, true);
-    police->SetupPoliceParameters(30, 300);
+    // Traffic catches up with a slow police car in its lane.
+    OpponentDynamics* traffic = Car(2, 20);
+    OpponentDynamics* police = Car(2, 60, true);
+    police->SetupPoliceParameters(5, 50);
     Frames(150);
     EXPECT_TRUE(traffic->IsExploded());
     EXPECT_FALSE(police->IsExploded());

@@ -67,6 +67,7 @@ public:
 struct WorldDesc {
     int lanes = 5;
     TrafficDirection direction = TrafficDirection::OneWay;
+    TrafficDirection askUser = TrafficDirection::OneWay;  // what the player chose in an ask-user world
 };
 
 class TrafficTest : public ::testing::Test {
@@ -106,6 +107,7 @@ protected:
                 std::make_shared<engine::Prefab>("TestWorld", [](engine::GameObject&) {});
         }
         core->SetCurrentWorld(0);
+        core->SetAskUserDir(w.askUser);
         engine::GameObject::Create("Stepper")->AddComponent<CarStepper>();
     }
 
@@ -121,6 +123,7 @@ protected:
                            engine::RigidbodyConstraints::FreezeRotation);
         rb->SetVelocity(vel);
         auto* box = go->AddComponent<engine::BoxCollider>();
+        box->SetCenter({0, 0.75f, 0});
         box->SetSize({2, 1.5f, 4.5f});
         box->SetIsTrigger(trigger);
         go->AddComponent<ShieldLog>();
@@ -137,7 +140,9 @@ protected:
         auto* rb = go->AddComponent<engine::Rigidbody>();
         rb->SetMass(500);
         rb->SetUseGravity(false);
-        go->AddComponent<engine::BoxCollider>()->SetSize({2, 1.5f, 4.5f});
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->SetCenter({0, 0.75f, 0});  // standing on the road, as the templates build cars
+        box->SetSize({2, 1.5f, 4.5f});
         auto* car = go->AddComponent<OpponentDynamics>();
         if (police) {
             car->vehicleId = OpponentDynamics::OpponentId::TrafficPolice;

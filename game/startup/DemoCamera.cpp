@@ -1,8 +1,8 @@
-#include "content/DemoCamera.h"
+#include "game/startup/DemoCamera.h"
 
 #include "engine/time/Time.h"
 
-namespace content {
+namespace game {
 
 bool DemoCamera::FindTarget() {
     if (target_) return true;
@@ -41,4 +41,4 @@ void DemoCamera::LateUpdate() {
     transform()->LookAt(engine::Vec3(lateral_ + targetOffset.x, p.y + targetOffset.y, p.z + targetOffset.z));
 }
 
-}  // namespace content
+}  // namespace game

@@ -5,7 +5,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
-namespace content {
+namespace game {
 
 class DemoCamera final : public engine::Behaviour {
 public:
@@ -32,4 +32,4 @@ private:
     float lateral_ = 0, lateralVel_ = 0;
 };
 
-}  // namespace content
+}  // namespace game

@@ -1,0 +1,22 @@
+#pragma once
+// The platform of a run: the window and OpenGL renderer, or none (headless), and the subsystems every
+// run has (input, UI, physics, rendering, sound). A windowed run without a display or a GL context
+// falls back to headless with one log line.
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+struct PlatformOptions {
+    bool headless = true;
+    // Windowed runs wait for the display's refresh; a screenshot run wants its frames as they come.
+    bool vsync = true;
+    // Anti-aliasing samples asked of the window (0: none).
+    int multisamples = 4;
+};
+
+// Adds the platform and the subsystems to `engine`.
+bool InstallPlatform(engine::Engine& engine, const PlatformOptions& options);
+
+}  // namespace app
