@@ -3,7 +3,7 @@
 // checkpoint gate and the pooled effects, from the art's models; one function per family. Looks carry
 // no colliders or game components.
 #include "engine/scene/GameObject.h"
-#include "game/traffic/PoolTypes.h"
+#include "game/core/PoolTypes.h"
 
 namespace engine {
 class ParticleSystem;

@@ -7,7 +7,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/track/GameSetup.h"
-#include "game/traffic/PoolTypes.h"
+#include "game/core/PoolTypes.h"
 
 namespace content {
 
