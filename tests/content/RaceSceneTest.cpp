@@ -12,6 +12,7 @@
 #include "game/race/GamePlay.h"
 #include "game/track/GameCore.h"
 #include "game/track/GameSetup.h"
+#include "game/traffic/ObjectsPool.h"
 
 namespace {
 
@@ -87,6 +88,37 @@ TEST_F(RaceScene, AnotherWorldReplacesTheLoadedOneAndOnlyTheMistyWorldHasFog) {
         driver->QuitFromPause();
         EXPECT_FALSE(engine::RenderSettings::Fog()) << "leaving the race clears the fog";
         EXPECT_EQ(race->GameState(), States::Offgame);
+        Frames(1);
+    }
+}
+
+TEST_F(RaceScene, AWorldWithoutTrafficDrivesTheDefaultSetAndOnlyRoadWorksWorldsGetTheBarrier) {
+    auto& worlds = game::GameSetup::Instance()->worldInfo;
+    // A world with its own traffic and road works, and another made bare of both.
+    int own = -1;
+    for (size_t i = 1; i < worlds.size() && own < 0; ++i)
+        if (!worlds[i].trafficTemplates.templates.empty()) own = static_cast<int>(i);
+    ASSERT_GT(own, 0) << "a world with its own traffic";
+    const int bare = own == 1 ? 2 : 1;
+    worlds[static_cast<size_t>(own)].includeRoadBlock = true;
+    worlds[static_cast<size_t>(bare)].trafficTemplates.templates.clear();
+    worlds[static_cast<size_t>(bare)].includeRoadBlock = false;
+    ASSERT_FALSE(race->defaultTrafficSet.templates.empty());
+    for (int id : {own, bare}) {
+        const auto& info = worlds[static_cast<size_t>(id)];
+        core->SetCurrentWorld(id);
+        driver->StartGameNow();
+        Frames(3);
+        auto* pool = game::ObjectsPool::ExistingInstance();
+        ASSERT_NE(pool, nullptr);
+        const auto& traffic = pool->poolsByType[static_cast<size_t>(game::PoolObjectType::TrafficVehicle)];
+        const auto& expected = info.trafficTemplates.templates.empty() ? race->defaultTrafficSet.templates
+                                                                       : info.trafficTemplates.templates;
+        EXPECT_EQ(traffic.templateCount, static_cast<int>(expected.size())) << "world " << id;
+        EXPECT_EQ(pool->poolsByType[static_cast<size_t>(game::PoolObjectType::RoadBlocker)].exists,
+                  info.includeRoadBlock)
+            << "world " << id;
+        driver->QuitFromPause();
         Frames(1);
     }
 }
