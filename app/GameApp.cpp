@@ -81,6 +81,7 @@ bool GameApp::Boot() {
     content.previewTraffic = options_.previewTraffic;
     content.previewKit = options_.previewKit;
     content.previewLights = options_.previewLights;
+    content.previewEffects = options_.previewEffects;
     content::RegisterContent(content);
     engine::SceneManager::LoadScene(FirstSceneName());
     simulatedStart_ = engine::Time::RealtimeSinceStartup();

@@ -35,6 +35,7 @@ std::string Usage() {
            "  --preview-traffic N   traffic model N (0-10; 11 the police car, 12 the road-block car)\n"
            "  --preview-kit         everything on the road at once: traffic, police, road works, pickups\n"
            "  --preview-lights      with a preview: headlights and police lights on\n"
+           "  --preview-effects     with --preview-car: the car's shield, magnet ring and nitro on\n"
            "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4, none where the\n"
            "                        display offers none)\n"
            "  --help                this text\n";
@@ -108,6 +109,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.previewKit = true;
         } else if (a == "--preview-lights") {
             o.previewLights = true;
+        } else if (a == "--preview-effects") {
+            o.previewEffects = true;
         } else if (a == "--msaa") {
             if (!value(v) || !ParseInt(v, o.msaa) ||
                 (o.msaa != 0 && o.msaa != 2 && o.msaa != 4 && o.msaa != 8))

@@ -26,6 +26,7 @@ void SetPreviewOptions(const ContentOptions& options) {
     VehiclePreviewOptions vehicles;
     vehicles.world = options.previewWorld;
     vehicles.lightsOn = options.previewLights;
+    vehicles.effects = options.previewEffects;
     if (options.previewKit) {
         vehicles.subject = VehiclePreviewOptions::Subject::RoadKit;
         vehicles.index = options.previewCar > 0 ? options.previewCar : 1;

@@ -17,6 +17,7 @@ struct ContentOptions {
     int previewTraffic = -1;  // 0..12: the vehicle preview shows that traffic model
     bool previewKit = false;  // the vehicle preview shows the whole road kit
     bool previewLights = false;
+    bool previewEffects = false;
 };
 
 // The content folder of the source tree this build was made from (development runs and tests).

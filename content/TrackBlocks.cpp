@@ -148,7 +148,7 @@ void ReadScenery(DataReader& r, const Json& item, const std::string& path, Block
     std::string kind;
     auto kindIt = item.find("kind");
     if (kindIt == item.end())
-        r.Error(FieldPath(path, "kind"), "a scenery item needs a 'kind'; " + r.Consequence(""));
+        r.Missing(FieldPath(path, "kind"), "the kind of scenery");
     else
         r.Name(*kindIt, FieldPath(path, "kind"), kind);
     const engine::Vec3 size = ReadSize(r, item, path);
@@ -213,7 +213,7 @@ bool ReadBlock(DataReader& r, const Json& b, const std::string& path, BlockDef& 
     if (!r.ExpectObject(b, path)) return false;
     auto nameIt = b.find("name");
     if (nameIt == b.end()) {
-        r.Error(FieldPath(path, "name"), "a block needs a name; " + r.Consequence(""));
+        r.Missing(FieldPath(path, "name"), "the block's name");
         return false;
     }
     if (!r.Name(*nameIt, FieldPath(path, "name"), d.name)) return false;
@@ -259,8 +259,12 @@ void ReadAmbient(DataReader& r, const Json& a, const std::string& path, int worl
     Optional(a, "width", path,
              [&](const Json& v, const std::string& p) { ok = r.Float(v, p, width, kWidth); });
     auto blocks = a.find("blocks");
-    if (blocks == a.end() || !blocks->is_array()) {
-        r.Mismatch(FieldPath(path, "blocks"), "a list of blocks", blocks == a.end() ? Json() : *blocks);
+    if (blocks == a.end()) {
+        r.Missing(FieldPath(path, "blocks"), "a list of blocks");
+        return;
+    }
+    if (!blocks->is_array()) {
+        r.Mismatch(FieldPath(path, "blocks"), "a list of blocks", *blocks);
         return;
     }
     if (!ok) return;
@@ -289,8 +293,12 @@ std::vector<BlockDef> ParseBlockFile(std::string_view text, const std::string& f
     Optional(doc, "worldIndex", "",
              [&](const Json& v, const std::string& p) { ok = r.Int(v, p, worldIndex, kWorldIndex); });
     auto ambients = doc.find("ambients");
-    if (ambients == doc.end() || !ambients->is_array()) {
-        r.Mismatch("ambients", "a list of ambients", ambients == doc.end() ? Json() : *ambients);
+    if (ambients == doc.end()) {
+        r.Missing("ambients", "a list of ambients");
+        return out;
+    }
+    if (!ambients->is_array()) {
+        r.Mismatch("ambients", "a list of ambients", *ambients);
         return out;
     }
     if (!ok) return out;

@@ -187,6 +187,10 @@ void DataReader::Mismatch(const std::string& path, std::string_view expected, co
     Error(path, "expected " + std::string(expected) + ", found " + Describe(found) + "; " + Consequence(""));
 }
 
+void DataReader::Missing(const std::string& path, std::string_view expected) {
+    Error(path, "missing (expected " + std::string(expected) + "); " + Consequence(""));
+}
+
 bool DataReader::ExpectObject(const Json& v, const std::string& path) {
     if (v.is_object()) return true;
     Mismatch(path, "an object", v);

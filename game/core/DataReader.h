@@ -80,6 +80,8 @@ public:
 
     // A value of the wrong kind: names what was expected and what was found.
     void Mismatch(const std::string& path, std::string_view expected, const Json& found);
+    // A required field that is not there: "missing (expected <expected>)".
+    void Missing(const std::string& path, std::string_view expected);
     // Logs a mismatch unless `v` is an object.
     bool ExpectObject(const Json& v, const std::string& path);
     // Warns about every key of `object` not in `known` (keys starting with '_' are authors' notes).
