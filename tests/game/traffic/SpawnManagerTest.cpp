@@ -350,7 +350,8 @@ TEST_F(SpawnManagerTest, DuringANitroTrafficComesAtEveryOpeningNitroPickupsGoAnd
     EXPECT_GE(spawner->stats.trafficSpawned, 30) << "a car whenever the spacing gate opens";
     EXPECT_TRUE(Placed(PoolObjectType::BonusNitro).empty()) << "the nitro pickup on the road was taken away";
     EXPECT_EQ(pool->UsedCount(PoolObjectType::BonusNitro), 0);
-    EXPECT_FLOAT_EQ(spawner->objectsToSpawn[2].newObjectDistance, magnetDue) << "frozen while the nitro burns";
+    EXPECT_FLOAT_EQ(spawner->objectsToSpawn[2].newObjectDistance, magnetDue)
+        << "frozen while the nitro burns";
 
     // The booster's end moves the frozen kinds on by the distance driven meanwhile.
     spawner->SaveDistancesForSpecialCar(100);
