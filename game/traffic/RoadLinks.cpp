@@ -115,6 +115,8 @@ PoolObjectType SpawnedKind(engine::GameObject* object, PoolObjectType fallback) 
 bool IsBonusObject(engine::GameObject* object) {
     return object && object->GetComponent<BonusActivity>();
 }
+// The missions (the profile's mission manager) are not part of the game yet; this is the one place
+// where the traffic's events will reach them.
 void RegisterMissionEvent(TrafficMissionEvent) {}
 
 }  // namespace game::road
