@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "content/art/Look.h"
+#include "content/art/Surfaces.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -132,19 +133,35 @@ std::string Key(const WorldStyle& s, const char* what, int a = 0, int b = 0, int
 
 // ---- road ----
 
+constexpr float kShoulder = 1.6f;
+
+const engine::MaterialPtr& AsphaltMaterial(const WorldStyle& s, const RoadPiece& p) {
+    static std::map<std::string, engine::MaterialPtr> cache;
+    std::string key = Key(s, "asphalt", static_cast<int>(std::lround(p.width * 100)), p.lanes);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    auto m = engine::MakeMaterial("Asphalt", engine::Color::White());
+    m->texture = engine::Material::ProceduralTexture::Image;
+    m->image = AsphaltImage(StyleIndexOf(s), p.width, p.lanes, kShoulder);
+    m->textureScale = {p.width + 2 * kShoulder, kAsphaltPeriod};
+    return cache.emplace(key, std::move(m)).first->second;
+}
+
+// The asphalt, its shoulders and the concrete barriers beyond them, in one mesh under the asphalt
+// material (the barriers' faces pick up the pavement's grain and joints).
 MeshPtr BuildRoadMesh(const RoadPiece& p, const WorldStyle& s) {
     MeshBuilder b;
-    float hw = p.width * 0.5f, L = p.length;
+    float hw = p.width * 0.5f, L = p.length, sh = kShoulder;
     b.AddQuadXZ(-hw, hw, 0, L, 0, s.road);
-    // Shoulders and the concrete barriers beyond them.
-    float sh = 1.6f;
     b.AddQuadXZ(-hw - sh, -hw, 0, L, 0.005f, s.shoulder);
     b.AddQuadXZ(hw, hw + sh, 0, L, 0.005f, s.shoulder);
     for (float side : {-1.0f, 1.0f}) {
         float x = side * (hw + sh + 0.3f);
-        b.AddTaperedBox({x, 0.45f, L * 0.5f}, {0.7f, 0.9f, L}, {0.22f, 0}, s.barrier);
+        // The sloped body stops under the painted cap, and the cap is a little wider than the body's
+        // top: no two faces share a plane (they fought along the top edge in a sawtooth).
+        b.AddTaperedBox({x, 0.39f, L * 0.5f}, {0.7f, 0.78f, L}, {0.21f, 0}, s.barrier);
         // a painted band along the top keeps the barrier visible at speed
-        b.AddBox({x, 0.84f, L * 0.5f}, {0.28f, 0.12f, L}, Shade(s.barrier, 0.65f));
+        b.AddBox({x, 0.835f, L * 0.5f}, {0.3f, 0.13f, L}, Shade(s.barrier, 0.65f));
         // kerb strip at the road edge
         b.AddBox({side * (hw + 0.08f), 0.04f, L * 0.5f}, {0.16f, 0.08f, L}, Shade(s.shoulder, 1.2f));
     }
@@ -335,7 +352,7 @@ void BuildRoadVisual(GameObject& block, const RoadPiece& piece, const WorldStyle
         Cached(Key(style, "marks", L, W, p.lanes), [&] { return BuildMarksMesh(p, style); });
     const MeshPtr& ground = Cached(Key(style, "ground", L, W), [&] { return BuildGroundMesh(p); });
     Vec3 at{0, 0, p.startZ};
-    AddVisual(block, "RoadSurface", road, m.vertexLit, at);
+    AddVisual(block, "RoadSurface", road, AsphaltMaterial(style, p), at);
     AddVisual(block, "LaneMarks", marks, m.glow, at);
     AddVisual(block, "Ground", ground, m.ground, at);
 }

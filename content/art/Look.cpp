@@ -3,6 +3,8 @@
 #include <map>
 
 #include "content/art/EffectLooks.h"
+#include "content/art/Surfaces.h"
+#include "content/art/VehicleArt.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -24,17 +26,18 @@ const StyleMaterials& MaterialsFor(const WorldStyle& s) {
     m.vertexLit = engine::MakeMaterial("VertexLit", Color::White());
     m.glow = engine::MakeMaterial("Glow", Color::White(), Material::Shader::Unlit);
     m.ground = engine::MakeMaterial("Ground", s.ground);
-    m.ground->texture = Material::ProceduralTexture::Noise;
-    m.ground->textureColor = s.ground * 0.78f + Color(0.05f, 0.05f, 0.02f, 0.22f);
-    m.ground->textureScale = {7, 7};
+    const int styleIndex = StyleIndexOf(s);
+    m.ground->texture = Material::ProceduralTexture::ImageXZ;
+    m.ground->image = GroundImage(styleIndex);
+    m.ground->textureScale = {GroundImagePeriod(styleIndex), GroundImagePeriod(styleIndex)};
     m.building = engine::MakeMaterial("Building", Color::White());
     m.building->texture = Material::ProceduralTexture::Windows;
     m.building->textureColor = s.night ? Color(1.0f, 0.82f, 0.48f) : Color(0.16f, 0.2f, 0.26f);
     m.building->textureScale = {3.0f, 3.4f};
     m.water = engine::MakeMaterial("Water", Color::Hex(0x2a7fb0));
-    m.water->texture = Material::ProceduralTexture::Noise;
-    m.water->textureColor = Color::Hex(0x58b4d8);
-    m.water->textureScale = {5, 3};
+    m.water->texture = Material::ProceduralTexture::ImageXZ;
+    m.water->image = WaterImage();
+    m.water->textureScale = {14, 14};
     m.water->emission = Color(0.02f, 0.06f, 0.1f);
     m.lightPool =
         engine::MakeMaterial("LightPool", Color(1.0f, 0.8f, 0.45f, 0.35f), Material::Shader::Shadow);
@@ -45,6 +48,7 @@ const StyleMaterials& MaterialsFor(const WorldStyle& s) {
     m.sky->skyGround = s.fog ? s.fogColor : s.ground;
     m.sky->horizonSharpness = s.night ? 1.5f : 2.2f;
     m.sky->sunDirectionHint = s.night ? Vec3(0.3f, -0.5f, -0.8f) : Vec3(0.35f, -0.45f, -0.8f);
+    m.sky->image = SkyImage(styleIndex, s);
     return cache.emplace(&s, std::move(m)).first->second;
 }
 
@@ -67,6 +71,10 @@ void ApplyStyleLighting(const WorldStyle& s) {
     RenderSettings::SetFogEndDistance(220.0f);
     RenderSettings::SetFog(s.fog);
     RenderSettings::UpdateEnvironment();
+    // At night the player's car would sink into the dark road: its paint is lifted and it glows faintly.
+    Material& player = *PlayerBodyMaterial();
+    player.color = s.night ? Color(2.1f, 2.1f, 2.1f) : Color::White();
+    player.emission = s.night ? Color(0.05f, 0.05f, 0.07f) : Color::Black();
 }
 
 void ApplyWorldLighting(int worldIndex) {

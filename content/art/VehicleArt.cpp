@@ -217,6 +217,11 @@ ModelSize PlayerCarSize(int carIndex) {
     return KitFor(ClampCar(carIndex)).size;
 }
 
+const MaterialPtr& PlayerBodyMaterial() {
+    static const MaterialPtr m = engine::MakeMaterial("PlayerVehicle", Color::White());
+    return m;
+}
+
 VehicleParts BuildPlayerCarModel(GameObject* root, int carIndex) {
     if (!root) return {};
     if (ClampCar(carIndex) != carIndex)
@@ -224,6 +229,9 @@ VehicleParts BuildPlayerCarModel(GameObject* root, int carIndex) {
                               "): car 1 is built");
     const kit::ModelKit& k = KitFor(ClampCar(carIndex));
     VehicleParts p = Assemble(root, k, "PlayerCar", Color::White());
+    // The player's bodywork has a material of its own, which the night look brightens.
+    p.body->GetComponent<engine::MeshRenderer>()->SetMaterial(PlayerBodyMaterial());
+    if (p.turret) p.turret->GetComponent<engine::MeshRenderer>()->SetMaterial(PlayerBodyMaterial());
     p.smokePos = Child(root, "Smoke_pos", k.smokePos);
     p.rearBackwashL = Child(root, "RearBackwashL", k.backwashL);
     p.rearBackwashR = Child(root, "RearBackwashR", k.backwashR);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/math/Math.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 class GameObject;
@@ -82,6 +83,9 @@ ModelSize PlayerCarSize(int carIndex);
 // glass, wheels, lamps, headlights, shadow and the named nodes above. Car 5 is the armoured tank with a
 // turret ("Turret"), its barrel and "Muzzle".
 VehicleParts BuildPlayerCarModel(engine::GameObject* root, int carIndex);
+// The material of the player car's bodywork (white: the colours are the mesh's). The world's lighting
+// sets how bright it is, so that the car stays easy to see at night.
+const engine::MaterialPtr& PlayerBodyMaterial();
 
 // Traffic model `opponentId` (0..10, as OpponentDynamics' Traffic1..Traffic11; -1, the generic id, and
 // anything else: model 0, unknown ids with a warning; 11, the police id, gives the police car):

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/math/Math.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ struct Material {
         Stripes,  // stripes across u
         Windows,  // a grid of windows; some lit (texture colour, glowing), some dark
         Noise,    // soft value noise between base and texture colour (ground, sand, grass)
+        Image,    // `image` over the mesh's uv, repeating every `textureScale` metres
+        ImageXZ,  // `image` over world x and z (seamless where equal pieces meet), every `textureScale`
     };
     enum class BlendMode { Opaque, Alpha, Additive };
 
@@ -31,6 +34,12 @@ struct Material {
     ProceduralTexture texture = ProceduralTexture::None;
     Color textureColor = Color::White();
     Vec2 textureScale{1, 1};  // metres per texture cell
+    // A small picture made once at start (RGBA, rows top to bottom), filtered and repeated. On meshes
+    // (Image, ImageXZ) its colour modulates twice over: mid grey 128 keeps the base colour, lighter
+    // brightens, darker darkens. On the sky it is a panorama laid over the gradient by its alpha:
+    // x all around the horizon (x = 0 ahead along +z, growing to the right), y from `skyImageTop`
+    // (row 0) down to `skyImageBottom` in sine of elevation.
+    std::shared_ptr<const Image> image;
     BlendMode blend = BlendMode::Opaque;
     bool fogged = true;
     // Sky gradient (Shader::Sky): zenith, horizon and below-horizon colours; `horizonSharpness` > 1
@@ -40,6 +49,7 @@ struct Material {
     Color skyGround = Color::Hex(0x7a8a70);
     float horizonSharpness = 2.0f;
     Vec3 sunDirectionHint{0, 0, 0};  // where the sun disc shows; zero: no disc
+    float skyImageTop = 0.6f, skyImageBottom = -0.05f;
 
     bool Transparent() const { return blend != BlendMode::Opaque || shader == Shader::Shadow; }
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -73,7 +74,8 @@ std::string Src(const char* body, bool fog = false) {
 
 struct MeshProgram {
     GLuint id = 0;
-    GLint viewProj, shader, color, emission, texture, texColor, texScale, sunDir, sunColor, ambient, camPos;
+    GLint viewProj, shader, color, emission, texture, texColor, texScale, image, sunDir, sunColor, ambient,
+        camPos;
     GLint fogMode, fogParams, fogColor;
 };
 
@@ -113,11 +115,14 @@ private:
     void DrawParticles(const RenderFrame& f);
     void DrawUi(const UiDrawData& ui, int w, int h);
     GLuint UiTextureFor(const UiTexture* t, bool& alpha);
+    // The GL texture of a material's picture, uploaded the first time it is seen (repeating; with
+    // mipmaps unless it is a sky panorama).
+    GLuint ImageTexture(const std::shared_ptr<const Image>& image, bool mipmaps);
 
     MeshProgram mesh_;
     GLuint sky_ = 0, particle_ = 0, ui_ = 0;
-    GLint skyInvViewProj_ = -1, skyCamPos_, skyTop_, skyHorizon_, skyGround_, skySharp_, skySunHint_,
-          skySunColor_, skyFogMode_, skyFogParams_, skyFogColor_;
+    GLint skyInvViewProj_ = -1, skyTop_, skyHorizon_, skyGround_, skySharp_, skySunHint_, skySunColor_,
+          skyFogMode_, skyFogParams_, skyFogColor_, skyImage_, skyImageOn_, skyImageRange_;
     GLint pViewProj_, pCamRight_, pCamUp_, pCamPos_, pFogMode_, pFogParams_, pFogColor_;
     GLint uiScreen_, uiTex_, uiAlpha_;
     GLuint emptyVao_ = 0;
@@ -130,6 +135,8 @@ private:
     GLuint whiteTex_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint32_t, GpuTexture> textures_;
+    // Keyed by the picture and holding it, so that an address is never reused for another picture.
+    std::unordered_map<const Image*, std::pair<std::shared_ptr<const Image>, GLuint>> images_;
     int lastWidth_ = 0, lastHeight_ = 0;
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int samples_ = 0, targetWidth_ = 0, targetHeight_ = 0;
@@ -154,6 +161,7 @@ bool GlRenderBackend::Init() {
     mesh_.texture = u(mesh_.id, "uTexture");
     mesh_.texColor = u(mesh_.id, "uTexColor");
     mesh_.texScale = u(mesh_.id, "uTexScale");
+    mesh_.image = u(mesh_.id, "uImage");
     mesh_.sunDir = u(mesh_.id, "uSunDir");
     mesh_.sunColor = u(mesh_.id, "uSunColor");
     mesh_.ambient = u(mesh_.id, "uAmbient");
@@ -162,7 +170,6 @@ bool GlRenderBackend::Init() {
     mesh_.fogParams = u(mesh_.id, "uFogParams");
     mesh_.fogColor = u(mesh_.id, "uFogColor");
     skyInvViewProj_ = u(sky_, "uInvViewProj");
-    skyCamPos_ = u(sky_, "uCamPos");
     skyTop_ = u(sky_, "uTop");
     skyHorizon_ = u(sky_, "uHorizon");
     skyGround_ = u(sky_, "uGround");
@@ -172,6 +179,9 @@ bool GlRenderBackend::Init() {
     skyFogMode_ = u(sky_, "uFogMode");
     skyFogParams_ = u(sky_, "uFogParams");
     skyFogColor_ = u(sky_, "uFogColor");
+    skyImage_ = u(sky_, "uSkyImage");
+    skyImageOn_ = u(sky_, "uSkyImageOn");
+    skyImageRange_ = u(sky_, "uSkyImageRange");
     pViewProj_ = u(particle_, "uViewProj");
     pCamRight_ = u(particle_, "uCamRight");
     pCamUp_ = u(particle_, "uCamUp");
@@ -242,6 +252,7 @@ GlRenderBackend::~GlRenderBackend() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.tex);
+    for (auto& [ptr, t] : images_) glDeleteTextures(1, &t.second);
     GLuint bufs[] = {instanceVbo_, particleVbo_, uiVbo_, uiIbo_};
     glDeleteBuffers(4, bufs);
     GLuint vaos[] = {emptyVao_, particleVao_, uiVao_};
@@ -303,9 +314,8 @@ void GlRenderBackend::SetFog(GLint mode, GLint params, GLint color, const Render
 void GlRenderBackend::DrawSky(const RenderFrame& f) {
     const Material& s = *f.sky;
     glUseProgram(sky_);
-    Mat4 inv = f.viewProjection.Inverse();
+    Mat4 inv = (f.viewProjection * Mat4::Translate(f.cameraPosition)).Inverse();
     glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, inv.m);
-    glUniform3f(skyCamPos_, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
     glUniform3f(skyTop_, s.skyTop.r, s.skyTop.g, s.skyTop.b);
     glUniform3f(skyHorizon_, s.skyHorizon.r, s.skyHorizon.g, s.skyHorizon.b);
     glUniform3f(skyGround_, s.skyGround.r, s.skyGround.g, s.skyGround.b);
@@ -313,6 +323,15 @@ void GlRenderBackend::DrawSky(const RenderFrame& f) {
     glUniform3f(skySunHint_, s.sunDirectionHint.x, s.sunDirectionHint.y, s.sunDirectionHint.z);
     glUniform3f(skySunColor_, f.sunColor.r, f.sunColor.g, f.sunColor.b);
     SetFog(skyFogMode_, skyFogParams_, skyFogColor_, f);
+    bool picture = s.image && s.image->width > 0 && s.image->height > 0;
+    glUniform1i(skyImageOn_, picture ? 1 : 0);
+    if (picture) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, ImageTexture(s.image, false));
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(skyImage_, 1);
+        glUniform2f(skyImageRange_, s.skyImageTop, s.skyImageBottom);
+    }
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
@@ -348,7 +367,19 @@ void GlRenderBackend::DrawBatches(const RenderFrame& f, const std::vector<DrawBa
             glUniform1i(mesh_.shader, shader);
             glUniform4f(mesh_.color, m.color.r, m.color.g, m.color.b, m.color.a);
             glUniform3f(mesh_.emission, m.emission.r, m.emission.g, m.emission.b);
-            glUniform1i(mesh_.texture, static_cast<int>(m.texture));
+            int texture = static_cast<int>(m.texture);
+            bool picture = m.image && m.image->width > 0 && m.image->height > 0;
+            if ((m.texture == Material::ProceduralTexture::Image ||
+                 m.texture == Material::ProceduralTexture::ImageXZ) &&
+                !picture)
+                texture = 0;  // a picture that was never made: the plain colour
+            glUniform1i(mesh_.texture, texture);
+            if (texture >= static_cast<int>(Material::ProceduralTexture::Image)) {
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, ImageTexture(m.image, true));
+                glActiveTexture(GL_TEXTURE0);
+                glUniform1i(mesh_.image, 1);
+            }
             glUniform4f(mesh_.texColor, m.textureColor.r, m.textureColor.g, m.textureColor.b,
                         m.textureColor.a);
             glUniform2f(mesh_.texScale, std::max(1e-3f, m.textureScale.x), std::max(1e-3f, m.textureScale.y));
@@ -415,6 +446,29 @@ void GlRenderBackend::DrawParticles(const RenderFrame& f) {
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+GLuint GlRenderBackend::ImageTexture(const std::shared_ptr<const Image>& image, bool mipmaps) {
+    auto it = images_.find(image.get());
+    if (it != images_.end()) return it->second.second;
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image->rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        // nearest mip level, filtered within it: much cheaper than trilinear on a software GL
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    images_.emplace(image.get(), std::make_pair(image, tex));
+    return tex;
 }
 
 GLuint GlRenderBackend::UiTextureFor(const UiTexture* t, bool& alpha) {

@@ -56,8 +56,9 @@ in vec2 vLocal;
 uniform int uShader;      // 0 lit, 1 unlit, 2 blob shadow
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uTexture;     // 0 none, 1 checker, 2 stripes, 3 windows, 4 noise
+uniform int uTexture;     // 0 none, 1 checker, 2 stripes, 3 windows, 4 noise, 5 image (uv), 6 image (x, z)
 uniform vec4 uTexColor;
+uniform sampler2D uImage;
 uniform vec2 uTexScale;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -109,6 +110,10 @@ void main() {
             vec2 wuv = vWorld.xz / uTexScale;
             float v = ValueNoise(wuv) * 0.65 + ValueNoise(wuv * 3.7) * 0.35;
             base.rgb = mix(base.rgb, second, v);
+        } else if (uTexture == 5) {
+            base.rgb *= texture(uImage, uv).rgb * 2.0;
+        } else if (uTexture == 6) {
+            base.rgb *= texture(uImage, vWorld.xz / uTexScale).rgb * 2.0;
         }
     }
     vec3 color;
@@ -129,24 +134,28 @@ uniform mat4 uInvViewProj;
 out vec3 vFar;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+    // uInvViewProj leaves the camera at the origin, and a point halfway into the depth range keeps
+    // w well away from zero: directions stay exact enough for the panorama's texels
+    vec4 w = uInvViewProj * vec4(p, 0.0, 1.0);
     vFar = w.xyz / w.w;
     gl_Position = vec4(p, 0.999999, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec3 vFar;
-uniform vec3 uCamPos;
+in vec3 vFar;  // relative to the camera
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform float uSharpness;
 uniform vec3 uSunHint;
 uniform vec3 uSunColor;
+uniform sampler2D uSkyImage;
+uniform int uSkyImageOn;
+uniform vec2 uSkyImageRange;  // sine of elevation at the picture's top and bottom rows
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(vFar - uCamPos);
+    vec3 dir = normalize(vFar);
     float h = dir.y;
     vec3 col;
     if (h >= 0.0) col = mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 1.0 / max(uSharpness, 0.01)));
@@ -156,6 +165,14 @@ void main() {
         col += uSunColor * (pow(s, 600.0) * 1.5 + pow(s, 12.0) * 0.25);
     }
     if (uFogMode >= 0) col = mix(uFogColor, col, smoothstep(0.0, 0.45, h));
+    if (uSkyImageOn == 1) {
+        // the panorama's own colours already carry the haze of the distance
+        float v = (uSkyImageRange.x - h) / (uSkyImageRange.x - uSkyImageRange.y);
+        if (v >= 0.0 && v <= 1.0) {
+            vec4 p = texture(uSkyImage, vec2(atan(dir.x, dir.z) * 0.15915494, v));
+            col = mix(col, p.rgb, p.a);
+        }
+    }
     fragColor = vec4(col, 1.0);
 }
 )";
