@@ -72,7 +72,7 @@ bool AudioClipRegistry::IsReady(std::string_view name) {
     std::lock_guard lock(Reg().mutex);
     auto it = Reg().entries.find(name);
     if (it == Reg().entries.end()) return false;
-    if (it->second.clip) return true;
+    if (it->second.clip) return it->second.clip->IsReady();
     return it->second.pending.valid() &&
            it->second.pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }

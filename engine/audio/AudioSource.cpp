@@ -74,6 +74,7 @@ void AudioSource::SetPitch(float p) {
 }
 
 bool AudioSource::IsPlaying() const {
+    if (state_ == State::Playing && waiting_) return true;
     if (state_ != State::Playing || voice_ < 0) return false;
     AudioSystem* sys = AudioSystem::Current();
     return sys && sys->Backend().State(voice_) == audio_detail::VoiceState::Playing;
@@ -109,7 +110,15 @@ void AudioSource::Play() {
         UnPause();
         return;
     }
-    float start = state_ == State::Playing ? 0.0f : time_;
+    if (!clip_->IsReady()) {
+        // Starts when the clip is made, from the position set.
+        state_ = State::Playing;
+        waiting_ = true;
+        return;
+    }
+    // A source that already plays restarts; one that waited for its clip starts where it was set.
+    float start = state_ == State::Playing && !waiting_ ? 0.0f : time_;
+    waiting_ = false;
     if (voice_ < 0) voice_ = sys->AcquireVoice(this, priority_);
     if (voice_ < 0) {
         state_ = State::Stopped;
@@ -123,6 +132,7 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
     StopVoices();
+    waiting_ = false;
     state_ = State::Stopped;
     time_ = 0;
 }
@@ -146,8 +156,8 @@ void AudioSource::StopVoices() {
 void AudioSource::Pause() {
     AudioSystem* sys = AudioSystem::Current();
     if (!sys) return;
-    if (state_ == State::Playing && voice_ >= 0) {
-        sys->Backend().Pause(voice_);
+    if (state_ == State::Playing && (voice_ >= 0 || waiting_)) {
+        if (voice_ >= 0) sys->Backend().Pause(voice_);
         state_ = State::Paused;
     }
     for (const OneShot& o : oneShots_) sys->Backend().Pause(o.voice);
@@ -156,8 +166,8 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
     AudioSystem* sys = AudioSystem::Current();
     if (!sys) return;
-    if (state_ == State::Paused && voice_ >= 0) {
-        sys->Backend().Resume(voice_);
+    if (state_ == State::Paused && (voice_ >= 0 || waiting_)) {
+        if (voice_ >= 0) sys->Backend().Resume(voice_);
         state_ = State::Playing;
     }
     for (const OneShot& o : oneShots_) sys->Backend().Resume(o.voice);
@@ -168,7 +178,7 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
         Log::Warning("Can not play a disabled audio source");
         return;
     }
-    if (!clip) return;
+    if (!clip || !clip->IsReady()) return;  // a sound that is not made yet is skipped, not delayed
     AudioSystem* sys = System();
     if (!sys) return;
     int v = sys->AcquireVoice(this, priority_);
@@ -200,6 +210,14 @@ AudioSource* AudioSource::PlayClipAtPoint(AudioClipPtr clip, Vec3 point, float v
 }  // namespace engine
 
 namespace engine {
+void AudioSource::ClipArrived() {
+    if (!waiting_ || state_ != State::Playing || !clip_ || !clip_->IsReady()) return;
+    waiting_ = false;
+    state_ = State::Stopped;  // plays from time_, which SetTime can now bring within the clip
+    SetTime(time_);
+    Play();
+}
+
 void AudioSource::LoseVoice(int v) {
     if (voice_ == v) {
         voice_ = -1;

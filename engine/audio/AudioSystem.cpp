@@ -192,6 +192,7 @@ void AudioSystem::SyncSource(AudioSource* s) {
         s->lastPosition_ = p;
         s->hasLastPosition_ = true;
     }
+    if (s->waiting_ && s->clip_ && s->clip_->IsReady()) s->ClipArrived();
     if (s->voice_ >= 0) {
         backend_->SetParams(s->voice_, ParamsFor(s, s->Gain(), s->Loop()));
         if (backend_->State(s->voice_) == audio_detail::VoiceState::Stopped) {
