@@ -31,6 +31,9 @@ BENCHMARK(BM_SynthesizeTheme)->DenseRange(0, content::kMusicWorlds)->Unit(benchm
 // Every registered clip made (waits on the workers).
 void WaitUntilEveryClipIsMade() {
     for (const content::SoundRecipe& r : content::SoundRecipes())
+        benchmark::DoNotOptimize(
+            engine::AudioClipRegistry::Get(r.name));  // the worlds' themes are made when asked for
+    for (const content::SoundRecipe& r : content::SoundRecipes())
         while (!engine::AudioClipRegistry::IsReady(r.name))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -57,8 +60,9 @@ void BM_StartupRegisterSounds(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupRegisterSounds)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// From registering until the menu theme, the first world's theme and then every clip are made on
-// the workers, with the peak resident memory of the whole process.
+// From registering until the menu theme, the first world's theme (asked for at once, as the sound
+// manager does) and then every clip are made on the workers, with the peak resident memory of the
+// whole process.
 void BM_StartupUntilEveryClipIsMade(benchmark::State& state) {
     double menu = 0, world = 0;
     for (auto _ : state) {
@@ -71,6 +75,7 @@ void BM_StartupUntilEveryClipIsMade(benchmark::State& state) {
         while (!engine::AudioClipRegistry::IsReady("musicMainMenu"))
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         menu += since();
+        benchmark::DoNotOptimize(engine::AudioClipRegistry::Get(content::WorldMusicName(0)));
         while (!engine::AudioClipRegistry::IsReady(content::WorldMusicName(0)))
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         world += since();

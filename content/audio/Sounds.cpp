@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -32,13 +33,22 @@ const std::vector<SoundRecipe>& SoundRecipes() {
     return list;
 }
 
+namespace {
+// Every clip is kept as 16-bit, half the memory of float (and of the sound device's copy).
+std::vector<int16_t> ToPcm(const std::vector<float>& x) {
+    std::vector<int16_t> pcm(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(x[i], -1.0f, 1.0f) * 32767.0f));
+    return pcm;
+}
+}  // namespace
+
 engine::AudioClipPtr SynthesizeSound(std::string_view name) {
     if (const Theme* t = FindTheme(name))
-        // Themes are long: kept as 16-bit, half the memory of float.
         return engine::AudioClip::Create(name, RenderTheme(*t), 2, synth::kRate);
     std::optional<std::vector<float>> fx = MakeEffect(name);
     if (!fx) return nullptr;
-    return engine::AudioClip::Create(name, std::move(*fx), 1, synth::kRate);
+    return engine::AudioClip::Create(name, ToPcm(*fx), 1, synth::kRate);
 }
 
 namespace {
@@ -87,7 +97,7 @@ private:
                 std::vector<int16_t> pcm = RenderTheme(*t, &cancel_);
                 if (!pcm.empty()) job.clip->Fill(std::move(pcm));
             } else if (std::optional<std::vector<float>> fx = MakeEffect(job.name)) {
-                job.clip->Fill(std::move(*fx));
+                job.clip->Fill(ToPcm(*fx));
             }
         }
     }
@@ -102,8 +112,8 @@ private:
 
 void RegisterSounds() {
     // Every clip is registered at once, pending, and made on the workers: the menu theme first (it
-    // is the first heard), then the effects, then the worlds' themes in the order of the worlds.
-    // A source asked to play a clip before it is made plays it as soon as it is.
+    // is the first heard), then the effects. A source asked to play a clip before it is made plays
+    // it as soon as it is.
     const std::vector<SoundRecipe>& recipes = SoundRecipes();
     (void)synth::SineTableData();  // made before the queue, so it outlives the workers
     std::vector<SynthesisQueue::Job> jobs;
@@ -117,9 +127,16 @@ void RegisterSounds() {
         if (r.music && std::string_view(r.name) == "musicMainMenu") queue(r);
     for (const SoundRecipe& r : recipes)
         if (!r.music) queue(r);
-    for (const SoundRecipe& r : recipes)
-        if (r.music) queue(r);
     if (!jobs.empty()) SynthesisQueue::Shared().Add(std::move(jobs));
+    // The worlds' themes are made when a world first asks for its own: only the ones played take
+    // memory, and a world's theme is ready a fraction of a second after it is chosen.
+    for (const SoundRecipe& r : recipes) {
+        if (!r.music || engine::AudioClipRegistry::Has(r.name)) continue;
+        auto clip = engine::AudioClip::CreatePending(r.name, 2, synth::kRate);
+        engine::AudioClipRegistry::AddOnDemand(clip, [name = std::string(r.name), clip] {
+            SynthesisQueue::Shared().Add({{name, clip}});
+        });
+    }
 }
 
 }  // namespace content

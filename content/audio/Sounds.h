@@ -26,8 +26,9 @@ const std::vector<SoundRecipe>& SoundRecipes();
 engine::AudioClipPtr SynthesizeSound(std::string_view name);
 
 // Registers every clip in the engine's clip registry at once, as pending clips made on worker threads
-// (the menu theme first), so start-up is not held up; a clip asked to play before it is made plays
-// when it is. Work left at exit is abandoned. Safe to call more than once.
+// (the menu theme first, then the effects; a world's theme when it is first asked for), so start-up
+// is not held up; a clip asked to play before it is made plays when it is. Work left at exit is
+// abandoned. Safe to call more than once.
 void RegisterSounds();
 
 }  // namespace content

@@ -18,6 +18,9 @@ public:
     static void Add(AudioClipPtr clip);  // under clip->Name()
     static void Add(std::string_view name, AudioClipPtr clip);
     static void AddPending(std::string_view name, std::shared_future<AudioClipPtr> clip);
+    // A pending clip that is made only when it is first asked for: the first Get or Find calls
+    // `make` (once, on the asking thread, which should hand the work on rather than do it).
+    static void AddOnDemand(AudioClipPtr clip, std::function<void()> make);
     // The clip, or null (with a warning naming it) when unknown.
     static AudioClipPtr Get(std::string_view name);
     // The clip or null, without a warning.

@@ -82,7 +82,7 @@ bool AudioSource::IsPlaying() const {
 
 float AudioSource::Time() const {
     AudioSystem* sys = AudioSystem::Current();
-    if (voice_ >= 0 && sys) return sys->Backend().Offset(voice_);
+    if (voice_ >= 0 && sys && !waiting_) return sys->Backend().Offset(voice_);
     return time_;
 }
 
@@ -91,7 +91,7 @@ void AudioSource::SetTime(float seconds) {
     float t = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0f;
     if (len > 0 && t >= len) t = loop_ ? std::fmod(t, len) : len;
     AudioSystem* sys = AudioSystem::Current();
-    if (voice_ >= 0 && sys)
+    if (voice_ >= 0 && sys && !waiting_)
         sys->Backend().SetOffset(voice_, t);
     else
         time_ = t;
@@ -111,7 +111,13 @@ void AudioSource::Play() {
         return;
     }
     if (!clip_->IsReady()) {
-        // Starts when the clip is made, from the position set.
+        // Holds a voice and starts on it when the clip is made, from the position set.
+        if (voice_ < 0) voice_ = sys->AcquireVoice(this, priority_);
+        if (voice_ < 0) {
+            state_ = State::Stopped;
+            return;
+        }
+        if (!waiting_) sys->CountPlay();
         state_ = State::Playing;
         waiting_ = true;
         return;
@@ -156,8 +162,8 @@ void AudioSource::StopVoices() {
 void AudioSource::Pause() {
     AudioSystem* sys = AudioSystem::Current();
     if (!sys) return;
-    if (state_ == State::Playing && (voice_ >= 0 || waiting_)) {
-        if (voice_ >= 0) sys->Backend().Pause(voice_);
+    if (state_ == State::Playing && voice_ >= 0) {
+        if (!waiting_) sys->Backend().Pause(voice_);
         state_ = State::Paused;
     }
     for (const OneShot& o : oneShots_) sys->Backend().Pause(o.voice);
@@ -166,8 +172,8 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
     AudioSystem* sys = AudioSystem::Current();
     if (!sys) return;
-    if (state_ == State::Paused && (voice_ >= 0 || waiting_)) {
-        if (voice_ >= 0) sys->Backend().Resume(voice_);
+    if (state_ == State::Paused && voice_ >= 0) {
+        if (!waiting_) sys->Backend().Resume(voice_);
         state_ = State::Playing;
     }
     for (const OneShot& o : oneShots_) sys->Backend().Resume(o.voice);
@@ -211,16 +217,21 @@ AudioSource* AudioSource::PlayClipAtPoint(AudioClipPtr clip, Vec3 point, float v
 
 namespace engine {
 void AudioSource::ClipArrived() {
-    if (!waiting_ || state_ != State::Playing || !clip_ || !clip_->IsReady()) return;
+    AudioSystem* sys = System();
+    if (!waiting_ || state_ != State::Playing || voice_ < 0 || !clip_ || !clip_->IsReady() || !sys) return;
     waiting_ = false;
-    state_ = State::Stopped;  // plays from time_, which SetTime can now bring within the clip
-    SetTime(time_);
-    Play();
+    // From the position set while waiting, brought within the clip now that its length is known.
+    const float len = clip_->Length();
+    float start = time_;
+    if (len > 0 && start >= len) start = loop_ ? std::fmod(start, len) : len;
+    sys->Backend().Start(voice_, clip_, start, sys->ParamsFor(this, Gain(), loop_));
+    time_ = 0;
 }
 
 void AudioSource::LoseVoice(int v) {
     if (voice_ == v) {
         voice_ = -1;
+        waiting_ = false;
         state_ = State::Stopped;
         time_ = 0;
     }

@@ -7,9 +7,9 @@
 // and UnPause() (or Play()) continues from it. A non-looping clip that reaches its end stops and
 // rewinds. Disabling the component or its object stops it.
 //
-// A clip that is still being made (not ready) may be played: the source counts as playing and
-// starts sounding, from its play position, as soon as the clip is ready. A one-shot of a clip that
-// is not ready yet is skipped.
+// A clip that is still being made (not ready) may be played: the source takes its voice and counts
+// as playing, and starts sounding, from its play position, as soon as the clip is ready. A one-shot
+// of a clip that is not ready yet is skipped.
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -110,7 +110,7 @@ private:
     State state_ = State::Stopped;
     int voice_ = -1;
     float time_ = 0;        // position while no voice plays
-    bool waiting_ = false;  // asked to play a clip that is not ready yet
+    bool waiting_ = false;  // holds voice_ for a clip that is not ready yet
     std::vector<OneShot> oneShots_;
     Vec3 lastPosition_, velocity_;
     bool hasLastPosition_ = false;

@@ -243,8 +243,9 @@ TEST_F(NullAudio, AClipNotMadeYetPlaysOnceItIs) {
         EXPECT_TRUE(s->IsPlaying()) << "a source waiting for its clip counts as playing";
         if (c.pauseWhileWaiting) s->Pause();
         if (c.stopWhileWaiting) s->Stop();
-        Run(0.5);  // the clip is not made yet: nothing advances
-        EXPECT_EQ(audio->VoicesInUse(), 0);
+        Run(0.5);  // the clip is not made yet: nothing advances, and the voice is held for it
+        EXPECT_EQ(audio->VoicesInUse(), c.stopWhileWaiting ? 0 : 1);
+        EXPECT_NEAR(s->Time(), c.setTime >= 0 && !c.stopWhileWaiting ? c.setTime : 0.0f, 1e-6f);
         clip->Fill(std::vector<float>(audio_test::SineClip(440, 1.0f)->FloatData()));
         EXPECT_TRUE(clip->IsReady());
         EXPECT_FLOAT_EQ(clip->Length(), 1.0f);
