@@ -4,6 +4,7 @@
 #include "content/DemoDrive.h"
 #include "content/DemoRoad.h"
 #include "content/RaceCamera.h"
+#include "content/RaceScene.h"
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
 #include "content/audio/SoundsManSetup.h"
@@ -27,6 +28,11 @@ void RegisterScenes(bool demoDrive, int world) {
         level->worldBoundsMax = {256, 64, 4096};
         // The demo car exists before the world, whose track generator looks up the car tagged "Player".
         if (demoDrive) BuildDemoDrive();
+        // The race: its controller must exist before the core, which hands it its first world to prepare.
+        if (!demoDrive) {
+            BuildRaceController(root->transform());
+            BuildRacePages();
+        }
 
         auto* core = engine::GameObject::Create("GameCore");
         core->transform()->SetParent(root->transform(), false);
@@ -44,7 +50,8 @@ void RegisterScenes(bool demoDrive, int world) {
         MakeSoundsMan(root->transform());
         art::ApplyWorldLighting(world);
         engine::GameObject* camera = CreateMainCamera();
-        if (demoDrive && camera) MakeChaseCamera(*camera);
+        // The demo and the race both watch the player's car through the chase camera.
+        if (camera) MakeChaseCamera(*camera);
     });
 }
 
