@@ -3,6 +3,7 @@
 #include "content/ArtPreview.h"
 #include "content/DemoDrive.h"
 #include "content/RaceCamera.h"
+#include "content/ScreenPages.h"
 #include "content/WorldPrefabs.h"
 #include "content/art/Look.h"
 #include "content/audio/SoundsManSetup.h"
@@ -40,6 +41,8 @@ void RegisterScenes(bool demoDrive) {
         MakeSoundsMan(root->transform());
         art::ApplyWorldLighting(0);
         engine::GameObject* camera = CreateMainCamera();
+        // Every page of the game, on a canvas of their own over the road.
+        BuildPages();
         if (demoDrive && camera) MakeChaseCamera(*camera);
     });
 }
