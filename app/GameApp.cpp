@@ -75,11 +75,13 @@ bool GameApp::Boot() {
     content.folder = found.folder;
     // Until the race is playable, the windowed game (and --demo) shows the attract drive.
     content.demoDrive = options_.demo || (!options_.headless && !options_.bot);
+    content.world = options_.world;
     content.previewWorld = options_.previewWorld;
     content.previewCar = options_.previewCar;
     content.previewTraffic = options_.previewTraffic;
     content.previewKit = options_.previewKit;
     content.previewLights = options_.previewLights;
+    content.previewEffects = options_.previewEffects;
     content::RegisterContent(content);
     engine::SceneManager::LoadScene(FirstSceneName());
     simulatedStart_ = engine::Time::RealtimeSinceStartup();

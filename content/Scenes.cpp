@@ -2,6 +2,7 @@
 
 #include "content/ArtPreview.h"
 #include "content/DemoDrive.h"
+#include "content/DemoRoad.h"
 #include "content/RaceCamera.h"
 #include "content/ScreenPages.h"
 #include "content/WorldPrefabs.h"
@@ -16,10 +17,10 @@
 
 namespace content {
 
-void RegisterScenes(bool demoDrive) {
+void RegisterScenes(bool demoDrive, int world) {
     // The main scene: the level root (target of the level-wide broadcasts) and, under it, the game's
     // core object, which makes world 0 at once; the sound manager; the main camera.
-    engine::SceneManager::Register(kMainSceneName, [demoDrive](engine::Scene&) {
+    engine::SceneManager::Register(kMainSceneName, [demoDrive, world](engine::Scene&) {
         auto* root = engine::GameObject::Create("LevelRoot");
         auto* level = root->AddComponent<game::LevelRoot>();
         // The grid covers the road's first kilometres; whatever lies beyond sits in its root cell.
@@ -32,6 +33,9 @@ void RegisterScenes(bool demoDrive) {
         core->transform()->SetParent(root->transform(), false);
         auto* gameCore = core->AddComponent<game::GameCore>();
         gameCore->gameWorldTemplate = engine::PrefabRegistry::Get(kGameWorldPrefabName);
+        gameCore->startWorld = world;
+        // The attract drive runs on the road of a race: spawner, pools and the first traffic.
+        if (demoDrive) BuildDemoRoad(root->transform());
         // The profile is read when the core object is made and written when the game is put away.
         core->AddComponent<game::ProfileKeeper>();
         // Fuel refills on the wall clock, also counting the time the game was closed.
@@ -39,7 +43,7 @@ void RegisterScenes(bool demoDrive) {
 
         // The sound manager, under the level root so that it hears the level's pause and resume.
         MakeSoundsMan(root->transform());
-        art::ApplyWorldLighting(0);
+        art::ApplyWorldLighting(world);
         engine::GameObject* camera = CreateMainCamera();
         // Every page of the game, on a canvas of their own over the road.
         BuildPages();

@@ -15,6 +15,7 @@
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -76,7 +77,9 @@ void PlaceCamera(Vec3 target, float radius, Vec3 direction, float fov) {
                    static_cast<float>(std::max(1, engine::Screen::Height()));
     float half = 0.5f * fov * 0.0174533f;
     float halfH = std::atan(std::tan(half) * aspect);
-    float d = radius / std::sin(std::min(half, halfH));
+    // The car's bounding sphere fits the narrower side of the picture (landscape screens can crop the
+    // sphere a little: the car itself is longer than it is tall).
+    float d = radius * (aspect < 1 ? 1.0f : 0.66f) / std::sin(std::min(half, halfH));
     cam->transform()->SetPosition(target + direction.Normalized() * d);
     cam->transform()->LookAt(target);
 }
@@ -102,9 +105,16 @@ GameObject* BuildSingle(const VehiclePreviewOptions& o) {
     car->transform()->SetLocalPosition({0, 0.12f, 0});
     art::VehicleParts p = BuildSubject(car, o);
     ShowLights(p, night || o.lightsOn);
+    if (o.effects && o.subject == VehiclePreviewOptions::Subject::PlayerCar) {
+        art::PlayerCarEffects fx = art::BuildPlayerCarEffects(car, p);
+        fx.shield->SetActive(true);
+        fx.magnetFx->SetActive(true);
+        for (GameObject* flame : fx.rearNitro) flame->GetComponent<engine::ParticleSystem>()->Play();
+        for (GameObject* trail : fx.draftEffect) trail->GetComponent<engine::ParticleSystem>()->Play();
+    }
     float radius = 0.5f * std::sqrt(p.size.length * p.size.length + p.size.width * p.size.width +
                                     p.size.height * p.size.height);
-    PlaceCamera({0, p.size.height * 0.4f, 0}, radius * 0.78f, {-1.0f, 0.32f, 0.8f}, 36);
+    PlaceCamera({0, p.size.height * 0.4f, 0}, radius, {-1.0f, 0.32f, 0.8f}, 36);
     return table;
 }
 

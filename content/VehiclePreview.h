@@ -19,6 +19,7 @@ struct VehiclePreviewOptions {
     int index = 1;
     int world = 0;          // the lighting (world 4 is the night)
     bool lightsOn = false;  // headlights and police lights on (always on at night)
+    bool effects = false;   // a player car shows its shield, magnet ring and nitro flames
 };
 
 // Traffic index that previews the road-block car.

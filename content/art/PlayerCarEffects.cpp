@@ -63,16 +63,16 @@ engine::MeshPtr ShardsMesh() {
     return m;
 }
 
-// A flat ring of 16 bars round the origin (radius 1), with four bright marks that show it turning.
+// A flat ring of 24 short bars round the origin (radius 1), four of them brighter so the turn shows.
 engine::MeshPtr RingMesh() {
     static engine::MeshPtr m = [] {
         engine::MeshBuilder b;
-        for (int i = 0; i < 16; ++i) {
-            float a = static_cast<float>(i) * 0.3927f;
+        for (int i = 0; i < 24; ++i) {
+            float a = static_cast<float>(i) * 0.2618f;
             b.SetTransform(engine::Mat4::Translate({std::cos(a), 0, std::sin(a)}) *
                            engine::Mat4::Rotate(engine::Quat::Euler(0, -a * 57.29578f, 0)));
-            Color c = i % 4 == 0 ? Color::White() : Color(0.8f, 0.8f, 0.8f);
-            b.AddBox({0, 0, 0}, {0.09f, 0.05f, 0.4f}, c);
+            Color c = i % 6 == 0 ? Color::White() : Color(0.7f, 0.7f, 0.7f);
+            b.AddBox({0, 0, 0}, {0.035f, 0.02f, 0.2f}, c);
         }
         return b.Build("MagnetRing");
     }();
@@ -97,7 +97,7 @@ PlayerCarEffects BuildPlayerCarEffects(GameObject* root, const VehicleParts& par
         BuildEffect(*root, EffectLook::NitroBurst, {0, 0.6f, -parts.size.length * 0.5f})->gameObject();
 
     const ModelSize& s = parts.size;
-    static engine::MaterialPtr shieldMat = GlowMaterial("Shield", Color(0.25f, 0.6f, 1.0f, 0.35f));
+    static engine::MaterialPtr shieldMat = GlowMaterial("Shield", Color(0.3f, 0.7f, 1.0f, 0.2f));
     static engine::MaterialPtr brokenMat = GlowMaterial("BrokenShield", Color(1.0f, 0.45f, 0.3f, 0.5f));
     static engine::MaterialPtr magnetMat = GlowMaterial("MagnetFx", Color(1.0f, 0.25f, 0.35f, 0.8f));
     Vec3 centre{0, s.height * 0.5f, s.centerZ};

@@ -543,12 +543,3 @@ void Engine::RunFor(double seconds) {
 }
 
 }  // namespace engine
-
-namespace engine {
-
-const std::vector<std::unique_ptr<GameObject>>* AllObjects() {
-    Engine* e = Engine::Current();
-    return e ? &e->Objects() : nullptr;
-}
-
-}  // namespace engine

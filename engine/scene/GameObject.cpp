@@ -7,6 +7,11 @@
 
 namespace engine {
 
+const std::vector<std::unique_ptr<GameObject>>* AllObjects() {
+    detail::SceneHost* host = detail::SceneHost::Current();
+    return host ? &host->Objects() : nullptr;
+}
+
 GameObject* GameObject::Create(std::string_view name, Scene* scene) {
     detail::SceneHost* e = detail::SceneHost::Current();
     if (!e) {

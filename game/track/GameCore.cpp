@@ -84,7 +84,8 @@ engine::GameObject* GameCore::CreateWorld(int id) {
 
 void GameCore::Awake() {
     EnsureLaneTableResetHook();
-    CreateWorld(0);
+    if (startWorld != 0) SetCurrentWorld(startWorld);
+    CreateWorld(_currWorld);
     // Next, once the race controller exists: GamePlay::Instance()->LoadNewLevel(true). The profile is
     // loaded by the ProfileKeeper beside this component (game/progression).
 }

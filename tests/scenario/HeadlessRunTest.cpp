@@ -4,6 +4,8 @@
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ TEST(HeadlessRun, OptionsAreCheckedWithAClearMessage) {
         {{"--preview-traffic", "13"}, false, "--preview-traffic needs a model number from 0 to 12"},
         {{"--preview-traffic", "3", "--preview-car", "2"}, false, "leave out --preview-car"},
         {{"--preview-kit", "--preview-car", "9", "--preview-world", "4"}, true, ""},
+        {{"--preview-car", "2", "--preview-effects", "--preview-lights"}, true, ""},
         {{"--msaa", "0"}, true, ""},
         {{"--msaa", "3"}, false, "--msaa needs 0, 2, 4 or 8"},
     };
@@ -77,6 +80,33 @@ TEST(HeadlessRun, OptionsAreCheckedWithAClearMessage) {
             EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessRun, ASecondGameOnADataDirectoryInUseRefusesToStart) {
+    const std::filesystem::path dir = FreshDataDir("in-use");
+    std::string error;
+    auto first = engine::DataDirectoryLock::Acquire(dir.string(), error);
+    ASSERT_NE(first, nullptr) << error;
+    app::Options o;
+    o.headless = true;
+    o.seconds = 1;
+    o.dataDir = dir.string();
+    engine::LogCapture log;
+    testing::internal::CaptureStderr();
+    bool booted = true;
+    {
+        app::GameApp game(o);
+        booted = game.Boot();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(booted);
+    EXPECT_NE(said.find("'" + dir.string() + "'"), std::string::npos) << said;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, dir.string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "profile.sqlite")) << "the other game's folder is left alone";
 }
 
 }  // namespace
