@@ -35,7 +35,7 @@ std::string GameApp::FirstSceneName() const {
     if (options_.previewCar > 0 || options_.previewTraffic >= 0 || options_.previewKit)
         return content::kVehiclePreviewSceneName;
     // A screenshot of a plain run shows the look of a world; with --demo or --bot it shows the game.
-    if (!options_.screenshotPath.empty() && !options_.demo && !options_.bot)
+    if (!options_.screenshotPath.empty() && !options_.demo && !options_.bot && options_.previewPage.empty())
         return content::kArtPreviewSceneName;
     return content::kMainSceneName;
 }
@@ -74,7 +74,8 @@ bool GameApp::Boot() {
     content::ContentOptions content;
     content.folder = found.folder;
     // Until the race is playable, the windowed game (and --demo) shows the attract drive.
-    content.demoDrive = options_.demo || (!options_.headless && !options_.bot);
+    content.demoDrive =
+        options_.demo || !options_.previewPage.empty() || (!options_.headless && !options_.bot);
     content.world = options_.world;
     content.previewWorld = options_.previewWorld;
     content.previewCar = options_.previewCar;
@@ -82,6 +83,7 @@ bool GameApp::Boot() {
     content.previewKit = options_.previewKit;
     content.previewLights = options_.previewLights;
     content.previewEffects = options_.previewEffects;
+    content.previewPage = options_.previewPage;
     content::RegisterContent(content);
     engine::SceneManager::LoadScene(FirstSceneName());
     simulatedStart_ = engine::Time::RealtimeSinceStartup();

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
-#include "game/track/GameSetup.h"
 #include "game/core/PoolTypes.h"
+#include "game/track/GameSetup.h"
 
 namespace content {
 

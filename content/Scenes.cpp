@@ -17,10 +17,10 @@
 
 namespace content {
 
-void RegisterScenes(bool demoDrive, int world) {
+void RegisterScenes(bool demoDrive, int world, const std::string& previewPage) {
     // The main scene: the level root (target of the level-wide broadcasts) and, under it, the game's
     // core object, which makes world 0 at once; the sound manager; the main camera.
-    engine::SceneManager::Register(kMainSceneName, [demoDrive, world](engine::Scene&) {
+    engine::SceneManager::Register(kMainSceneName, [demoDrive, world, previewPage](engine::Scene&) {
         auto* root = engine::GameObject::Create("LevelRoot");
         auto* level = root->AddComponent<game::LevelRoot>();
         // The grid covers the road's first kilometres; whatever lies beyond sits in its root cell.
@@ -46,7 +46,8 @@ void RegisterScenes(bool demoDrive, int world) {
         art::ApplyWorldLighting(world);
         engine::GameObject* camera = CreateMainCamera();
         // Every page of the game, on a canvas of their own over the road.
-        BuildPages();
+        game::UIManager* pages = BuildPages();
+        if (!previewPage.empty()) PreviewPage(pages, previewPage);
         if (demoDrive && camera) MakeChaseCamera(*camera);
     });
 }

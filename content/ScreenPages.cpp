@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/ui/UiTesting.h"
 #include "game/screens/FocusRing.h"
 #include "game/screens/InGameUIPage.h"
 #include "game/screens/PopUp.h"
@@ -208,7 +210,73 @@ GameObject* BuildMenuPages(GameObject* root, game::UIManager* pages) {
     return map;
 }
 
+// Opens a page for a preview once the pages have shown the map on their first frame.
+class PagePreview : public engine::Behaviour {
+public:
+    engine::Ref<game::UIManager> pages;
+    std::string page;
+    int frames = 0;
+    void Update() override;
+};
+
+struct PreviewEntry {
+    const char* name;
+    const char* focus;  // the button the keys' focus starts on
+};
+constexpr PreviewEntry kPreviews[] = {
+    {"Map", "MapDriveBtn"},
+    {"Garage", "GaragePlayBtn"},
+    {"BuyBooster", "BoosterPlayBtn"},
+    {"DailyBonus", "DailyBackBtn"},
+    {"FuelShop", "FuelBuy4"},
+    {"Message", "MessageOkBtn"},
+    {"InGame", ""},
+    {"Pause", "ResumeBtn"},
+    {"Revive", "SaveMeBtn"},
+    {"Summary", "CollectBtn"},
+};
+
+void PagePreview::Update() {
+    if (++frames != 2 || !pages) return;
+    game::UIManager& m = *pages;
+    const bool race = page == "InGame" || page == "Pause" || page == "Revive" || page == "Summary";
+    if (race) m.ShowPage(game::UIPages::InGame);
+    if (page == "Garage") m.ShowPage(game::UIPages::Garage);
+    if (page == "BuyBooster") {
+        m.ShowPage(game::UIPages::Garage);
+        m.ShowPage(game::UIPages::BuyBooster);
+    }
+    if (page == "DailyBonus") m.ShowPage(game::UIPages::DailyBonus);
+    if (page == "FuelShop") m.ShowPurchaseScreen(game::PopupsMan::kFuelPanel, true);
+    if (page == "Message" && m.popupsMan) m.popupsMan->ShowMessage("You need 2000 coins for this fuel pack.");
+    if (page == "Pause") m.inGamePage->ActivatePausePanel(true);
+    if (page == "Revive") m.inGamePage->OnTimeEnded();
+    if (page == "Summary") m.inGamePage->OpenRunSummary();
+    for (const PreviewEntry& e : kPreviews)
+        if (page == e.name && *e.focus)
+            if (auto* events = EventSystem::Current()) {
+                events->SetNavigationEnabled(true);
+                events->SetSelected(FindButton(e.focus));
+            }
+}
+
 }  // namespace
+
+const char* PreviewPageNames() {
+    return "Map, Garage, BuyBooster, DailyBonus, FuelShop, Message, InGame, Pause, Revive, Summary";
+}
+
+bool IsPreviewPage(std::string_view name) {
+    for (const PreviewEntry& e : kPreviews)
+        if (name == e.name) return true;
+    return false;
+}
+
+void PreviewPage(game::UIManager* pages, const std::string& name) {
+    auto* preview = GameObject::Create("PagePreview")->AddComponent<PagePreview>();
+    preview->pages = pages;
+    preview->page = name;
+}
 
 game::UIManager* BuildPages() {
     Canvas* canvas = CreateCanvas("PagesCanvas", 10);

@@ -11,12 +11,23 @@ class InGameUIPage;
 class UIManager;
 }  // namespace game
 
+#include <string>
+#include <string_view>
+
 namespace content {
 
 inline constexpr const char* kPagesObjectName = "UIManager";
 
 // Builds the whole tree (call inside a scene builder or a construction scope) and returns the manager.
 game::UIManager* BuildPages();
+// The pages a preview can open (for screenshots): "Map", "Garage", "BuyBooster", "DailyBonus",
+// "FuelShop", "Message", "InGame", "Pause", "Revive", "Summary".
+const char* PreviewPageNames();
+bool IsPreviewPage(std::string_view name);
+// Opens that page over the running scene on its second frame, with the keys' focus on its first
+// button (so that the focus ring shows too).
+void PreviewPage(game::UIManager* pages, const std::string& name);
+
 // The in-race page, its HUD and its overlays, under `page` (ScreenPagesRace.cpp).
 game::InGameUIPage* BuildInGamePage(engine::GameObject* page);
 
