@@ -28,7 +28,7 @@ using namespace engine::ui;
 
 namespace {
 
-const Color kPanel{0.07f, 0.09f, 0.16f, 0.92f};
+const Color kPanel{0.07f, 0.09f, 0.16f, 1};
 const Color kDim{0, 0, 0, 0.6f};
 const Color kBlue{0.16f, 0.45f, 0.86f, 1};
 const Color kGreen{0.16f, 0.66f, 0.33f, 1};
@@ -162,9 +162,9 @@ game::PopupsMan* BuildPopups(GameObject* root, game::UIManager* pages) {
         game::PopupsMan::FuelItem item;
         item.icon = CreateImage(r, ("FuelIcon" + n).c_str(), kAmber);
         Rt(item.icon.get())->Place({0, 0.5f}, {0, 0.5f}, {15, 0}, {60, 60});
-        item.quantity = Label(r, ("FuelQuant" + n).c_str(), "0", 32, {0, 0.5f}, {140, 0}, {110, 60});
+        item.quantity = Label(r, ("FuelQuant" + n).c_str(), "0", 32, {0, 0.5f}, {90, 0}, {110, 60});
         item.buy =
-            Btn(r, ("FuelBuy" + n).c_str(), "", {1, 0.5f}, {-100, 0}, {190, 70}, i == 5 ? kGreen : kBlue);
+            Btn(r, ("FuelBuy" + n).c_str(), "", {1, 0.5f}, {-15, 0}, {200, 70}, i == 5 ? kGreen : kBlue);
         item.price = Label(item.buy->gameObject(), ("FuelPrice" + n).c_str(), "0", 26, {0.5f, 0.5f}, {0, 0},
                            {180, 60});
         man->fuelItems.push_back(item);
@@ -199,14 +199,14 @@ GameObject* BuildMenuPages(GameObject* root, game::UIManager* pages) {
     pages->getBoosterPage = booster;
 
     GameObject* daily = Page(root, "DailyBonusPage", "DAILY BONUS", Color{0.1f, 0.14f, 0.08f, 1});
-    Btn(daily, "DailyBackBtn", "BACK", {0, 1}, {110, -150}, {180, 80}, kGrey)->OnClick().AddListener([pages] {
+    Btn(daily, "DailyBackBtn", "BACK", {0, 1}, {20, -110}, {180, 80}, kGrey)->OnClick().AddListener([pages] {
         pages->OnClickBackBtn();
     });
     pages->dailyBonusPage = daily;
 
     // The back buttons of the garage and the pre-race page (top left, under the top bar; and bottom left).
-    pages->backBtn = Btn(root, "backBtn", "BACK", {0, 1}, {110, -150}, {180, 80}, kGrey);
-    pages->backBtn2 = Btn(root, "backBtn2", "<", {0, 0}, {70, 70}, {100, 100}, kGrey, 44);
+    pages->backBtn = Btn(root, "backBtn", "BACK", {0, 1}, {20, -110}, {180, 80}, kGrey);
+    pages->backBtn2 = Btn(root, "backBtn2", "<", {0, 0}, {20, 20}, {100, 100}, kGrey, 44);
     return map;
 }
 

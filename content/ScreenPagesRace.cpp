@@ -23,7 +23,7 @@ using namespace engine::ui;
 
 namespace {
 
-const Color kPanel{0.07f, 0.09f, 0.16f, 0.94f};
+const Color kPanel{0.07f, 0.09f, 0.16f, 1};
 const Color kDim{0, 0, 0, 0.6f};
 const Color kBlue{0.16f, 0.45f, 0.86f, 1};
 const Color kGreen{0.16f, 0.66f, 0.33f, 1};
@@ -93,25 +93,25 @@ void BuildHud(game::InGameUIPage* p, GameObject* hud) {
     }
 
     // Top centre: the checkpoint clock and the distance to the next checkpoint.
-    GameObject* clock = Plate(hud, "ClockPlate", {0.5f, 1}, {0, -75}, {260, 130})->gameObject();
+    GameObject* clock = Plate(hud, "ClockPlate", {0.5f, 1}, {0, -12}, {260, 130})->gameObject();
     Label(clock, "TimeCaption", "TIME", 20, {0.5f, 1}, {0, -16}, {200, 26}, kAmber);
     p->timeText = Label(clock, "timeText", "00", 64, {0.5f, 0.5f}, {0, -4}, {240, 76});
     p->timerBarFill = Bar(clock, "timerBarFill", {0.5f, 0}, {0, 12}, {220, 10}, kAmber);
-    p->mileStoneDistance = Label(hud, "mileStoneDistance", "0 m", 28, {0.5f, 1}, {0, -165}, {300, 36});
-    p->checkBarFill = Bar(hud, "checkBarFill", {0.5f, 1}, {0, -195}, {300, 12}, kGreen);
-    p->comboText = Label(hud, "comboText", "", 48, {0.5f, 1}, {0, -250}, {300, 60}, kAmber);
+    p->mileStoneDistance = Label(hud, "mileStoneDistance", "0 m", 28, {0.5f, 1}, {0, -148}, {300, 36});
+    p->checkBarFill = Bar(hud, "checkBarFill", {0.5f, 1}, {0, -188}, {300, 12}, kGreen);
+    p->comboText = Label(hud, "comboText", "", 48, {0.5f, 1}, {0, -210}, {300, 60}, kAmber);
     p->comboText->gameObject()->SetActive(false);
 
     // Top left: the run's coins, the odometer and the mission line.
-    GameObject* coins = Plate(hud, "CoinsPlate", {0, 1}, {140, -45}, {240, 60})->gameObject();
+    GameObject* coins = Plate(hud, "CoinsPlate", {0, 1}, {20, -20}, {240, 60})->gameObject();
     Plate(coins, "CoinIcon", {0, 0.5f}, {32, 0}, {36, 36}, kAmber);
     p->coinsText = Label(coins, "inGameCoinsText", "0", 34, {0, 0.5f}, {140, 0}, {160, 50});
-    GameObject* odo = Plate(hud, "tickTockBar", {0, 1}, {140, -112}, {240, 54})->gameObject();
+    GameObject* odo = Plate(hud, "tickTockBar", {0, 1}, {20, -90}, {240, 54})->gameObject();
     for (int i = 0; i < 6; ++i)
         Label(odo, "Digit" + std::to_string(i), "0", 32, {0, 0.5f},
               {25.0f + 38.0f * static_cast<float>(i), 0}, {34, 46}, Color{0.75f, 1, 0.75f, 1});
     p->tickTockBar = odo;
-    GameObject* mission = Plate(hud, "MissionLine", {0, 1}, {200, -170}, {360, 44})->gameObject();
+    GameObject* mission = Plate(hud, "MissionLine", {0, 1}, {20, -154}, {360, 44})->gameObject();
     p->missionTitle = Label(mission, "missionTitle", "", 20, {0, 0.5f}, {110, 0}, {200, 40}, kAmber,
                             TextAnchor::MiddleLeft);
     p->missionDetail = Label(mission, "missionDetail", "", 18, {0, 0.5f}, {220, 0}, {0, 0});
@@ -122,32 +122,34 @@ void BuildHud(game::InGameUIPage* p, GameObject* hud) {
     mission->SetActive(false);  // shown when the race has a mission
 
     // Top right: pause.
-    p->pauseButton = Btn(hud, "pauseButton", "II", {1, 1}, {-65, -65}, {100, 100}, kGrey, 40);
+    p->pauseButton = Btn(hud, "pauseButton", "II", {1, 1}, {-20, -20}, {100, 100}, kGrey, 40);
 
     // Bottom left: the speed.
-    GameObject* speed = Plate(hud, "SpeedPlate", {0, 0}, {150, 75}, {260, 110})->gameObject();
+    GameObject* speed = Plate(hud, "SpeedPlate", {0, 0}, {20, 20}, {260, 110})->gameObject();
     p->speedText = Label(speed, "speedText", "0", 56, {0.5f, 0.5f}, {-30, 12}, {170, 70});
     Label(speed, "SpeedUnit", "km/h", 22, {1, 0.5f}, {-40, 10}, {70, 30}, kAmber);
     p->SpeedBar = Bar(speed, "SpeedBar", {0.5f, 0}, {0, 16}, {230, 12}, kBlue);
 
     // Bottom right: nitro with its count and bar; horn and dipper for a car, the gun for the tank.
     p->nitroBtn =
-        Btn(hud, "nitroBtn", "NITRO", {1, 0}, {-90, 90}, {150, 150}, Color{0.55f, 0.2f, 0.85f, 1}, 30);
+        Btn(hud, "nitroBtn", "NITRO", {1, 0}, {-20, 20}, {150, 150}, Color{0.55f, 0.2f, 0.85f, 1}, 30);
     p->nitroCountText =
         Label(p->nitroBtn->gameObject(), "nitroCountText", "0", 26, {1, 1}, {-22, -22}, {40, 36}, kAmber);
     p->Nitroglow =
         Plate(p->nitroBtn->gameObject(), "Nitroglow", {0.5f, 0}, {0, 10}, {110, 8}, kAmber)->gameObject();
     p->Nitroglow->SetActive(false);
+    // The burn of a nitro: a bar over the button, shown only while one burns.
     p->nitroBarIndicator =
-        Bar(hud, "nitroBarIndicator", {1, 0}, {-90, 185}, {150, 14}, Color{0.75f, 0.4f, 1, 1});
+        Plate(hud, "nitroBarIndicator", {1, 0}, {-20, 180}, {150, 14}, Color{0.75f, 0.4f, 1, 1});
+    p->nitroBarIndicator->SetFilled(Image::FillMethod::Horizontal, 0, 1);
     p->nitroBarIndicator->gameObject()->SetActive(false);
     GameObject* normal = CreateUiObject("NormalCarButtons", hud)->gameObject();
     normal->GetComponent<RectTransform>()->Stretch();
-    p->hornBtn = Btn(normal, "hornBtn", "HORN", {1, 0}, {-240, 60}, {120, 90}, kGrey, 24);
-    p->dipperBtn = Btn(normal, "dipperBtn", "LIGHTS", {1, 0}, {-240, 160}, {120, 90}, kGrey, 22);
+    p->hornBtn = Btn(normal, "hornBtn", "HORN", {1, 0}, {-185, 20}, {130, 70}, kGrey, 24);
+    p->dipperBtn = Btn(normal, "dipperBtn", "LIGHTS", {1, 0}, {-185, 100}, {130, 70}, kGrey, 22);
     GameObject* tank = CreateUiObject("TankButtons", hud)->gameObject();
     tank->GetComponent<RectTransform>()->Stretch();
-    p->fireTankBtn = Btn(tank, "fireTankBtn", "FIRE", {1, 0}, {-250, 90}, {140, 140}, kRed, 30);
+    p->fireTankBtn = Btn(tank, "fireTankBtn", "FIRE", {1, 0}, {-185, 20}, {140, 140}, kRed, 30);
     tank->SetActive(false);
     p->tankNonTankBtn = {normal, tank};
 
@@ -195,10 +197,10 @@ void BuildSaveMe(game::InGameUIPage* p, GameObject* page) {
     offer->ReviveCountText =
         Label(holder, "ReviveCountText", "6", 80, {0.5f, 1}, {0, -170}, {200, 100}, kAmber);
     offer->saveMeBtn = Btn(holder, "SaveMeBtn", "", {0.5f, 0.5f}, {0, -20}, {420, 110}, kGreen);
-    Label(offer->saveMeBtn->gameObject(), "SaveMeCaption", "REVIVE +10 s", 30, {0.5f, 1}, {0, -30},
+    Label(offer->saveMeBtn->gameObject(), "SaveMeCaption", "REVIVE +10 s", 30, {0.5f, 1}, {0, -12},
           {400, 40});
     offer->saveMeText =
-        Label(offer->saveMeBtn->gameObject(), "saveMeText", "", 28, {0.5f, 0}, {0, 30}, {400, 40}, kAmber);
+        Label(offer->saveMeBtn->gameObject(), "saveMeText", "", 28, {0.5f, 0}, {0, 12}, {400, 40}, kAmber);
     offer->b2 = holder;
     offer->restartBtn = Btn(box, "SaveMeRestartBtn", "RESTART", {0.5f, 0}, {-150, 80}, {260, 90}, kBlue);
     offer->homeBtn = Btn(box, "SaveMeHomeBtn", "HOME", {0.5f, 0}, {150, 80}, {260, 90}, kGrey);

@@ -81,8 +81,7 @@ void PopupsMan::FuelPurchaseClick(int index) {
         if (FuelMan* fuel = FuelMan::Instance()) fuel->AddFuel(fuelQuant[static_cast<size_t>(index)]);
         profile.BuyItem(price);
     } else {
-        engine::Log::Infof("PopupsMan: ", price, " coins needed for fuel pack ", index, ", ", profile.Coins(),
-                           " there");
+        ShowMessage("You need " + std::to_string(price) + " coins for this fuel pack.");
     }
     if (UIManager* pages = UIManager::ExistingInstance())
         if (pages->topBar) pages->topBar->UpdateData();

@@ -158,8 +158,14 @@ TEST_F(ScreensTest, FuelPacksAreSoldForTheirPriceAndTheFreeRowGivesWhatItShows) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Profile().SetCoins(c.coins);
+        pages->ShowPurchaseScreen(game::PopupsMan::kFuelPanel, true);
         const int before = fuel->Fuel();
         ASSERT_TRUE(Click(c.row));
+        // Short of coins, the shop says how many the pack takes.
+        EXPECT_EQ(Shown("MessagePopup"), c.fuelGained == 0);
+        if (c.fuelGained == 0) {
+            EXPECT_EQ(ReadText("MessageText"), "You need 2000 coins for this fuel pack.");
+        }
         EXPECT_EQ(Profile().Coins(), c.coinsAfter);
         EXPECT_EQ(fuel->Fuel(), before + c.fuelGained);
         // The top bar follows at once.
