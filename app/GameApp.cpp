@@ -73,9 +73,11 @@ bool GameApp::Boot() {
 
     content::ContentOptions content;
     content.folder = found.folder;
-    // Until the race is playable, the windowed game (and --demo) shows the attract drive.
-    content.demoDrive =
-        options_.demo || !options_.previewPage.empty() || (!options_.headless && !options_.bot);
+    // The windowed game is played through its pages; --demo shows the attract drive, a page preview
+    // shows a page over it, and headless runs race with a stand-in for the pages.
+    content.demoDrive = options_.demo || !options_.previewPage.empty();
+    content.pages = !options_.previewPage.empty() || options_.withPages ||
+                    (!options_.headless && !options_.bot && !options_.demo);
     content.world = options_.world;
     content.previewWorld = options_.previewWorld;
     content.previewCar = options_.previewCar;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "content/RoadPrefabs.h"
+#include "content/TrafficPrefabs.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
@@ -92,6 +93,7 @@ void BM_CrowdedRaceFrame(benchmark::State& state) {
     w.laneCount = 5;
     setup->worldInfo.push_back(w);
     game::GameSetup::SetInstance(std::move(setup));
+    content::RegisterTrafficPrefabs();
     content::RegisterRoadPrefabs();
 
     auto* level = engine::GameObject::Create("LevelRoot");
@@ -112,19 +114,24 @@ void BM_CrowdedRaceFrame(benchmark::State& state) {
 
     content::InstallObjectsPool();
     game::ObjectsPool* pool = game::ObjectsPool::Instance();
-    game::PoolData traffic(true);
-    traffic.quantity = 12;
-    traffic.templates = {CarPrefab("BenchSaloon", PoolObjectType::TrafficVehicle, false),
-                         CarPrefab("BenchVan", PoolObjectType::TrafficVehicle, false),
-                         CarPrefab("BenchLorry", PoolObjectType::TrafficVehicle, false)};
+    // The game's own traffic models and police cars when `real` is set, plain lane-keeping boxes else.
+    const bool real = state.range(0) != 0;
+    game::PoolData traffic = content::DefaultTrafficPool();
+    traffic.quantity = 4;
+    if (!real)
+        traffic.templates = {CarPrefab("BenchSaloon", PoolObjectType::TrafficVehicle, false),
+                             CarPrefab("BenchVan", PoolObjectType::TrafficVehicle, false),
+                             CarPrefab("BenchLorry", PoolObjectType::TrafficVehicle, false)};
     game::PoolData police;
     police.objType = PoolObjectType::Police;
     police.quantity = 5;
-    police.templates = {CarPrefab("BenchPolice", PoolObjectType::Police, false)};
+    police.templates = {real ? engine::PrefabRegistry::Get(content::kPolicePrefabName)
+                             : CarPrefab("BenchPolice", PoolObjectType::Police, false)};
     game::PoolData blockCars;
     blockCars.objType = PoolObjectType::PoliceInterceptor;
     blockCars.quantity = 5;
-    blockCars.templates = {CarPrefab("BenchBlockCar", PoolObjectType::PoliceInterceptor, true)};
+    blockCars.templates = {real ? engine::PrefabRegistry::Get(content::kRoadBlockCarPrefabName)
+                                : CarPrefab("BenchBlockCar", PoolObjectType::PoliceInterceptor, true)};
     game::PoolData coins = content::BasePoolList()[0];
     coins.quantity = 30;
     game::PoolData barriers = content::RoadBarrierPool();
@@ -204,6 +211,8 @@ void BM_CrowdedRaceFrame(benchmark::State& state) {
         state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
     game::GameSetup::ResetInstance();
 }
-BENCHMARK(BM_CrowdedRaceFrame)->Unit(benchmark::kMicrosecond);
+// Arg 0: plain lane-keeping boxes as traffic (the pools, spawner and physics alone); 1: the game's
+// traffic models and police cars with their own driving.
+BENCHMARK(BM_CrowdedRaceFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

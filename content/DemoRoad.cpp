@@ -1,12 +1,14 @@
 #include "content/DemoRoad.h"
 
 #include "content/RoadPrefabs.h"
+#include "content/TrafficPrefabs.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "game/track/GameCore.h"
 #include "game/traffic/ObjectsPool.h"
 #include "game/traffic/SpawnManager.h"
+#include "game/traffic/police/EnemiesManager.h"
 
 namespace content {
 
@@ -47,6 +49,8 @@ void BuildDemoRoad(engine::Transform* level) {
     engine::GameObject* go = engine::GameObject::Create("DemoRoad");
     go->transform()->SetParent(level, false);
     AddRoadComponents(*go);
+    AddPoliceComponents(*go);
+    go->GetComponent<game::EnemiesManager>()->onlyInRace = false;
     go->AddComponent<DemoRoad>();
 }
 

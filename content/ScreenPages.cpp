@@ -7,7 +7,9 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTesting.h"
+#include "game/race/DataForUI.h"
 #include "game/screens/FocusRing.h"
+#include "game/screens/GamePlayLink.h"
 #include "game/screens/InGameUIPage.h"
 #include "game/screens/PopUp.h"
 #include "game/screens/PopupsMan.h"
@@ -261,6 +263,13 @@ void PagePreview::Update() {
 }
 
 }  // namespace
+
+void AttachRaceToPages(game::UIManager* pages) {
+    auto* shared = pages->gameObject()->AddComponent<game::DataForUI>();
+    shared->maxBackwashMultiplier = 10;
+    shared->scoreForMeter = 1;
+    pages->gameObject()->AddComponent<game::GamePlayLink>();
+}
 
 const char* PreviewPageNames() {
     return "Map, Garage, BuyBooster, DailyBonus, FuelShop, Message, InGame, Pause, Revive, Summary";

@@ -20,6 +20,9 @@ inline constexpr const char* kPagesObjectName = "UIManager";
 
 // Builds the whole tree (call inside a scene builder or a construction scope) and returns the manager.
 game::UIManager* BuildPages();
+// The race's side of the page manager's object: the shared run values and the line to the race.
+void AttachRaceToPages(game::UIManager* pages);
+
 // The pages a preview can open (for screenshots): "Map", "Garage", "BuyBooster", "DailyBonus",
 // "FuelShop", "Message", "InGame", "Pause", "Revive", "Summary".
 const char* PreviewPageNames();

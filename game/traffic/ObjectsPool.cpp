@@ -190,6 +190,9 @@ void ObjectsPool::DestroyPoolElements() {
     }
     additionalObjects.clear();
     instancesCountersByType.fill(0);
+    // The descriptions the last world added go with its copies: the next world starts from the base.
+    if (_baseCount >= 0 && _baseCount <= static_cast<int>(poolList.size()))
+        poolList.resize(static_cast<size_t>(_baseCount));
     _baseCount = -1;
 }
 

@@ -327,6 +327,39 @@ TEST_F(SpawnManagerTest, CheckpointsMakeTrafficDenserWithinItsBoundsAndANewRaceS
     EXPECT_EQ(spawner->objectsToSpawn[0].Distances(), (std::array<float, 4>{80, 120, 60, 110}));
 }
 
+TEST_F(SpawnManagerTest, DuringANitroTrafficComesAtEveryOpeningNitroPickupsGoAndFrozenKindsWait) {
+    SpawnableObjectClass traffic(PoolObjectType::TrafficVehicle, 0, 80, 80, 80, 80);
+    SpawnableObjectClass nitroPickup(PoolObjectType::BonusNitro, 1, 0, 0, 0, 0);
+    SpawnableObjectClass magnet(PoolObjectType::BonusMagnet, 2, 0, 0, 0, 0);
+    magnet.avoidSpecialEvents = true;
+    Started({traffic, nitroPickup, magnet});
+    spawner->RaceStarted();
+    PlacePlayer(100);
+    Frames(1);
+    spawner->SpawnObject(spawner->objectsToSpawn[1], 1, 0, 0, {});  // a nitro pickup already on the road
+    const float magnetDue = spawner->objectsToSpawn[2].newObjectDistance;
+
+    race.nitro = true;
+    spawner->SetNitroTrafficMultiplier(0.002f);
+    float z = 100;
+    for (int i = 0; i < 40; ++i) {
+        z += 16;  // just over the spacing gate's 15 each step
+        PlacePlayer(z);
+        Frames(1);
+    }
+    EXPECT_GE(spawner->stats.trafficSpawned, 30) << "a car whenever the spacing gate opens";
+    EXPECT_TRUE(Placed(PoolObjectType::BonusNitro).empty()) << "the nitro pickup on the road was taken away";
+    EXPECT_EQ(pool->UsedCount(PoolObjectType::BonusNitro), 0);
+    EXPECT_FLOAT_EQ(spawner->objectsToSpawn[2].newObjectDistance, magnetDue)
+        << "frozen while the nitro burns";
+
+    // The booster's end moves the frozen kinds on by the distance driven meanwhile.
+    spawner->SaveDistancesForSpecialCar(100);
+    spawner->RestoreDistancesForSpecialCar(z);
+    EXPECT_FLOAT_EQ(spawner->objectsToSpawn[2].newObjectDistance, magnetDue + (z - 100));
+    EXPECT_FLOAT_EQ(spawner->objectsToSpawn[0].endMinSpawnDistance, 80) << "traffic is not an avoiding kind";
+}
+
 TEST_F(SpawnManagerTest, TheTanksShotDestroysTheCarOnItsLine) {
     Started();
     PlacePlayer(0, 0);
