@@ -61,6 +61,7 @@ private:
         const Mesh* mesh;
         const Material* material;
         const MeshRenderer* renderer;
+        float distance;  // squared, from the camera to the nearest point of the bounds
     };
     void CollectRenderers(const Camera* cam);
     void CollectParticles();
@@ -69,6 +70,9 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     RenderFrame frame_;
     std::vector<DrawItem> items_;
+    std::vector<float> batchDistance_;  // nearest instance of each opaque batch, in building order
+    std::vector<uint32_t> order_;
+    std::vector<DrawBatch> sortedOpaque_;
     std::vector<const void*> systems_;
     Stats stats_;
     int64_t frames_ = 0;
