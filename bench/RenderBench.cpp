@@ -46,14 +46,21 @@ void RunDrive(benchmark::State& state, engine::Engine& e, engine::RenderSystem* 
     Report(state, r, engine::AllocCounter::Count() - a0, frames, secs);
 }
 
-// One whole headless frame of the drive (game objects, particles, culling and batching).
+// One whole headless frame of the drive: the second argument 1 builds the draw lists as a window
+// would (culling, sorting, batching, particles), 0 is a plain headless run, which skips them.
 void BM_DriveFrameNullBackend(benchmark::State& state) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     engine::Engine e;
     auto* r = e.AddSubsystem(std::make_unique<engine::RenderSystem>());
+    r->SetBuildDrawListsWhenHeadless(state.range(1) != 0);
     RunDrive(state, e, r);
 }
-BENCHMARK(BM_DriveFrameNullBackend)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriveFrameNullBackend)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({2, 1})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // A 1280x720 GL window (no vsync) on an engine with the GL renderer of `samples`, or null with the
 // reason in the state.

@@ -46,6 +46,9 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
         nlohmann::json j;
         j["backend"] = backend_->Name();
         j["frames"] = frames_;
+        // Headless runs skip the draw lists unless asked: the figures below are then zero, not what
+        // a window would have drawn.
+        j["draw_lists_built"] = BuildsDrawLists();
         j["draw_calls_per_frame"] =
             frames_ > 0 ? static_cast<double>(drawCallsTotal_) / static_cast<double>(frames_) : 0.0;
         j["max_draw_calls_per_frame"] = maxDrawCalls_;
@@ -207,11 +210,16 @@ const RenderFrame& RenderSystem::BuildFrame() {
     frame_.fogStart = RenderSettings::FogStartDistance();
     frame_.fogEnd = RenderSettings::FogEndDistance();
 
-    CollectRenderers(cam);
-    if (cam)
-        CollectParticles();
-    else
-        stats_.particles = 0;
+    if (BuildsDrawLists()) {
+        CollectRenderers(cam);
+        if (cam)
+            CollectParticles();
+        else
+            stats_.particles = 0;
+    } else {
+        items_.clear();
+        stats_.visibleRenderers = stats_.culledRenderers = stats_.particles = 0;
+    }
 
     if (UiDrawSource* ui = GetUiDrawSource(); ui && (!backend_->IsNull() || buildUiHeadless_))
         frame_.ui = &ui->BuildUiDrawData(frame_.width, frame_.height);

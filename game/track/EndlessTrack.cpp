@@ -14,6 +14,7 @@
 #include "game/track/EndlessBlockLink.h"
 #include "game/track/EndlessObject.h"
 #include "game/track/EndlessPlayer.h"
+#include "game/track/LevelRoot.h"
 #include "game/track/Mark.h"
 #include "game/track/TrackBranch.h"
 #include "game/track/TrackController.h"
@@ -635,6 +636,12 @@ bool EndlessTrack::PopBlock(const std::shared_ptr<BlocksBranch>& branchIn) {
     }
     branch->head = node->next;
     branch->head->prev = nullptr;
+    // The popped block's marks leave the branch too: an unforked road would otherwise keep every
+    // mark it ever laid.
+    if (Korvex::TrackBranch* tb = branch->trackBranch.get())
+        if (EndlessBlock* b = branch->head->component)
+            if (Mark* first = b->firstToken.get(); first && first->trackBranch == tb)
+                tb->DropTokensBefore(first->trackBranchIndex);
     RecycleNode(std::move(node));
     return false;
 }
@@ -721,6 +728,9 @@ void EndlessTrack::OnGameover() {
 void EndlessTrack::Update() {
     if (!gameStarted) return;
     float pos = controller ? controller->trackPos : 0.0f;
+    if (controller)
+        if (LevelRoot* grid = LevelRoot::Grid())
+            grid->Follow(Korvex::Vector3G(controller->transform()->Position()));
     if (auto fb = FirstBranch(); fb && fb->head && fb->head->component) {
         EndlessBlock* b = fb->head->component;
         if (!b->toDelete && pos > b->GetMaxEndTrackPosition() + distForDeletion) b->toDelete = true;
