@@ -100,6 +100,41 @@ TEST_F(PrizeWheelTest, ExchangesTurnDiamondsAndGemsIntoCoinsAndCoinsIntoTheRaces
     EXPECT_EQ(disk->GetInt("Gems", -1), 0);
 }
 
+TEST_F(PrizeWheelTest, PhysicalWheelsCheckTheirCostFirstAndPayTheirSectorTags) {
+    PrizeWheel wheel(Settings(100, 3, 1000), profile.get());
+    wheel.AddCoins(-940);  // 60: a tap on variant 4 (50) only
+    EXPECT_EQ(wheel.TurnPhysicalWheel(1), Turn::NotEnoughCoins);
+    EXPECT_EQ(wheel.Tries, 3);
+    ASSERT_EQ(wheel.TurnPhysicalWheel(4), Turn::Started);
+    EXPECT_EQ(wheel.coins, 10);
+    EXPECT_EQ(wheel.Tries, 2);
+    EXPECT_EQ(wheel.TurnPhysicalWheel(4), Turn::Spinning);
+
+    using V = PrizeWheel::Variant;
+    struct Case {
+        V variant;
+        const char* tag;
+        int diamonds, gems;
+    };
+    const Case cases[] = {
+        {V::Diamonds, "10", 10, 0}, {V::Diamonds, "Diamonds", 11, 0},    {V::Star, "Jewels", 11, 10},
+        {V::Star, "Empty", 11, 10}, {V::RandomSpin, "Diamonds", 11, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        wheel.PaySectorTag(c.variant, c.tag);
+        EXPECT_EQ(wheel.diamonds, c.diamonds);
+        EXPECT_EQ(wheel.Gems, c.gems);
+    }
+    const int won = wheel.PaySectorTag(V::RandomSpin, "Coins");
+    EXPECT_GE(won, 100);
+    EXPECT_LE(won, 1499);
+    auto disk = OnDisk();
+    EXPECT_EQ(disk->GetInt("Coins", -1), 10 + won);
+    EXPECT_EQ(disk->GetInt("Diamonds", -1), 11);
+    EXPECT_EQ(disk->GetInt("Gems", -1), 10);
+}
+
 TEST_F(PrizeWheelTest, ABadBalanceOrSettingsFileIsReportedAndTheDefaultsServe) {
     store->SetInt("first_time", 1);
     store->SetInt("Coins", -40);
