@@ -1,5 +1,6 @@
 #include "game/progression/RankMan.h"
 
+#include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/progression/FuelMan.h"
 #include "tests/game/progression/ProgressionFixture.h"
@@ -77,6 +78,17 @@ TEST_F(RankManTest, SeveralLevelsAtOncePayCoinsFuelAndACar) {
     EXPECT_EQ(disk->GetInt(game::FuelMan::FUEL_KEY, 0), game::FuelMan::START_FUEL + 40 + 60);
     EXPECT_EQ(disk->GetInt("Car_3_owned", 0), 1);
     EXPECT_EQ(disk->GetInt(RankMan::kPaidKey, 0), 7);
+}
+
+TEST_F(RankManTest, ACorruptPaidLevelPaysNothingTwice) {
+    profile->SetRank(4);
+    store->SetInt(RankMan::kPaidKey, -3);
+    engine::LogCapture log;
+    EXPECT_EQ(RankMan::PayReachedRanks(*profile), 0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "'rank_prize_paid' holds -3"));
+    EXPECT_EQ(profile->Coins(), 1000);
+    profile->UpdateExperiencePoints(14000);  // level 5: 60 fuel, paid
+    EXPECT_EQ(OnDisk()->GetInt(RankMan::kPaidKey, 0), 5);
 }
 
 }  // namespace
