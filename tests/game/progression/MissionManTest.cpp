@@ -1,7 +1,15 @@
 #include "game/progression/MissionMan.h"
 
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Prefab.h"
+#include "game/audio/SoundsMan.h"
 #include "game/core/messages/RaceMessages.h"
 #include "tests/game/progression/ProgressionFixture.h"
 
@@ -114,6 +122,29 @@ TEST_F(MissionManTest, ACompletedMissionPaysOnceAndTheCoinsAreOnDisk) {
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(completedLabel, "Reach Checkpoint");
     EXPECT_EQ(OnDisk()->GetInt("coins", 0), 1100);
+}
+
+TEST_F(MissionManTest, CompletingAMissionPlaysItsSound) {
+    engine::Application::SetPersistentDataPath(dir);
+    engine::AudioSystem::Install(*engine, true);
+    std::vector<float> samples(8000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.3f * std::sin(0.2f * static_cast<float>(i));
+    game::SoundsMan* sounds = nullptr;
+    {
+        engine::ConstructionScope scope;
+        sounds = engine::GameObject::Create("SoundsMan")->AddComponent<game::SoundsMan>();
+        sounds->missionCompleted = engine::AudioClip::Create("missionCompleted", std::move(samples), 1, 8000);
+    }
+    Frames(1);
+    auto playingTheJingle = [&] {
+        for (const auto& s : sounds->GameSoundsSources())
+            if (s->IsPlaying() && s->Clip() == sounds->missionCompleted) return true;
+        return false;
+    };
+    ASSERT_TRUE(missions->SelectMission(10));  // Activate Nitro, 1
+    EXPECT_FALSE(playingTheJingle());
+    missions->RegisterNitroActivation();
+    EXPECT_TRUE(playingTheJingle());
 }
 
 TEST_F(MissionManTest, ARestartWithoutThePreRacePageCountsTheMissionAfresh) {
