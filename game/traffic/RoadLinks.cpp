@@ -116,12 +116,12 @@ PoolObjectType SpawnedKind(engine::GameObject* object, PoolObjectType fallback) 
 bool IsBonusObject(engine::GameObject* object) {
     return object && object->GetComponent<BonusActivity>();
 }
-// The one place where the traffic's events reach the race's mission.
 void RegisterMissionEvent(TrafficMissionEvent event) {
-    if (MissionMan* missions = MissionMan::ExistingInstance())
-        missions->RegisterMissionEvent(event == TrafficMissionEvent::MoveAwayTraffic
-                                           ? MissionType::MoveAwayTraffic
-                                           : MissionType::BumpOnTraffic);
+    MissionMan* missions = MissionMan::ExistingInstance();
+    if (!missions) return;
+    missions->RegisterMissionEvent(event == TrafficMissionEvent::MoveAwayTraffic
+                                       ? MissionType::MoveAwayTraffic
+                                       : MissionType::BumpOnTraffic);
 }
 
 }  // namespace game::road
