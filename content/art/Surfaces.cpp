@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 namespace content::art {
 
@@ -24,14 +25,26 @@ float Lattice(int x, int y, int period, uint32_t seed) {
                8) *
            (1.0f / 16777216.0f);
 }
-float TiledNoise(float x, float y, int period, uint32_t seed) {
+// The same without the wrap (cheaper: the sky's noise is looked up a great many times).
+float Corner(int x, int y, uint32_t seed) {
+    return static_cast<float>(
+               HashMix(static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^ seed) >>
+               8) *
+           (1.0f / 16777216.0f);
+}
+template <typename CornerFn>
+float Interpolated(float x, float y, CornerFn corner) {
     int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
     float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
     fx = fx * fx * (3 - 2 * fx);
     fy = fy * fy * (3 - 2 * fy);
-    float a = Lattice(xi, yi, period, seed), b = Lattice(xi + 1, yi, period, seed);
-    float c = Lattice(xi, yi + 1, period, seed), d = Lattice(xi + 1, yi + 1, period, seed);
-    return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+    float a = corner(xi, yi), b = corner(xi + 1, yi);
+    float c = corner(xi, yi + 1), d = corner(xi + 1, yi + 1);
+    float top = a + (b - a) * fx;
+    return top + ((c + (d - c) * fx) - top) * fy;
+}
+float TiledNoise(float x, float y, int period, uint32_t seed) {
+    return Interpolated(x, y, [&](int cx, int cy) { return Lattice(cx, cy, period, seed); });
 }
 // Octaves of tiled noise over a picture of `size` texels: u, v in [0, 1).
 float Fbm(float u, float v, int baseCells, int octaves, uint32_t seed) {
@@ -50,7 +63,8 @@ float Fbm(float u, float v, int baseCells, int octaves, uint32_t seed) {
 float PlaneNoise(float x, float y, int octaves, uint32_t seed) {
     float sum = 0, amp = 0.5f, norm = 0;
     for (int o = 0; o < octaves; ++o) {
-        sum += amp * TiledNoise(x, y, 1 << 20, seed + o * 977u);
+        uint32_t octaveSeed = seed + static_cast<uint32_t>(o) * 977u;
+        sum += amp * Interpolated(x, y, [&](int cx, int cy) { return Corner(cx, cy, octaveSeed); });
         norm += amp;
         amp *= 0.5f;
         x *= 2.03f;
@@ -219,7 +233,7 @@ ImagePtr SkyImage(int styleIndex, const WorldStyle& s) {
     static std::map<int, ImagePtr> cache;
     std::lock_guard lock(mutex);
     if (auto it = cache.find(styleIndex); it != cache.end()) return it->second;
-    const int W = 1024, H = 256;
+    const int W = 1024, H = 128;
     Canvas c(W, H);
     const float row = 0.65f / H;
     // rows run from elevation sine 0.6 (top) to -0.05 (bottom), as the sky material says
@@ -231,19 +245,33 @@ ImagePtr SkyImage(int styleIndex, const WorldStyle& s) {
     Color cloud = s.night ? Color(0.2f, 0.22f, 0.34f) : Color(1, 1, 1);
     Color underside = s.night ? Color(0.1f, 0.11f, 0.2f) : (s.skyHorizon + Color(1, 1, 1)) * 0.45f;
     Color haze = s.fog ? s.fogColor : s.skyHorizon;
+    // the misty world's two mountain ranges: the height of each around the horizon
+    std::vector<float> farRange, nearRange;
+    if (styleIndex == 3) {
+        for (int x = 0; x < W; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / W;
+            float peaks = Smooth(0.32f, 0.72f, Fbm(u, 0.3f, 6, 3, seed + 1));
+            farRange.push_back(0.03f + 0.2f * peaks +
+                               0.035f * (Fbm(u, 0.5f, 48, 3, seed + 5) - 0.5f) * (0.4f + peaks));
+            nearRange.push_back(0.012f + 0.075f * Smooth(0.3f, 0.8f, Fbm(u, 0.7f, 11, 4, seed + 2)));
+        }
+    }
     for (int y = 0; y < H; ++y) {
         float h = top - (static_cast<float>(y) + 0.5f) / H * (top - bottom);
         for (int x = 0; x < W; ++x) {
             float az = (static_cast<float>(x) + 0.5f) / W * 2 * kPi;
             float r = 0, g = 0, b = 0, a = 0;
-            if (h > 0.005f) {
+            float fade = Smooth(0.01f, 0.12f, h) * (1 - Smooth(top - 0.12f, top, h));
+            float density = 0;
+            float px = 0, pz = 0;
+            if (fade > 0) {
                 // clouds on a flat layer overhead: far ones crowd towards the horizon
                 float dist = 1.0f / (h + 0.04f);
-                float px = std::sin(az) * dist * 1.6f, pz = std::cos(az) * dist * 1.6f;
-                float n = PlaneNoise(px * 0.55f, pz, 5, seed);
-                float density = Smooth(cover, cover + 0.22f, n);
-                float fade = Smooth(0.01f, 0.12f, h) * (1 - Smooth(top - 0.12f, top, h));
-                float shade = Smooth(cover, cover + 0.35f, PlaneNoise(px * 0.55f + 0.3f, pz + 0.3f, 3, seed));
+                px = std::sin(az) * dist * 1.6f, pz = std::cos(az) * dist * 1.6f;
+                density = Smooth(cover, cover + 0.22f, PlaneNoise(px * 0.55f, pz, 4, seed));
+            }
+            if (density > 0) {
+                float shade = Smooth(cover, cover + 0.35f, PlaneNoise(px * 0.55f + 0.3f, pz + 0.3f, 2, seed));
                 Color col = cloud * shade + underside * (1 - shade);
                 // towards the horizon clouds melt into the haze
                 float hz = 1 - Smooth(0.0f, 0.2f, h);
@@ -265,11 +293,7 @@ ImagePtr SkyImage(int styleIndex, const WorldStyle& s) {
             if (styleIndex == 3) {
                 // two mountain ranges: a far, hazy one with snow on its peaks and a nearer, darker one;
                 // edges are covered by the fraction of the row inside them, so they filter smoothly
-                float u = (static_cast<float>(x) + 0.5f) / W;
-                float peaks = Smooth(0.32f, 0.72f, Fbm(u, 0.3f, 6, 3, seed + 1));
-                float far =
-                    0.03f + 0.2f * peaks + 0.035f * (Fbm(u, 0.5f, 48, 3, seed + 5) - 0.5f) * (0.4f + peaks);
-                float nearH = 0.012f + 0.075f * Smooth(0.3f, 0.8f, Fbm(u, 0.7f, 11, 4, seed + 2));
+                float far = farRange[x], nearH = nearRange[x];
                 auto cover = [&](float edge) { return std::clamp((edge - h) / row + 0.5f, 0.0f, 1.0f); };
                 Color farRock = Color::Hex(0x7c8f96) * 0.55f + s.fogColor * 0.45f;
                 Color nearRock = Color::Hex(0x3f5a46) * 0.6f + s.fogColor * 0.4f;
