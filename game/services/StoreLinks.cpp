@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "game/services/ServiceSettings.h"
 
 namespace game {
 
@@ -20,6 +21,12 @@ std::string UrlEncode(std::string_view text) {
         }
     }
     return out;
+}
+
+void StoreLinks::Configure(const ServiceSettings& from) {
+    settings.PACKAGE_NAME = from.PACKAGE_NAME;
+    settings.MORE_APPS_DN = from.MORE_APPS_DN;
+    settings.EMAIL_ID = from.EMAIL_ID;
 }
 
 std::string StoreLinks::RateAddress() {

@@ -16,8 +16,12 @@ struct StoreSettings {
     std::string EMAIL_ID = "support@laneshift.example";
 };
 
+struct ServiceSettings;
+
 class StoreLinks {
 public:
+    // Takes the addresses from the services' settings file.
+    static void Configure(const ServiceSettings& from);
     static inline StoreSettings settings;
     // Shows the star panel; set by the pages.
     static inline std::function<void()> showRatePanel;
