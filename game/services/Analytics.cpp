@@ -78,6 +78,12 @@ std::unique_ptr<AnalyticsService>& Slot() {
 
 nlohmann::json AnalyticsSection() {
     nlohmann::json out = nlohmann::json::object();
+    if (!Slot()) {
+        // No event yet this run: the local service has not been made.
+        out["service"] = "local";
+        out["total"] = 0;
+        return out;
+    }
     auto* local = CustomAnalytics::Local();
     if (!local) {
         out["service"] = "outside";
@@ -117,6 +123,10 @@ AnalyticsService& CustomAnalytics::Service() {
         engine::RunReport::AddSection("analytics", AnalyticsSection);
     }
     return *slot;
+}
+
+void CustomAnalytics::RegisterReport() {
+    engine::RunReport::AddSection("analytics", AnalyticsSection);
 }
 
 void CustomAnalytics::Install(std::unique_ptr<AnalyticsService> service) {

@@ -59,6 +59,8 @@ public:
     static AnalyticsService& Service();
     static void Install(std::unique_ptr<AnalyticsService> service);
     static LocalAnalytics* Local();
+    // Adds the run report's "analytics" section (done again by Install; harmless to repeat).
+    static void RegisterReport();
 
     // Event name + "_" + level.
     static void logLevelStarted(std::string_view name, std::string_view level);

@@ -43,6 +43,10 @@ OrbanoAds::OrbanoAds() : service_(std::make_unique<LocalAdService>()) {
     engine::RunReport::AddSection("ads", AdsSection);
 }
 
+void OrbanoAds::RegisterReport() {
+    engine::RunReport::AddSection("ads", AdsSection);
+}
+
 OrbanoAds& OrbanoAds::Instance() {
     static OrbanoAds ads;
     return ads;

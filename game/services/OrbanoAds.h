@@ -18,6 +18,8 @@ public:
     static AdService& Install(std::unique_ptr<AdService> service);
     // The local service when that is the one in use (the report and tests read its counts).
     LocalAdService* Local() const;
+    // Adds the run report's "ads" section (the wrapper does it when made; harmless to repeat).
+    static void RegisterReport();
     AdService& Service() { return *service_; }
 
     int SceneIndex = 0;
