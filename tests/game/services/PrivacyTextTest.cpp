@@ -5,8 +5,11 @@
 #include <fstream>
 #include <string>
 
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/TextCipher.h"
 #include "game/services/ServiceSettings.h"
+#include "game/services/Services.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -82,6 +85,35 @@ TEST_F(PrivacyTextTest, BrokenSettingsAreNamed) {
     std::string error;
     EXPECT_FALSE(ServiceSettings::Load(dir + "/none.json", error));
     EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+// The running game: settings and text from the content folder; a broken file gives the player's line.
+TEST_F(PrivacyTextTest, ScreenGetsTheTextOrAShortLine) {
+    const std::string saved = engine::Application::ResourcesPath();
+    Write("Services.json", R"({"gameid": "g2", "Cipher_Passwords": "abcdefghijklmnop",
+        "PACKAGE_NAME": "p", "MORE_APPS_DN": "m", "EMAIL_ID": "e"})");
+    std::string error;
+    Write("streaming/g2UserContent.txt",
+          *engine::TextCipher::Encipher("Shown text.", "abcdefghijklmnop", error));
+    engine::Application::SetResourcesPath(dir);
+    game::RegisterServices();
+    EXPECT_EQ(game::PrivacyTextForScreen(), "Shown text.");
+
+    Write("streaming/g2UserContent.txt", "LSC1:AAAA");
+    {
+        engine::LogCapture log;
+        EXPECT_EQ(game::PrivacyTextForScreen(), game::kPrivacyUnavailable);
+        EXPECT_TRUE(
+            log.Contains(engine::LogLevel::Error, "g2UserContent.txt: the enciphered text is damaged"));
+    }
+    Write("Services.json", "{");
+    {
+        engine::LogCapture log;
+        game::RegisterServices();
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Services.json: not valid JSON"));
+        EXPECT_EQ(game::PrivacyTextForScreen(), game::kPrivacyUnavailable);
+    }
+    engine::Application::SetResourcesPath(saved);
 }
 
 }  // namespace

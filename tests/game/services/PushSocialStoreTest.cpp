@@ -9,6 +9,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "game/services/Analytics.h"
 #include "game/services/PushMessages.h"
+#include "game/services/Services.h"
 #include "game/services/Social.h"
 #include "game/services/StoreLinks.h"
 
@@ -77,6 +78,14 @@ TEST_F(PushTest, ClickValueIsOnlyLogged) {
         EXPECT_EQ(log.Contains("Push: link not opened"), !c.click.empty());
         for (const auto& e : log.Entries()) EXPECT_EQ(e.text.find('\n'), std::string::npos) << e.text;
     }
+}
+
+TEST_F(PushTest, RunningGameHandlesWhatTheHookInjects) {
+    game::RegisterServices();
+    engine::LogCapture log;
+    game::GamePush().Inject({"ops", {{"Click", "https://example.com/sale"}}, true});
+    EXPECT_TRUE(log.Contains("Push: link not opened: https://example.com/sale"));
+    EXPECT_EQ(rec->events, std::vector<std::string>{"Notification_Opened"});
 }
 
 TEST(LogSafeTest, ControlCharactersAndLength) {
