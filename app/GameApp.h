@@ -27,10 +27,14 @@ public:
     void SetContentFolderCandidates(std::vector<std::string> folders) {
         contentFolders_ = std::move(folders);
     }
-    // Runs until the requested seconds have passed or the window is closed.
+    // Runs until the requested seconds have passed, the window is closed or a stop signal came
+    // (StopSignals.h), then writes the screenshot the options ask for.
     void Run();
+    // The screenshot the options asked for could not be written (the log says why).
+    bool ScreenshotFailed() const { return outputFailed_; }
     nlohmann::json Report() const;
-    // Writes the report where the options ask; false when the file cannot be written.
+    // Writes the report where the options ask; false, with one error naming the path, when it cannot be
+    // written.
     bool WriteReport() const;
     engine::Engine* GetEngine() const { return engine_; }
     const Options& GetOptions() const { return options_; }
@@ -43,6 +47,7 @@ private:
     engine::Engine* engine_ = nullptr;
     double wallSeconds_ = 0;
     double simulatedStart_ = 0;
+    bool outputFailed_ = false;
     std::vector<std::string> contentFolders_;
 };
 
