@@ -75,6 +75,7 @@ bool GameApp::Boot() {
     content.folder = found.folder;
     // Until the race is playable, the windowed game (and --demo) shows the attract drive.
     content.demoDrive = options_.demo || (!options_.headless && !options_.bot);
+    content.world = options_.world;
     content.previewWorld = options_.previewWorld;
     content.previewCar = options_.previewCar;
     content.previewTraffic = options_.previewTraffic;

@@ -31,6 +31,7 @@ std::string Usage() {
            "  --report FILE|-       write a JSON summary of the run (- for standard output)\n"
            "  --screenshot FILE     write a PNG of the frame after the run's seconds and exit\n"
            "  --size WxH            window size (default 1280x720)\n"
+           "  --world N             start in world N (0-4): the demo drives through its traffic\n"
            "  --preview-world N     with --screenshot alone: the world whose look is shown (0-5)\n"
            "  --preview-car N       the player car N (1-9) on the garage turntable\n"
            "  --preview-traffic N   traffic model N (0-10; 11 the police car, 12 the road-block car)\n"
@@ -95,6 +96,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
                 !ParseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64)
                 return fail("--size needs WIDTHxHEIGHT, each at least 64");
+        } else if (a == "--world") {
+            if (!value(v) || !ParseInt(v, o.world) || o.world < 0 || o.world > 4)
+                return fail("--world needs a world index from 0 to 4");
         } else if (a == "--preview-world") {
             if (!value(v) || !ParseInt(v, o.previewWorld) || o.previewWorld < 0 || o.previewWorld > 5)
                 return fail("--preview-world needs a world index from 0 to 5");

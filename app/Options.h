@@ -23,6 +23,7 @@ struct Options {
     std::string screenshotPath;
     int width = 1280, height = 720;
     int previewWorld = 0;         // world shown by a plain --screenshot run
+    int world = 0;                // world the game starts in (the demo drives there)
     int previewCar = 0;           // 1..9: show that player car on the garage turntable (0: none)
     int previewTraffic = -1;      // 0..12: show that traffic model (11 police, 12 road block; -1: none)
     bool previewKit = false;      // show the whole road kit on a piece of road

@@ -2,6 +2,8 @@
 
 #include "content/ArtPreview.h"
 #include "content/CarPrefabs.h"
+#include "content/RoadPrefabs.h"
+#include "content/RoadReport.h"
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
@@ -53,11 +55,13 @@ void RegisterContent(const ContentOptions& options) {
     RegisterWorldPrefabs();
     RegisterCarPrefabs();
     RegisterTrafficPrefabs();
+    RegisterRoadPrefabs();
     RegisterTrackReport();
+    RegisterRoadReport();
     // The worlds' skies, as the track generator installs them.
     game::SetSkyMaterialResolver(
         [](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
-    RegisterScenes(options.demoDrive);
+    RegisterScenes(options.demoDrive, options.world);
     RegisterArtPreviewScene();
     RegisterVehiclePreviewScene();
 }

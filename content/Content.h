@@ -11,6 +11,7 @@ struct ContentOptions {
     std::string folder;
     // The main scene carries the attract drive (until the race is playable).
     bool demoDrive = false;
+    int world = 0;            // world the main scene starts in (the attract drive drives there)
     int previewWorld = 0;     // world of the art and vehicle preview scenes
     int previewCar = 0;       // 1..9: the vehicle preview shows that player car
     int previewTraffic = -1;  // 0..12: the vehicle preview shows that traffic model

@@ -143,8 +143,14 @@ void PoliceActivity::Leave(EnemyState next) {
     const bool wasGone = state == EnemyState::CanBeDestroyed;
     state = next;
     if (next == EnemyState::CanBeDestroyed) SetLights(false);
-    if (!wasGone && enterStyle == EnterStyle::FromBehind && spawnManager)
-        engine::SendMessage(spawnManager.get(), msg::ActivateNextPoliceCar, isMyTurn,
+    if (!wasGone && enterStyle == EnterStyle::FromBehind) WakeNextCar();
+}
+
+void PoliceActivity::WakeNextCar() {
+    // Pooled cars are made with the world, possibly before the race object: look it up again.
+    if (!spawnManager) spawnManager = road::FindSpawnerObject();
+    if (engine::GameObject* s = spawnManager.get())
+        engine::SendMessage(s, msg::ActivateNextPoliceCar, isMyTurn,
                             engine::SendMessageOptions::DontRequireReceiver);
 }
 
@@ -164,9 +170,7 @@ void PoliceActivity::DectivatePolice() {
     ReportEnd();
     const bool wreck = opponentK && opponentK->IsExploded();
     if (!wreck) state = EnemyState::Approaching;
-    if (!wasEnded && enterStyle == EnterStyle::FromBehind && spawnManager)
-        engine::SendMessage(spawnManager.get(), msg::ActivateNextPoliceCar, isMyTurn,
-                            engine::SendMessageOptions::DontRequireReceiver);
+    if (!wasEnded && enterStyle == EnterStyle::FromBehind) WakeNextCar();
 }
 
 void PoliceActivity::OnDisable() {

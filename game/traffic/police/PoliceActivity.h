@@ -92,6 +92,7 @@ private:
     bool SideClear(engine::Vec3 origin, int side) const;
     void DestroyedByPlayer();
     void ReportEnd();
+    void WakeNextCar();
     float Ahead(const PlayerState& p) const;
 
     engine::Ref<OpponentDynamics> opponentK;

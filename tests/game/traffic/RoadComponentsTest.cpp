@@ -103,6 +103,8 @@ protected:
 TEST_F(TankTest, ShotWrecksTheCarOnItsLineOrExplodesAtTheEndOfTheRange) {
     MakeWorld({5, TrafficDirection::OneWay});
     engine::GameObject* tank = Tank();
+    // Turned a little: a miss still explodes straight down the road.
+    tank->transform()->SetRotation(engine::Quat::AngleAxis(20, Vec3::Up()));
     auto* gun = tank->GetComponent<game::TankOperation>();
     Frames(1);
     gun->FireTank();
