@@ -104,30 +104,52 @@ TEST(CommandLine, BadOptionsAndOutputsOnTheProfileAreRefusedBeforeTheRun) {
 TEST(CommandLine, AFailedWriteIsStatusOneWithOneMessageNamingIt) {
     const fs::path dir = Scratch("failed-writes");
     const std::string missing = (dir / "no-such-folder" / "out").string();
+    // The screenshot runs draw in SDL's offscreen window (a real GL frame) where it can be had.
+    const std::map<std::string, std::optional<std::string>> window = {{"SDL_VIDEODRIVER", "offscreen"}};
     struct Case {
         const char* name;
         std::vector<std::string> args;
         ChildOptions::Stdout stdoutMode;
         std::string named;
+        std::map<std::string, std::optional<std::string>> env;
     } cases[] = {
-        {"a full device", {"--report", "/dev/full"}, ChildOptions::Stdout::Capture, "'/dev/full'"},
-        {"a missing folder",
-         {"--report", missing + ".json"},
+        {"a full device",
+         {"--headless", "--report", "/dev/full"},
          ChildOptions::Stdout::Capture,
-         "'" + missing + ".json'"},
-        {"standard output closed", {"--report", "-"}, ChildOptions::Stdout::Closed, "standard output"},
-        {"a screenshot nowhere",
+         "'/dev/full'",
+         {}},
+        {"a missing folder",
+         {"--headless", "--report", missing + ".json"},
+         ChildOptions::Stdout::Capture,
+         "'" + missing + ".json'",
+         {}},
+        {"standard output closed",
+         {"--headless", "--report", "-"},
+         ChildOptions::Stdout::Closed,
+         "standard output",
+         {}},
+        {"a screenshot without a window",
+         {"--headless", "--screenshot", missing + ".png"},
+         ChildOptions::Stdout::Capture,
+         "'" + missing + ".png'",
+         {}},
+        {"a screenshot in a missing folder",
          {"--screenshot", missing + ".png"},
          ChildOptions::Stdout::Capture,
-         "'" + missing + ".png'"},
+         "'" + missing + ".png'",
+         window},
+        {"a screenshot on a full device",
+         {"--screenshot", "/dev/full"},
+         ChildOptions::Stdout::Capture,
+         "'/dev/full'",
+         window},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"--headless", "--seconds", "0.2", "--data-dir",
-                                         (dir / "data").string()};
+        std::vector<std::string> args = {"--seconds", "0.2", "--data-dir", (dir / "data").string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        ChildProcess run({args, {}, "", c.stdoutMode, dir / ("child" + std::to_string(n++))});
+        ChildProcess run({args, c.env, "", c.stdoutMode, dir / ("child" + std::to_string(n++))});
         ASSERT_TRUE(run.Wait(120s));
         EXPECT_EQ(run.ExitCode(), 1);
         EXPECT_EQ(Occurrences(run.Stderr(), c.named), 1u) << run.Stderr();
