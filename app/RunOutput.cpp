@@ -92,7 +92,7 @@ bool WriteOutputFile(const std::string& path, const std::string& text, std::stri
     return true;
 }
 
-bool KeepStandardStreamsOff() {
+bool ReserveStandardStreams() {
     bool stdoutOpen = true;
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;

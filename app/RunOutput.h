@@ -19,6 +19,6 @@ bool WriteOutputFile(const std::string& path, const std::string& text, std::stri
 // Points a closed standard input, output or error at /dev/null, so that files the game opens later
 // (the profile store) never take their places and receive text meant for them. Returns whether
 // standard output was open.
-bool KeepStandardStreamsOff();
+bool ReserveStandardStreams();
 
 }  // namespace app

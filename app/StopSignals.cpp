@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <csignal>
+#include <initializer_list>
 
 namespace app {
 namespace {
@@ -21,8 +22,12 @@ void InstallStopSignals() {
     sigemptyset(&sa.sa_mask);
     // The handler is used once: a second Ctrl-C while the run winds down ends it the usual way.
     sa.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    for (int sig : {SIGINT, SIGTERM}) {
+        // A signal ignored by whoever started us (nohup, a background job of a script) stays ignored.
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &sa, nullptr);
+    }
     // A report written to a pipe whose reader went away fails with a message instead of killing us.
     signal(SIGPIPE, SIG_IGN);
 }

@@ -24,7 +24,7 @@ bool RefusesStoreFile(const char* option, const std::string& path, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool stdoutOpen = app::KeepStandardStreamsOff();
+    const bool stdoutOpen = app::ReserveStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseOptions(args);
     if (parsed.help) {

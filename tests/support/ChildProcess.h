@@ -75,6 +75,9 @@ public:
                 dup2(out, 1);
                 close(out);
             }
+            // The child starts as from a terminal, whatever the test runner ignores.
+            signal(SIGINT, SIG_DFL);
+            signal(SIGTERM, SIG_DFL);
             if (options_.fileSizeLimit > 0) {
                 signal(SIGXFSZ, SIG_IGN);
                 rlimit limit{static_cast<rlim_t>(options_.fileSizeLimit),
