@@ -67,12 +67,18 @@ bool WriteOutputFile(const std::string& path, const std::string& text, std::stri
     fs::path target = fs::weakly_canonical(path, ec);
     if (ec) target = path;
     const bool exists = fs::exists(target, ec);
-    const bool replaceable = !exists || fs::is_regular_file(target, ec);
+    bool replaceable = !exists || fs::is_regular_file(target, ec);
     const std::string named = "'" + path + "'";
 
     std::string writeTo = target.string();
     if (replaceable) writeTo += ".tmp-" + std::to_string(::getpid());
     std::FILE* f = std::fopen(writeTo.c_str(), "wb");
+    if (!f && replaceable && exists) {
+        // A writable file in a folder we may not add to: written in place, as asked.
+        replaceable = false;
+        writeTo = target.string();
+        f = std::fopen(writeTo.c_str(), "wb");
+    }
     if (!f) {
         error = "Cannot write " + named + " (" + Reason(errno) + ")";
         return false;

@@ -12,8 +12,9 @@ std::string StoreFileAt(const std::string& outputPath, const std::string& dataDi
 
 // Writes `text` to `path` ("-": standard output). A regular file is written to a temporary file beside
 // it and renamed over it once complete, so that a full disk leaves the old file as it was; other
-// files (devices, pipes) are written in place. Every write, flush and close is checked: on failure
-// returns false with `error` naming the path and the reason.
+// files (devices, pipes), and a file in a folder where no other file can be made, are written in
+// place. Every write, flush and close is checked: on failure returns false with `error` naming the
+// path and the reason.
 bool WriteOutputFile(const std::string& path, const std::string& text, std::string& error);
 
 // Points a closed standard input, output or error at /dev/null, so that files the game opens later
