@@ -1,5 +1,6 @@
 #pragma once
 // Boots the game (headless or windowed), runs it and writes the run report.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     void Run();
     // The screenshot the options asked for could not be written (the log says why).
     bool ScreenshotFailed() const { return outputFailed_; }
+    // What a --ui-script run failed on (empty: it ran to its end, or there was none).
+    const std::string& ScriptFailure() const { return scriptFailure_; }
     nlohmann::json Report() const;
     // Writes the report where the options ask; false, with one error naming the path, when it cannot be
     // written.
@@ -46,9 +49,12 @@ private:
     Options options_;
     engine::Engine* engine_ = nullptr;
     double wallSeconds_ = 0;
+    std::chrono::steady_clock::time_point launched_;
+    double bootSeconds_ = 0;
     double simulatedStart_ = 0;
     bool outputFailed_ = false;
     std::vector<std::string> contentFolders_;
+    std::string scriptFailure_;
 };
 
 }  // namespace app

@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
     if (!game.Boot()) return 1;
     game.Run();
     const bool wrote = game.WriteReport() && !game.ScreenshotFailed();
+    if (!game.ScriptFailure().empty()) {
+        std::fprintf(stderr, "laneshift: UI script failed at %s\n", game.ScriptFailure().c_str());
+        return 3;
+    }
     if (!wrote) return 1;
     // Stopped by SIGINT or SIGTERM: the shell's usual status for it.
     return app::StopSignal() ? 128 + app::StopSignal() : 0;
