@@ -108,8 +108,10 @@ void GameApp::Run() {
             scriptFailure_ = "cannot read the script '" + options_.uiScript + "'";
         else if (!script.error.empty())
             scriptFailure_ = script.error;
-        else
+        else {
+            engine::Log::Infof("UI script '", options_.uiScript, "': ", script.steps.size(), " steps");
             scriptFailure_ = RunUiScript(*engine_, script.steps);
+        }
         if (!scriptFailure_.empty()) engine::Log::Errorf("UI script: ", scriptFailure_);
         wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         return;

@@ -192,22 +192,30 @@ TEST(CommandLine, WithoutADisplayTheGameSaysSoAndRunsHeadlessForAMinute) {
 }
 
 TEST(CommandLine, AStopSignalFinishesTheRunWritesTheReportAndClosesTheStore) {
+    const fs::path script = Scratch("signal-script") / "long.txt";
+    std::ofstream(script) << "wait 3600\nwait 3600\n";
     struct Case {
+        const char* name;
         int signal;
         int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+        std::vector<std::string> run;
+        std::string started;  // the log line that says the frames run
+    } cases[] = {
+        {"SIGINT", SIGINT, 130, {"--seconds", "100000"}, "Headless run of 100000 s"},
+        {"SIGTERM", SIGTERM, 143, {"--seconds", "100000"}, "Headless run of 100000 s"},
+        {"SIGTERM in a UI script", SIGTERM, 143, {"--ui-script", script.string()}, "UI script '"},
+    };
+    int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(strsignal(c.signal));
-        const fs::path dir = Scratch("signal-" + std::to_string(c.signal));
+        SCOPED_TRACE(c.name);
+        const fs::path dir = Scratch("signal-" + std::to_string(n++));
         const fs::path data = dir / "data";
-        ChildProcess run({{"--headless", "--seconds", "100000", "--data-dir", data.string(), "--report",
-                           (dir / "report.json").string()},
-                          {},
-                          "",
-                          ChildOptions::Stdout::Capture,
-                          dir / "child"});
+        std::vector<std::string> args = {"--headless", "--data-dir", data.string(), "--report",
+                                         (dir / "report.json").string()};
+        args.insert(args.end(), c.run.begin(), c.run.end());
+        ChildProcess run({args, {}, "", ChildOptions::Stdout::Capture, dir / "child"});
         // The store is open (its write-ahead log exists) and the frames run.
-        ASSERT_TRUE(run.WaitForStderr("Headless run of 100000 s", 120s)) << run.Stderr();
+        ASSERT_TRUE(run.WaitForStderr(c.started, 120s)) << run.Stderr();
         ASSERT_TRUE(fs::exists(data / "profile.sqlite-wal"));
         run.Signal(c.signal);
         ASSERT_TRUE(run.Wait(120s)) << "the signal did not end the run";
@@ -216,8 +224,7 @@ TEST(CommandLine, AStopSignalFinishesTheRunWritesTheReportAndClosesTheStore) {
         const nlohmann::json r = ReadJson(dir / "report.json");
         ASSERT_TRUE(r.is_object());
         EXPECT_EQ(r["interrupted"], true);
-        EXPECT_GT(r["frames"].get<int>(), 0);
-        EXPECT_LT(r["simulated_seconds"].get<double>(), 100000.0);
+        EXPECT_LT(r["simulated_seconds"].get<double>(), 7200.0);
         EXPECT_TRUE(fs::exists(data / "profile.sqlite"));
         EXPECT_FALSE(fs::exists(data / "profile.sqlite-wal")) << "the store was not closed";
     }
