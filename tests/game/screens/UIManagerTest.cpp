@@ -94,6 +94,7 @@ TEST_F(ScreensTest, APlayerWalksFromTheMapToTheRaceWithThePointerAndBackWithTheB
     Frames(1);
     EXPECT_EQ(pages->CurrentPage(), UIPages::InGame);
     EXPECT_FALSE(Shown("TopBar"));
+    EXPECT_FALSE(pages->BackButton());
     EXPECT_EQ(calls.back(), "PutRaceOnRoad");
 }
 
