@@ -90,6 +90,8 @@ void UIManager::ShowPage(UIPages page) {
             SetShown(topBar, false);
             break;
         case UIPages::DailyBonus:
+            // It takes the map's place; its back brings the map again.
+            SetShown(mapPage.get(), false);
             SetShown(dailyBonusPage.get(), true);
             break;
         case UIPages::TopBar:
