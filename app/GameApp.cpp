@@ -26,7 +26,8 @@
 
 namespace app {
 
-GameApp::GameApp(Options options) : options_(std::move(options)) {}
+GameApp::GameApp(Options options)
+    : options_(std::move(options)), launched_(std::chrono::steady_clock::now()) {}
 
 GameApp::~GameApp() {
     delete engine_;
@@ -91,6 +92,7 @@ bool GameApp::Boot() {
     content::RegisterContent(content);
     engine::SceneManager::LoadScene(FirstSceneName());
     simulatedStart_ = engine::Time::RealtimeSinceStartup();
+    bootSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched_).count();
     return true;
 }
 
@@ -130,6 +132,8 @@ nlohmann::json GameApp::Report() const {
     r["simulated_seconds"] = engine::Time::RealtimeSinceStartup() - simulatedStart_;
     r["game_seconds"] = engine::Time::ElapsedTime();
     r["wall_seconds"] = wallSeconds_;
+    // From launch until the first frame begins.
+    r["boot_wall_seconds"] = bootSeconds_;
     r["frames"] = engine::Time::FrameCount();
     r["fixed_steps"] = engine::Time::FixedStepCount();
     r["log_errors"] = engine::Log::ErrorCount();

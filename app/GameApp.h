@@ -1,5 +1,6 @@
 #pragma once
 // Boots the game (headless or windowed), runs it and writes the run report.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ private:
     Options options_;
     engine::Engine* engine_ = nullptr;
     double wallSeconds_ = 0;
+    std::chrono::steady_clock::time_point launched_;
+    double bootSeconds_ = 0;
     double simulatedStart_ = 0;
     std::vector<std::string> contentFolders_;
     std::string scriptFailure_;

@@ -49,7 +49,7 @@ void RegisterContent(const ContentOptions& options) {
     engine::Application::SetResourcesPath(options.folder.empty() ? SourceContentFolder() : options.folder);
     SetPreviewOptions(options);
     game::RegisterLayers();
-    // Sound effects now, the music on a worker (the menu theme is waited for when the scene is built).
+    // Every sound and theme, made on workers while the game starts (each plays once it is made).
     RegisterSounds();
     RegisterTrackBlocks();
     RegisterWorldPrefabs();

@@ -7,6 +7,7 @@
 #include "game/core/GameUtils.h"
 #include "game/core/TimeManager.h"
 #include "game/core/messages/RaceMessages.h"
+#include "game/progression/MissionMan.h"
 #include "game/race/GamePlay.h"
 #include "game/traffic/SpawnManager.h"
 
@@ -56,6 +57,8 @@ void DataForUI::UpdateSharedData() {
 
     checkpointDistance = std::max(0, maxCheckpointDistance - static_cast<int>(distance));
     interfaceDistance = static_cast<int>(distance * Korvex::GameUtils::ToCarMeters);
+    // The "Drive For" mission follows the meters of the run.
+    if (MissionMan* missions = MissionMan::ExistingInstance()) missions->UpdateDistance(interfaceDistance);
     // One score step per whole world unit driven since the last count, while a combo runs.
     if (distance - static_cast<float>(scoreDenominator) > 0) {
         const int d =

@@ -12,6 +12,7 @@
 #include "game/core/messages/CarMessages.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/TrackMessages.h"
+#include "game/progression/MissionMan.h"
 #include "game/race/DataForUI.h"
 #include "game/track/LevelRoot.h"
 #include "game/traffic/SpawnManager.h"
@@ -305,6 +306,12 @@ void GamePlay::OnCheckpointCrossed() {
     SendMessage(msg::OnChangeVehicleSpawnData);
     SendMessage(msg::OnUpdateGameplayTime, false);
     SendToCar(msg::OnCheckpointEnter);
+    if (MissionMan* missions = MissionMan::ExistingInstance()) {
+        missions->RegisterMissionEvent(MissionType::ReachCheckpoint);
+        const PlayerDynamics* car = player.get();
+        if (car ? car->NitroActive() : IsNitroActive())
+            missions->RegisterMissionEvent(MissionType::CheckPointWithNitro);
+    }
     if (SoundsMan* sounds = SoundsMan::ExistingInstance()) {
         sounds->PlayCheckpointSound();
         sounds->StopEndingTimeSound();

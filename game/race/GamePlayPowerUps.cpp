@@ -11,6 +11,7 @@
 #include "game/core/GameTags.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/progression/FuelMan.h"
+#include "game/progression/MissionMan.h"
 #include "game/race/DataForUI.h"
 #include "game/race/GamePlay.h"
 #include "game/track/EndlessPlayer.h"
@@ -31,21 +32,29 @@ void GamePlay::OnBonusCollected(const BonusData& bonData) {
     auto pickupSound = [&] {
         if (sounds) sounds->PlayBonusCollected(bonData.type);
     };
+    auto mission = [](MissionType type) {
+        if (MissionMan* missions = MissionMan::ExistingInstance()) missions->RegisterMissionEvent(type);
+    };
     switch (bonData.type) {
         case PoolObjectType::BonusCoin:
         case PoolObjectType::BonusCoinSpecial:
             SetCoinsCollected(coinsForSession + moneyMultiplier * bonData.coinsToGain);
+            mission(bonData.type == PoolObjectType::BonusCoin ? MissionType::CollectCoins
+                                                              : MissionType::CollectSpecialCoins);
             pickupSound();
             break;
         case PoolObjectType::BonusMagnet:
+            mission(MissionType::CollectMagnet);
             pickupSound();
             StartMagnet(8);
             break;
         case PoolObjectType::BonusShield:
+            mission(MissionType::CollectShield);
             pickupSound();
             SendToCar(msg::OnShieldActive, true);
             break;
         case PoolObjectType::BonusNitro:
+            mission(MissionType::CollectNitro);
             pickupSound();
             SetNitroCounter(std::max(nitroCounter, 0) + 1);
             break;
@@ -85,6 +94,8 @@ void GamePlay::SetNitroCounter(int v) {
 void GamePlay::ActivateNitroBooster() {
     if (nitroRatio >= 0 || nitroCounter <= 0) return;
     SetNitroCounter(nitroCounter - 1);
+    // The "Activate Nitro" mission counts the nitros the player fires.
+    if (MissionMan* missions = MissionMan::ExistingInstance()) missions->RegisterNitroActivation();
     if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->PlaySFX(SoundsMan::SFXType::Nitro);
     ActivateNitro();
 }
@@ -192,8 +203,12 @@ void GamePlay::ChangePlayerCar(engine::GameObject* newCar, engine::Vec3 fakeCarP
         newModel->Reset(newModel->CurrentSpeed(), velocity, newModel->StartDistance(),
                         newModel->CurrentLane());
 
-    // 5.
-    if (oldCar) engine::Object::Destroy(oldCar);
+    // 5. Pooled effects riding on the old car (a pickup's flash, smoke) go back to their pools first:
+    // destroyed with the car, the pools would have to make them again.
+    if (oldCar) {
+        if (ObjectsPool* pool = ObjectsPool::ExistingInstance()) pool->ReleaseAttachedTo(oldCar);
+        engine::Object::Destroy(oldCar);
+    }
 
     // 6. The world's generator follows the new car.
     if (GameCore* core = GameCore::ExistingInstance())

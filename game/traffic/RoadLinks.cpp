@@ -6,6 +6,7 @@
 #include "game/car/PlayerDynamics.h"
 #include "game/core/GameTags.h"
 #include "game/core/messages/RaceMessages.h"
+#include "game/progression/MissionMan.h"
 #include "game/traffic/BonusActivity.h"
 #include "game/traffic/ObjectsPool.h"
 #include "game/traffic/OpponentDynamics.h"
@@ -115,8 +116,12 @@ PoolObjectType SpawnedKind(engine::GameObject* object, PoolObjectType fallback) 
 bool IsBonusObject(engine::GameObject* object) {
     return object && object->GetComponent<BonusActivity>();
 }
-// The missions (the profile's mission manager) are not part of the game yet; this is the one place
-// where the traffic's events will reach them.
-void RegisterMissionEvent(TrafficMissionEvent) {}
+void RegisterMissionEvent(TrafficMissionEvent event) {
+    MissionMan* missions = MissionMan::ExistingInstance();
+    if (!missions) return;
+    missions->RegisterMissionEvent(event == TrafficMissionEvent::MoveAwayTraffic
+                                       ? MissionType::MoveAwayTraffic
+                                       : MissionType::BumpOnTraffic);
+}
 
 }  // namespace game::road

@@ -9,6 +9,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/GameTags.h"
+#include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GamePlay.h"
 #include "game/track/GameCore.h"
 #include "game/track/GameSetup.h"
@@ -121,6 +122,22 @@ TEST_F(RaceScene, AWorldWithoutTrafficDrivesTheDefaultSetAndOnlyRoadWorksWorldsG
         driver->QuitFromPause();
         Frames(1);
     }
+}
+
+TEST_F(RaceScene, HomeFromThePauseCreditsNothingHomeFromTheReviveOfferCreditsTheRun) {
+    game::PlayerDataPersistant& profile = game::PlayerDataPersistant::Instance();
+    const int coins = profile.Coins();
+    driver->StartGameNow();
+    race->SetCoinsCollected(50);
+    driver->QuitFromPause();
+    EXPECT_EQ(profile.Coins(), coins);
+
+    driver->StartGameNow();
+    EXPECT_EQ(race->CoinsCollected(), 0) << "a new run starts without coins";
+    race->SetCoinsCollected(30);
+    driver->QuitFromRevive();
+    EXPECT_EQ(profile.Coins(), coins + 30);
+    EXPECT_EQ(race->GameState(), States::Offgame);
 }
 
 }  // namespace

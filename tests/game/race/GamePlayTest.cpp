@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include "engine/core/Log.h"
 #include "engine/render/RenderSettings.h"
+
 #include "game/progression/FuelMan.h"
+#include "game/progression/MissionMan.h"
 #include "game/track/GameCore.h"
 #include "tests/game/race/RaceFixture.h"
 
@@ -344,6 +347,52 @@ TEST_F(RaceTest, RunCountersFollowTheirRules) {
     gp->ResetRunParameter();
     EXPECT_EQ(gp->backwashRunCount() + gp->MaxRunCombo() + gp->HitsRunCount(), 0);
     EXPECT_FALSE(gp->InitBoosters()[4]);
+}
+
+TEST_F(RaceTest, PickupsCheckpointsAndNitrosCountForTheirMission) {
+    auto* missions = engine::GameObject::Create("MissionMan")->AddComponent<game::MissionMan>();
+    using M = game::MissionType;
+    auto select = [&](M type) {
+        for (size_t i = 0; i < missions->missions.size(); ++i)
+            if (missions->missions[i].type == type) return missions->SelectMission(static_cast<int>(i));
+        return false;
+    };
+    auto pick = [&](game::PoolObjectType type) {
+        const game::BonusData bonus{type, 1};
+        engine::BroadcastMessage(level, game::msg::OnBonusCollected, engine::MessageArg::Of(bonus));
+    };
+    StartClock();
+    struct Case {
+        M mission;
+        std::function<void()> act;  // twice
+    } cases[] = {
+        {M::CollectCoins, [&] { pick(game::PoolObjectType::BonusCoin); }},
+        {M::CollectSpecialCoins, [&] { pick(game::PoolObjectType::BonusCoinSpecial); }},
+        {M::CollectMagnet, [&] { pick(game::PoolObjectType::BonusMagnet); }},
+        {M::CollectShield, [&] { pick(game::PoolObjectType::BonusShield); }},
+        {M::CollectNitro, [&] { pick(game::PoolObjectType::BonusNitro); }},
+        {M::ReachCheckpoint, [&] { gp->OnCheckpointCrossed(); }},
+        {M::ActivateNitro,
+         [&] {
+             gp->SetNitroCounter(1);
+             gp->ActivateNitroBooster();
+             gp->OnNitroEnd();
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(select(c.mission)) << game::MissionTypeName(c.mission);
+        c.act();
+        pick(game::PoolObjectType::Smoke);  // counts for nothing
+        c.act();
+        EXPECT_EQ(missions->MissionProgress(), 2) << game::MissionTypeName(c.mission);
+    }
+    // A checkpoint crossed during a burn counts for both checkpoint missions.
+    ASSERT_TRUE(select(M::CheckPointWithNitro));
+    gp->OnCheckpointCrossed();
+    EXPECT_EQ(missions->MissionProgress(), 0);
+    gp->ActivateNitro();
+    gp->OnCheckpointCrossed();
+    EXPECT_EQ(missions->MissionProgress(), 1);
 }
 
 // ---- wrong direction ---------------------------------------------------------------------------------
