@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
 #include "game/audio/SoundsMan.h"
 #include "game/car/PlayerDynamics.h"
@@ -43,6 +44,14 @@ void UIManager::Awake() {
 
 void UIManager::Start() {
     ShowPage(UIPages::Map);
+    if (engine::KeyValueStore::SharedIsOpen()) ShowStoreNotice(engine::KeyValueStore::Shared());
+}
+
+void UIManager::ShowStoreNotice(engine::KeyValueStore& store) {
+    if (!store.TakeNotPersistentNotice()) return;
+    if (popupsMan)
+        popupsMan->ShowMessage("Progress will not be saved: the profile cannot be written (" + store.Path() +
+                               ").");
 }
 
 void UIManager::OnDestroy() {

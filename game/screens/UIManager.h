@@ -15,6 +15,10 @@
 #include "game/screens/UIPages.h"
 #include "game/track/RaceHub.h"
 
+namespace engine {
+class KeyValueStore;
+}  // namespace engine
+
 namespace game {
 
 class PlayerDynamics;
@@ -98,6 +102,10 @@ public:
     void LevelLoaded() override;
     void OnChangePlayerCar() override { FindPlayer(); }
     void OnPoliceDestroyed() override;
+
+    // A profile that cannot be written (read-only, or kept in memory) is told to the player once, in the
+    // message popup over the map: "Progress will not be saved ...". Asked of the shared profile at start.
+    void ShowStoreNotice(engine::KeyValueStore& store);
 
     void Awake() override;
     void Start() override;
