@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "content/RaceBot.h"
 
 namespace engine {
 class Engine;
@@ -27,8 +28,12 @@ public:
     void SetContentFolderCandidates(std::vector<std::string> folders) {
         contentFolders_ = std::move(folders);
     }
-    // Runs until the requested seconds have passed or the window is closed.
+    // Runs until the requested seconds have passed or the window is closed; with --bot, until the bot
+    // has played its races (or the seconds asked for have passed).
     void Run();
+    // False when the bot could not play (no race in the scene) or its recording could not be written.
+    bool BotOk() const { return botOk_; }
+    content::RaceBot* Bot() const { return bot_; }
     nlohmann::json Report() const;
     // Writes the report where the options ask; false when the file cannot be written.
     bool WriteReport() const;
@@ -38,12 +43,16 @@ public:
 private:
     // The art or vehicle preview when the options ask for one, else the main scene.
     std::string FirstSceneName() const;
+    bool RunBot();
 
     Options options_;
     engine::Engine* engine_ = nullptr;
     double wallSeconds_ = 0;
     double simulatedStart_ = 0;
     std::vector<std::string> contentFolders_;
+    content::RaceBot* bot_ = nullptr;
+    bool botOk_ = true;
+    std::vector<content::BotStep> replaySteps_;
 };
 
 }  // namespace app

@@ -21,5 +21,5 @@ int main(int argc, char** argv) {
     if (!game.Boot()) return 1;
     game.Run();
     bool wrote = game.WriteReport();
-    return wrote ? 0 : 1;
+    return wrote && game.BotOk() ? 0 : 1;
 }
