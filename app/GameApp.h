@@ -1,5 +1,6 @@
 #pragma once
 // Boots the game (headless or windowed), runs it and writes the run report.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     // False when the bot could not play (no race in the scene) or its recording could not be written.
     bool BotOk() const { return botOk_; }
     content::RaceBot* Bot() const { return bot_; }
+    // What a --ui-script run failed on (empty: it ran to its end, or there was none).
+    const std::string& ScriptFailure() const { return scriptFailure_; }
     nlohmann::json Report() const;
     // Writes the report where the options ask; false when the file cannot be written.
     bool WriteReport() const;
@@ -48,11 +51,14 @@ private:
     Options options_;
     engine::Engine* engine_ = nullptr;
     double wallSeconds_ = 0;
+    std::chrono::steady_clock::time_point launched_;
+    double bootSeconds_ = 0;
     double simulatedStart_ = 0;
     std::vector<std::string> contentFolders_;
     content::RaceBot* bot_ = nullptr;
     bool botOk_ = true;
     std::vector<content::BotStep> replaySteps_;
+    std::string scriptFailure_;
 };
 
 }  // namespace app

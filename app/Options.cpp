@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "content/ScreenPages.h"
+
 namespace app {
 namespace {
 bool ParseDouble(const std::string& s, double& out) {
@@ -38,6 +40,11 @@ std::string Usage() {
            "  --preview-kit         everything on the road at once: traffic, police, road works, pickups\n"
            "  --preview-lights      with a preview: headlights and police lights on\n"
            "  --preview-effects     with --preview-car: the car's shield, magnet ring and nitro on\n"
+           "  --ui-script FILE      play the steps of FILE (click, key, hold, wait, screenshot,\n"
+           "                        expect-text, expect-page); a failed step exits non-zero\n"
+           "  --pages               headless: race through the game's pages (as the window does)\n"
+           "  --preview-page NAME   the game's pages with that one open: Map, Garage, BuyBooster,\n"
+           "                        DailyBonus, FuelShop, Message, InGame, Pause, Revive, Summary\n"
            "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4, none where the\n"
            "                        display offers none)\n"
            "  --help                this text\n";
@@ -111,6 +118,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--preview-traffic") {
             if (!value(v) || !ParseInt(v, o.previewTraffic) || o.previewTraffic < 0 || o.previewTraffic > 12)
                 return fail("--preview-traffic needs a model number from 0 to 12");
+        } else if (a == "--ui-script") {
+            if (!value(o.uiScript) || o.uiScript.empty()) return fail("--ui-script needs a file name");
+        } else if (a == "--pages") {
+            o.withPages = true;
+        } else if (a == "--preview-page") {
+            if (!value(o.previewPage) || !content::IsPreviewPage(o.previewPage))
+                return fail(std::string("--preview-page needs one of: ") + content::PreviewPageNames());
         } else if (a == "--preview-kit") {
             o.previewKit = true;
         } else if (a == "--preview-lights") {

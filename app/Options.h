@@ -30,6 +30,9 @@ struct Options {
     bool previewKit = false;      // show the whole road kit on a piece of road
     bool previewLights = false;   // headlights and police lights on in a preview
     bool previewEffects = false;  // the previewed player car shows its shield, magnet and nitro
+    std::string previewPage;      // the main scene opens this page (with the attract drive behind)
+    bool withPages = false;       // a headless run races through the game's pages too
+    std::string uiScript;         // a script of player actions to run (app/UiScript.h)
     int msaa = 4;                 // multisample anti-aliasing samples asked of the window (0: none)
 };
 

@@ -46,42 +46,56 @@ void RunDrive(benchmark::State& state, engine::Engine& e, engine::RenderSystem* 
     Report(state, r, engine::AllocCounter::Count() - a0, frames, secs);
 }
 
-// One whole headless frame of the drive (game objects, particles, culling and batching).
+// One whole headless frame of the drive: the second argument 1 builds the draw lists as a window
+// would (culling, sorting, batching, particles), 0 is a plain headless run, which skips them.
 void BM_DriveFrameNullBackend(benchmark::State& state) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     engine::Engine e;
     auto* r = e.AddSubsystem(std::make_unique<engine::RenderSystem>());
+    r->SetBuildDrawListsWhenHeadless(state.range(1) != 0);
     RunDrive(state, e, r);
 }
-BENCHMARK(BM_DriveFrameNullBackend)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriveFrameNullBackend)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({2, 1})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMicrosecond);
 
-// Whole frames on OpenGL at 1280x720, presented (no vsync); the second argument is the anti-aliasing
-// samples (4, the game's default, against none).
-void BM_DriveFrameOpenGL(benchmark::State& state) {
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+// A 1280x720 GL window (no vsync) on an engine with the GL renderer of `samples`, or null with the
+// reason in the state.
+engine::RenderSystem* OpenGlEngine(benchmark::State& state, engine::Engine& e, int samples) {
     const char* display = std::getenv("DISPLAY");
     if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    engine::EngineConfig cfg;
-    engine::Engine e(cfg);
     engine::Screen::SetSize(1280, 720);
     engine::SdlPlatform::Options o;
     o.vsync = false;
     auto platform = engine::SdlPlatform::Create(o);
     if (!platform) {
         state.SkipWithError("no GL context (no display and no EGL offscreen driver)");
-        for (auto _ : state) {
-        }
-        return;
+        return nullptr;
     }
-    auto backend = engine::CreateGlRenderBackend(static_cast<int>(state.range(1)));
+    auto backend = engine::CreateGlRenderBackend(samples);
     if (!backend) {
         state.SkipWithError("the GL renderer did not start");
+        return nullptr;
+    }
+    e.SetPlatform(std::move(platform));
+    return e.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
+}
+
+// Whole frames on OpenGL at 1280x720, presented (no vsync); the second argument is the anti-aliasing
+// samples (4, the game's default, against none).
+void BM_DriveFrameOpenGL(benchmark::State& state) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    engine::EngineConfig cfg;
+    engine::Engine e(cfg);
+    auto* r = OpenGlEngine(state, e, static_cast<int>(state.range(1)));
+    if (!r) {
         for (auto _ : state) {
         }
         return;
     }
-    e.SetPlatform(std::move(platform));
-    auto* r = e.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
     RunDrive(state, e, r);
 }
 BENCHMARK(BM_DriveFrameOpenGL)
@@ -92,5 +106,31 @@ BENCHMARK(BM_DriveFrameOpenGL)
     ->Args({4, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0);
+
+// The ceiling the GL figures are read against: the same window and renderer with an empty scene, so
+// each frame is a clear and a present (argument: the anti-aliasing samples).
+void BM_ClearPresentOpenGL(benchmark::State& state) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    engine::EngineConfig cfg;
+    engine::Engine e(cfg);
+    auto* r = OpenGlEngine(state, e, static_cast<int>(state.range(0)));
+    if (!r) {
+        for (auto _ : state) {
+        }
+        return;
+    }
+    for (int i = 0; i < 30; ++i) e.Frame();
+    int64_t frames = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        e.Frame();
+        ++frames;
+    }
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["fps"] = secs > 0 ? static_cast<double>(frames) / secs : 0;
+    state.counters["draw_calls"] = r->LastFrameStats().drawCalls;
+    state.counters["samples"] = r->Multisamples();
+}
+BENCHMARK(BM_ClearPresentOpenGL)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -49,7 +49,7 @@ void RegisterContent(const ContentOptions& options) {
     engine::Application::SetResourcesPath(options.folder.empty() ? SourceContentFolder() : options.folder);
     SetPreviewOptions(options);
     game::RegisterLayers();
-    // Sound effects now, the music on a worker (the menu theme is waited for when the scene is built).
+    // Every sound and theme, made on workers while the game starts (each plays once it is made).
     RegisterSounds();
     RegisterTrackBlocks();
     RegisterWorldPrefabs();
@@ -61,7 +61,7 @@ void RegisterContent(const ContentOptions& options) {
     // The worlds' skies, as the track generator installs them.
     game::SetSkyMaterialResolver(
         [](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
-    RegisterScenes(options.demoDrive, options.world);
+    RegisterScenes(options.demoDrive, options.world, options.previewPage, options.pages);
     RegisterArtPreviewScene();
     RegisterVehiclePreviewScene();
 }

@@ -18,6 +18,8 @@ struct ContentOptions {
     bool previewKit = false;  // the vehicle preview shows the whole road kit
     bool previewLights = false;
     bool previewEffects = false;
+    std::string previewPage;  // the main scene opens this page (PreviewPageNames())
+    bool pages = false;       // the main scene carries the game's pages
 };
 
 // The content folder of the source tree this build was made from (development runs and tests).

@@ -126,7 +126,12 @@ std::vector<game::PoolData> BasePoolList() {
     for (Kind k : {Kind::BonusMagnet, Kind::BonusShield, Kind::BonusNitro, Kind::BonusGallon})
         list.push_back(Pool(k, 4));
     list.push_back(Pool(Kind::Checkpoint, 2));
-    for (Kind k : kEffects) list.push_back(Pool(k, k == Kind::PickupCoins ? 8 : 4));
+    // Hit effects and coin flashes come several at once on a crowded road (a dozen effects at a time).
+    for (Kind k : kEffects) {
+        const bool busy = k == Kind::PickupCoins || k == Kind::Explosion || k == Kind::CarExplosion ||
+                          k == Kind::Smoke || k == Kind::Sparks;
+        list.push_back(Pool(k, busy ? 8 : 4));
+    }
     // Police cars, when the traffic content has registered them.
     for (Kind k : {Kind::Police, Kind::PoliceInterceptor}) {
         game::PoolData d;

@@ -15,8 +15,9 @@ namespace content {
 std::string RoadPrefabName(game::PoolObjectType kind);
 void RegisterRoadPrefabs();
 
-// The pools every world shares: pickups (coins 20 each, power-ups 4), the gate (2), every effect, and
-// the police cars when their prefabs are registered.
+// The pools every world shares: pickups (coins 20 each, power-ups 4), the gate (2), every effect (8 of
+// the hit effects and coin flashes, 4 of the others), and the police cars when their prefabs are
+// registered.
 std::vector<game::PoolData> BasePoolList();
 // The road-works pool of a world with road works: cones, barriers and heavy barriers, 7 of each.
 game::PoolData RoadBarrierPool();

@@ -87,9 +87,28 @@ void Rumble(Buf& b, Rng& rng, float at, float cutoff, float gain, float tau, flo
     }
 }
 
+void RemoveDc(Buf& b) {
+    // Below the lowest note of any effect: only the offset and the rumble no speaker plays go.
+    Svf hp;
+    hp.Set(30, 0.7f);
+    for (float& v : b) {
+        hp.Process(v);
+        v = hp.high;
+    }
+}
+
+void RemoveMean(Buf& b) {
+    double sum = 0;
+    for (float v : b) sum += v;
+    const float mean = static_cast<float>(sum / static_cast<double>(std::max<size_t>(1, b.size())));
+    for (float& v : b) v -= mean;
+}
+
 void Finish(Buf& b, float peak, float fadeIn, float fadeOut) {
+    RemoveDc(b);
     for (float& v : b) v = SoftClip(v);
     Normalize(b, peak);
+    RemoveMean(b);  // what the high-pass leaves of a short sound's offset
     Fade(b, fadeIn, fadeOut);
 }
 

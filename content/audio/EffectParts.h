@@ -28,7 +28,11 @@ void Thump(Buf& b, float at, float fromHz, float toHz, float sweepTau, float gai
 // Low-passed noise rumble with crackle: the bulk of an explosion.
 void Rumble(Buf& b, synth::Rng& rng, float at, float cutoff, float gain, float tau, float crackle);
 
-// Saturates, normalizes to `peak` and fades both ends.
+// A high-pass at 30 Hz: no DC offset and no rumble below what any speaker plays.
+void RemoveDc(Buf& b);
+// Subtracts the mean: the offset of a loop goes without touching its seam.
+void RemoveMean(Buf& b);
+// Removes DC, saturates, normalizes to `peak` and fades both ends.
 void Finish(Buf& b, float peak, float fadeIn, float fadeOut);
 void AddEcho(Buf& b, float delay, float feedback, float mix);
 void AddRoom(Buf& b, float size, float mix);

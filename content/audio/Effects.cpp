@@ -146,14 +146,16 @@ Buf Explosion(uint64_t seed, float length, float ring) {
 }
 
 Buf Bang(uint64_t seed) {
-    // A car hit: a low body thud and inharmonic metal partials over a crunch.
+    // A car hit: a body thud and inharmonic metal partials over a crunch. The metal and the crunch
+    // carry it on a small speaker; the thud stays above the sub-bass.
     Buf b = Make(0.6f);
     Rng rng(seed);
     float detune = 0.9f + 0.2f * rng.Uniform();
-    Thump(b, 0, 110 * detune, 45, 0.02f, 1.0f, 0.09f);
+    Thump(b, 0, 140 * detune, 75, 0.02f, 0.8f, 0.07f);
     Rumble(b, rng, 0, 3500, 0.6f, 0.08f, 0.15f);
+    NoiseBand(b, rng, 0, 0.12f, 2600, 1400, 0.9f, 0.8f, 0.0005f, 0.03f);
     for (float hz : {523.0f, 1187.0f, 1873.0f, 2710.0f})
-        Bell(b, 0.002f, hz * detune, 0.18f, 0.12f + 0.1f * rng.Uniform(), 1.37f, 2.0f);
+        Bell(b, 0.002f, hz * detune, 0.32f, 0.12f + 0.1f * rng.Uniform(), 1.37f, 2.0f);
     Finish(b, 0.9f, 0.0003f, 0.1f);
     return b;
 }

@@ -1,261 +1,218 @@
+// A theme is rendered in short blocks straight into its 16-bit clip: the notes are scheduled first,
+// each becomes a voice when the render reaches it, and the echo, room and master stay running from
+// block to block. The render starts a few seconds before the loop (with the notes of its last bars
+// sounding there), so the tails of the end ring across the seam and the effects are settled when the
+// loop begins; the loop point sits a little before a downbeat, between two notes, where the
+// waveform steps least.
 #include "content/audio/MusicRenderer.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
+#include "content/audio/MusicVoices.h"
 #include "content/audio/Synth.h"
 
 namespace content {
 namespace {
 using namespace synth;
-float T(size_t i) {
-    return static_cast<float>(i) / kRate;
+using namespace music;
+
+// Frames per block: the stems and sends of a block stay in the cache.
+constexpr size_t kBlock = 2048;
+
+// The master before its final soft clip is kept in the clip's samples at 1/kHeadroom of full
+// scale; no theme's mix comes near it (the largest is below 3).
+constexpr float kHeadroom = 6.0f;
+
+// Events of one pass of the loop, from the theme's patterns.
+std::vector<Event> Schedule(const Theme& th, size_t step) {
+    std::vector<Event> ev;
+    Rng rng(th.seed);
+    const size_t bars = th.chords.size();
+    const size_t total = bars * static_cast<size_t>(std::max(1, th.sections));
+    const size_t bar = step * 16;
+    auto add = [&](size_t at, Event e) {
+        e.at = static_cast<int64_t>(at);
+        e.seed = rng.NextU();
+        ev.push_back(e);
+    };
+    for (size_t b = 0; b < total; ++b) {
+        const size_t inSection = b % bars, section = b / bars;
+        const auto tones = ChordTones(th, th.chords[inSection]);
+        const size_t b0 = b * bar;
+        const bool fill = inSection + 1 == bars;  // the last bar of a section turns it round with a fill
+        const bool busy = section % 2 == 1;       // the second time round the hats run on
+        for (size_t s = 0; s < 16; ++s) {
+            const size_t at = b0 + s * step;
+            const float hatPan = s % 2 ? 0.55f : -0.35f;
+            if (th.kick[s] == 'x') add(at, {Kind::Kick});
+            if (th.snare[s] == 'x') add(at, {Kind::Snare, 0, 0, 1.0f});
+            if (th.snare[s] == 'c') add(at, {Kind::Snare, 0, 0, 0.35f, 0.3f});
+            if (fill && s >= 12 && th.snare[s] != 'x')
+                add(at, {Kind::Snare, 0, 0, 0.3f + 0.15f * static_cast<float>(s - 12), -0.25f});
+            Event hat{Kind::Hat, 0, 0, 1.0f, hatPan};
+            hat.open = th.hat[s] == 'o';
+            if (th.hat[s] == 'x' || th.hat[s] == 'o' || busy) add(at, hat);
+            hat.open = true;
+            hat.pan = -hatPan;
+            if (busy && inSection == 0 && s == 0) add(at, hat);
+            const char bc = th.bass[s];
+            if (bc != '-' && bc != '=') {
+                size_t len = step;
+                while (s + len / step < 16 && th.bass[s + len / step] == '=') len += step;
+                Event e{Kind::Bass};
+                e.len = len;
+                e.midi = th.key + (bc == 'o' ? tones[0] + 12 : tones[static_cast<size_t>(bc - '0')]);
+                add(at, e);
+            }
+        }
+        Event pad{Kind::Pad};
+        pad.len = bar;
+        pad.tones = tones;
+        add(b0, pad);
+        // Lead: the arpeggio, then a hook; the second time round a new hook, then the arpeggio
+        // an octave up and backwards.
+        const bool arp = (inSection < bars / 2) == (section % 2 == 0);
+        if (!arp) {
+            // A melodic phrase: chord tones mostly, key notes between, on eighths.
+            const float density = section % 2 == 0 ? 0.72f : 0.85f;
+            const int* sc = ThemeScale(th);
+            for (size_t s = 0; s < 16; s += 2) {
+                if (rng.Uniform() >= density) continue;
+                int pick =
+                    rng.Uniform() < 0.65f ? tones[static_cast<size_t>(rng.NextU() % 3)] : sc[rng.NextU() % 7];
+                Event e{Kind::Pluck, 0, step * (rng.Uniform() < 0.4f ? 4 : 2), 1.0f, 0.15f};
+                e.midi = th.key + 36 + ((pick % 12) + 12) % 12;
+                add(b0 + s * step, e);
+            }
+            continue;
+        }
+        for (size_t s = 0; s < 16; ++s) {
+            const char a = section % 2 == 0 ? th.arp[s] : th.arp[15 - s];
+            if (a == '-') continue;
+            Event e{Kind::Pluck, 0, step, section % 2 == 0 ? 0.8f : 0.6f, (s % 2) ? 0.7f : -0.7f};
+            e.midi = th.key + (section % 2 == 0 ? 24 : 36) + tones[static_cast<size_t>(a - '0')];
+            add(b0 + s * step, e);
+        }
+    }
+    return ev;
 }
 
-struct ThemeRenderer {
-    const Theme& th;
-    size_t step;  // samples per sixteenth
-    size_t frames;
-    Loop drums, pad, lead, bass;
-    std::vector<float> reverbSend, echoSend, duck;
-    Rng rng;
-
-    explicit ThemeRenderer(const Theme& t)
-        : th(t),
-          step(static_cast<size_t>(kRate) * 60 / static_cast<size_t>(t.bpm) / 4),
-          frames(step * 16 * t.chords.size() * static_cast<size_t>(std::max(1, t.sections))),
-          drums(frames),
-          pad(frames),
-          lead(frames),
-          bass(frames),
-          reverbSend(frames, 0.0f),
-          echoSend(frames, 0.0f),
-          duck(frames, 1.0f),
-          rng(t.seed) {}
-
-    void Kick(size_t at) {
-        Osc o;
-        size_t n = static_cast<size_t>(0.42f * kRate);
-        DecayEnv amp(0.22f), sweep(0.035f), click(0.003f);
-        auto out = drums.At(at);
-        const Pan centre(0);
-        for (size_t i = 0; i < n; ++i) {
-            float t = T(i);
-            float hz = 46 + 110 * sweep.Next();
-            float v = Sine(o.Step(hz)) * amp.Next() * std::min(1.0f, t / 0.0008f);
-            v += 0.25f * rng.Bipolar() * click.Next();
-            out.Add(v * th.drums, centre);
-        }
-        // The pads breathe with the kick.
-        DecayEnv d(0.09f);
-        Ring r(duck, at);
-        for (size_t i = 0; i < static_cast<size_t>(0.3f * kRate); ++i, r.Next())
-            *r = std::min(*r, 1.0f - 0.45f * d.Next());
+// The master: stems and effect returns summed, widened, brightened and rid of DC, per sample.
+struct Master {
+    Echo el, er;
+    Reverb rl, rr;
+    OnePole lowL, lowR, dcL, dcR;
+    explicit Master(size_t step)
+        : el(static_cast<int>(step * 3), 0.38f, 0.45f),
+          er(static_cast<int>(step * 4), 0.38f, 0.45f),
+          rl(0.84f, 0.35f, 0),
+          rr(0.84f, 0.35f, 23) {
+        lowL.Set(1800);
+        lowR.Set(1800);
+        dcL.Set(25);
+        dcR.Set(25);
     }
-    void Snare(size_t at, float gain) {
-        Svf f;
-        f.Set(1900, 0.9f);
-        Osc o;
-        size_t n = static_cast<size_t>(0.3f * kRate);
-        DecayEnv noise(0.07f), tone(0.04f);
-        auto out = drums.At(at);
-        Ring send(reverbSend, at);
-        const Pan pan(0.05f);
-        for (size_t i = 0; i < n; ++i, send.Next()) {
-            float t = T(i);
-            f.Process(rng.Bipolar());
-            float v = 0.9f * (f.band + 0.3f * f.high) * noise.Next() +
-                      0.5f * Sine(o.Step(190 - 30 * t)) * tone.Next();
-            v *= gain * th.drums * std::min(1.0f, t / 0.0008f);
-            out.Add(v, pan);
-            *send += v * 0.35f;
+    void Run(const Bus& bus, size_t count, float* outL, float* outR) {
+        for (size_t i = 0; i < count; ++i) {
+            const float d = bus.duck[i];
+            const float echoL = el.Process(bus.echo[i]), echoR = er.Process(bus.echo[i]);
+            const float roomL = rl.Process(bus.reverb[i]), roomR = rr.Process(bus.reverb[i]);
+            float l = bus.drumsL[i] + bus.bass[i] + bus.padL[i] * d + bus.leadL[i] + 0.45f * echoL +
+                      0.6f * roomL * d;
+            float r = bus.drumsR[i] + bus.bass[i] + bus.padR[i] * d + bus.leadR[i] + 0.45f * echoR +
+                      0.6f * roomR * d;
+            // Wider: the side raised against the middle.
+            const float mid = 0.5f * (l + r), side = 0.8f * (l - r);
+            l = mid + side;
+            r = mid - side;
+            // Brighter: a shelf of about +5 dB above 2 kHz, so small speakers carry the tune.
+            l += 0.8f * (l - lowL.Low(l));
+            r += 0.8f * (r - lowR.Low(r));
+            outL[i] = dcL.High(l);
+            outR[i] = dcR.High(r);
         }
-    }
-    void Hat(size_t at, bool open) {
-        Svf f;
-        f.Set(8500, 0.8f);
-        size_t n = static_cast<size_t>((open ? 0.25f : 0.05f) * kRate);
-        DecayEnv env(open ? 0.08f : 0.014f);
-        auto out = drums.At(at);
-        const Pan pan(0.3f);
-        for (size_t i = 0; i < n; ++i) {
-            f.Process(rng.Bipolar());
-            out.Add(0.3f * th.drums * f.high * env.Next() * std::min(1.0f, T(i) / 0.0005f), pan);
-        }
-    }
-    void BassNote(size_t at, size_t len, int midi) {
-        Osc o1, o2;
-        Svf f;
-        double hz = NoteHz(midi);
-        float gate = T(len) * 0.85f;
-        size_t n = len + static_cast<size_t>(0.03f * kRate);
-        DecayEnv cut(0.06f);
-        auto out = bass.At(at);
-        const Pan centre(0);
-        for (size_t i = 0; i < n; ++i) {
-            float t = T(i);
-            float c = cut.Next();
-            if ((i & 15) == 0) f.Set(180.0f + 1400.0f * c, 1.4f);
-            float env = Adsr(t, gate, 0.003f, 0.08f, 0.7f, 0.03f);
-            f.Process(0.7f * Saw(o1.Step(hz), hz / kRate) +
-                      0.5f * Square(o2.Step(hz * 0.5), hz * 0.5 / kRate));
-            out.Add(th.bassLevel * env * f.low, centre);
-        }
-    }
-    void PadChord(size_t at, size_t len, const std::array<int, 4>& tones) {
-        // Four notes, each a saw pair detuned apart and spread left and right; the filter is linear,
-        // so one per side serves the whole chord.
-        float gate = T(len);
-        size_t n = len + static_cast<size_t>(0.5f * kRate);
-        const double dl = Cents(-8), dr = Cents(8);
-        double hl[4], hr[4];
-        Osc ol[4], orr[4];
-        for (size_t k = 0; k < 4; ++k) {
-            double hz = NoteHz(th.key + 12 + tones[k]);
-            hl[k] = hz * dl;
-            hr[k] = hz * dr;
-            ol[k].phase = 0.25 * static_cast<double>(k);
-            orr[k].phase = 0.6 + 0.15 * static_cast<double>(k);
-        }
-        Svf fl, fr;
-        fl.Set(1500, 0.8f);
-        fr.Set(1500, 0.8f);
-        auto out = pad.At(at);
-        Ring send(reverbSend, at);
-        for (size_t i = 0; i < n; ++i, send.Next()) {
-            float env = Adsr(T(i), gate, 0.18f, 0.3f, 0.75f, 0.5f) * 0.16f * th.pad;
-            float xl = 0, xr = 0;
-            for (size_t k = 0; k < 4; ++k) {
-                xl += Saw(ol[k].Step(hl[k]), hl[k] / kRate);
-                xr += Saw(orr[k].Step(hr[k]), hr[k] / kRate);
-            }
-            fl.Process(xl);
-            fr.Process(xr);
-            out.Add(env * fl.low, env * fr.low);
-            *send += 0.5f * env * (fl.low + fr.low);
-        }
-    }
-    void Pluck(size_t at, size_t len, int midi, float pan, float gain) {
-        Osc car, mod, sq;
-        Svf f;
-        double hz = NoteHz(midi);
-        float gate = T(len) * 0.6f;
-        size_t n = len + static_cast<size_t>(0.15f * kRate);
-        DecayEnv index(0.05f), cut(0.08f);
-        auto out = lead.At(at);
-        Ring echo(echoSend, at), room(reverbSend, at);
-        const Pan p(pan);
-        for (size_t i = 0; i < n; ++i, echo.Next(), room.Next()) {
-            float t = T(i);
-            float env = Adsr(t, gate, 0.002f, 0.12f, 0.35f, 0.12f);
-            double m = Sine(mod.Step(hz * 2)) * (0.6 + 2.0 * th.leadBright) * index.Next();
-            float x = Sine(car.Step(hz) + m / kTwoPi) * 0.7f + 0.3f * Square(sq.Step(hz), hz / kRate, 0.3);
-            float c = cut.Next();
-            if ((i & 15) == 0) f.Set(1500.0f + 5000.0f * th.leadBright * c, 0.9f);
-            f.Process(x);
-            float v = gain * th.lead * env * f.low;
-            out.Add(v, p);
-            *echo += v * 0.5f;
-            *room += v * 0.25f;
-        }
-    }
-
-    // A melodic phrase for one bar: chord tones mostly, key notes between, on eighths.
-    void Hook(size_t b0, const std::array<int, 4>& tones, int octave, float density) {
-        const int* sc = ThemeScale(th);
-        for (size_t s = 0; s < 16; s += 2) {
-            if (rng.Uniform() >= density) continue;
-            int pick =
-                rng.Uniform() < 0.65f ? tones[static_cast<size_t>(rng.NextU() % 3)] : sc[rng.NextU() % 7];
-            size_t len = step * (rng.Uniform() < 0.4f ? 4 : 2);
-            Pluck(b0 + s * step, len, th.key + octave + ((pick % 12) + 12) % 12, 0.1f, 1.0f);
-        }
-    }
-
-    std::vector<float> Render() {
-        const size_t bars = th.chords.size();
-        const size_t total = bars * static_cast<size_t>(std::max(1, th.sections));
-        const size_t bar = step * 16;
-        for (size_t b = 0; b < total; ++b) {
-            const size_t inSection = b % bars, section = b / bars;
-            const Chord ch = th.chords[inSection];
-            const auto tones = ChordTones(th, ch);
-            size_t b0 = b * bar;
-            bool fill = inSection + 1 == bars;  // the last bar of a section turns it round with a fill
-            bool busy = section % 2 == 1;       // the second time round the hats run on
-            for (size_t s = 0; s < 16; ++s) {
-                size_t at = b0 + s * step;
-                if (th.kick[s] == 'x') Kick(at);
-                if (th.snare[s] == 'x') Snare(at, 1.0f);
-                if (th.snare[s] == 'c') Snare(at, 0.35f);
-                if (fill && s >= 12 && th.snare[s] != 'x')
-                    Snare(at, 0.3f + 0.15f * static_cast<float>(s - 12));
-                if (th.hat[s] == 'x' || th.hat[s] == 'o')
-                    Hat(at, th.hat[s] == 'o');
-                else if (busy)
-                    Hat(at, false);
-                if (busy && inSection == 0 && s == 0) Hat(at, true);
-                char bc = th.bass[s];
-                if (bc != '-') {
-                    size_t len = step;
-                    while (s + len / step < 16 && th.bass[s + len / step] == '=') len += step;
-                    int midi = th.key + (bc == 'o' ? tones[0] + 12 : tones[static_cast<size_t>(bc - '0')]);
-                    if (bc != '=') BassNote(at, len, midi);
-                }
-            }
-            PadChord(b0, bar, tones);
-            // Lead: the arpeggio, then a hook; the second time round a new hook, then the arpeggio
-            // an octave up and backwards.
-            bool arp = (inSection < bars / 2) == (section % 2 == 0);
-            if (!arp) {
-                Hook(b0, tones, 36, section % 2 == 0 ? 0.72f : 0.85f);
-                continue;
-            }
-            for (size_t s = 0; s < 16; ++s) {
-                char a = section % 2 == 0 ? th.arp[s] : th.arp[15 - s];
-                if (a == '-') continue;
-                int midi = th.key + (section % 2 == 0 ? 24 : 36) + tones[static_cast<size_t>(a - '0')];
-                Pluck(b0 + s * step, step, midi, (s % 2) ? 0.35f : -0.35f, section % 2 == 0 ? 0.8f : 0.6f);
-            }
-        }
-        // Effects, run circularly so their tails cross the seam.
-        Echo el(static_cast<int>(step * 3), 0.38f, 0.45f), er(static_cast<int>(step * 4), 0.38f, 0.45f);
-        std::vector<float> eL = echoSend, eR = echoSend;
-        // Echo repeats fall below -60 dB within eight repeats, the room within three seconds.
-        const size_t echoMemory = step * 4 * 8, roomMemory = static_cast<size_t>(3 * kRate);
-        ProcessCircular(
-            eL, [&](float v) { return el.Process(v); }, echoMemory);
-        ProcessCircular(
-            eR, [&](float v) { return er.Process(v); }, echoMemory);
-        Reverb rl(0.84f, 0.35f, 0), rr(0.84f, 0.35f, 23);
-        std::vector<float> rL = reverbSend, rR = reverbSend;
-        ProcessCircular(
-            rL, [&](float v) { return rl.Process(v); }, roomMemory);
-        ProcessCircular(
-            rR, [&](float v) { return rr.Process(v); }, roomMemory);
-        Loop mix(frames);
-        for (size_t i = 0; i < frames; ++i) {
-            float d = duck[i];
-            mix.l[i] = drums.l[i] + bass.l[i] + pad.l[i] * d + lead.l[i] + 0.45f * eL[i] + 0.5f * rL[i] * d;
-            mix.r[i] = drums.r[i] + bass.r[i] + pad.r[i] * d + lead.r[i] + 0.45f * eR[i] + 0.5f * rR[i] * d;
-        }
-        Normalize(mix, 1.0f);
-        for (size_t i = 0; i < frames; ++i) {
-            mix.l[i] = SoftClip(1.3f * mix.l[i]);
-            mix.r[i] = SoftClip(1.3f * mix.r[i]);
-        }
-        Normalize(mix, 0.85f);
-        return Interleave(mix);
     }
 };
+
 }  // namespace
 
-std::vector<int16_t> RenderTheme(const Theme& theme, const std::atomic<bool>* cancel) {
-    (void)cancel;
-    ThemeRenderer r(theme);
-    std::vector<float> f = r.Render();
-    std::vector<int16_t> pcm(f.size());
-    for (size_t i = 0; i < f.size(); ++i)
-        pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(f[i], -1.0f, 1.0f) * 32767.0f));
+std::vector<int16_t> RenderTheme(const Theme& th, const std::atomic<bool>* cancel) {
+    const size_t step = static_cast<size_t>(kRate) * 60 / static_cast<size_t>(th.bpm) / 4;  // a sixteenth
+    const size_t frames = step * 16 * th.chords.size() * static_cast<size_t>(std::max(1, th.sections));
+    const int64_t loop = static_cast<int64_t>(frames);
+    std::vector<Event> once = Schedule(th, step);
+
+    // Every note twice: in this pass and one pass earlier (its tail reaches into the loop's start).
+    size_t longest = 0;
+    std::vector<Event> events;
+    events.reserve(once.size() * 2);
+    for (const Event& e : once) {
+        longest = std::max(longest, VoiceLength(e));
+        events.push_back(e);
+        Event early = e;
+        early.at -= loop;
+        events.push_back(early);
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.at < b.at; });
+
+    // The room rings for about three seconds; the render starts that long (or a note's length)
+    // before the loop, and the loop point a quarter of a sixteenth before the first downbeat.
+    const int64_t offset = static_cast<int64_t>(step / 4);
+    const int64_t warm = static_cast<int64_t>(std::max<size_t>(3 * kRate, longest));
+    const int64_t begin = -warm - offset, end = loop - offset;
+
+    std::vector<int16_t> pcm(frames * 2);
+    std::vector<std::unique_ptr<Voice>> voices;
+    Bus bus(kBlock);
+    Master master(step);
+    std::vector<float> outL(kBlock), outR(kBlock);
+    size_t next = 0;
+    float peak = 0;
+    const float toPcm = 32767.0f / kHeadroom;
+    for (int64_t t0 = begin; t0 < end; t0 += static_cast<int64_t>(kBlock)) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return {};
+        const size_t count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(kBlock), end - t0));
+        bus.Clear(count);
+        // Voices that start within this block (the render starts early enough that none is cut).
+        for (; next < events.size() && events[next].at < t0 + static_cast<int64_t>(count); ++next) {
+            const Event& e = events[next];
+            if (e.at + static_cast<int64_t>(VoiceLength(e)) <= t0) continue;  // over before the render
+            std::unique_ptr<Voice> v = MakeVoice(e, th);
+            v->delay = e.at > t0 ? static_cast<size_t>(e.at - t0) : 0;
+            voices.push_back(std::move(v));
+        }
+        for (auto& v : voices) v->Run(bus, count);
+        voices.erase(std::remove_if(voices.begin(), voices.end(), [](const auto& v) { return v->Done(); }),
+                     voices.end());
+        master.Run(bus, count, outL.data(), outR.data());
+        for (size_t i = 0; i < count; ++i) {
+            const int64_t j = t0 + static_cast<int64_t>(i) + offset;
+            if (j < 0) continue;  // warming up
+            peak = std::max({peak, std::fabs(outL[i]), std::fabs(outR[i])});
+            const size_t k = static_cast<size_t>(j) * 2;
+            pcm[k] = static_cast<int16_t>(std::lrint(std::clamp(outL[i] * toPcm, -32767.0f, 32767.0f)));
+            pcm[k + 1] = static_cast<int16_t>(std::lrint(std::clamp(outR[i] * toPcm, -32767.0f, 32767.0f)));
+        }
+    }
+    // Level the loop: its peak to 1, a soft clip that rounds the loudest hits, then 0.85 of full scale.
+    if (peak <= 1e-9f) return pcm;
+    const float drive = 1.3f, gain = 0.85f / std::tanh(drive);
+    const float in = drive / (toPcm * peak);
+    for (int16_t& s : pcm) s = static_cast<int16_t>(std::lrint(gain * std::tanh(in * s) * 32767.0f));
+    // The loop is whole, so it may start at any frame: of the frames up to an eighth of a sixteenth
+    // on, it starts at the one that steps least from the frame before (the bright hats make every
+    // step a large one).
+    auto stepAt = [&](size_t f) {
+        const size_t prev = (f + frames - 1) % frames;
+        return std::max(std::abs(pcm[2 * f] - pcm[2 * prev]), std::abs(pcm[2 * f + 1] - pcm[2 * prev + 1]));
+    };
+    size_t start = 0;
+    for (size_t f = 1; f < step / 8; ++f)
+        if (stepAt(f) < stepAt(start)) start = f;
+    std::rotate(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(2 * start), pcm.end());
     return pcm;
 }
 

@@ -3,7 +3,10 @@
 #include "content/audio/Sounds.h"
 
 #include <algorithm>
-#include <future>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "content/audio/Effects.h"
@@ -30,39 +33,109 @@ const std::vector<SoundRecipe>& SoundRecipes() {
     return list;
 }
 
+namespace {
+// Every clip is kept as 16-bit, half the memory of float (and of the sound device's copy).
+std::vector<int16_t> ToPcm(const std::vector<float>& x) {
+    std::vector<int16_t> pcm(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        pcm[i] = static_cast<int16_t>(std::lrint(std::clamp(x[i], -1.0f, 1.0f) * 32767.0f));
+    return pcm;
+}
+}  // namespace
+
 engine::AudioClipPtr SynthesizeSound(std::string_view name) {
     if (const Theme* t = FindTheme(name))
-        // Themes are long: kept as 16-bit, half the memory of float.
         return engine::AudioClip::Create(name, RenderTheme(*t), 2, synth::kRate);
     std::optional<std::vector<float>> fx = MakeEffect(name);
     if (!fx) return nullptr;
-    return engine::AudioClip::Create(name, std::move(*fx), 1, synth::kRate);
+    return engine::AudioClip::Create(name, ToPcm(*fx), 1, synth::kRate);
 }
 
-void RegisterSounds() {
-    // The themes take longest: a worker makes them (the menu theme first, it is the first heard)
-    // while this thread makes the effects.
-    std::vector<std::string> music;
-    for (const SoundRecipe& r : SoundRecipes())
-        if (r.music && !engine::AudioClipRegistry::Has(r.name)) music.push_back(r.name);
-    if (!music.empty()) {
-        auto promises = std::make_shared<std::vector<std::promise<engine::AudioClipPtr>>>(music.size());
-        for (size_t i = 0; i < music.size(); ++i)
-            engine::AudioClipRegistry::AddPending(music[i], (*promises)[i].get_future().share());
-        static struct Worker {
-            std::thread thread;
-            ~Worker() {
-                if (thread.joinable()) thread.join();
-            }
-        } worker;
-        if (worker.thread.joinable()) worker.thread.join();
-        worker.thread = std::thread([promises, music] {
-            for (size_t i = 0; i < music.size(); ++i) (*promises)[i].set_value(SynthesizeSound(music[i]));
-        });
+namespace {
+
+// Makes the registered clips on a few worker threads, in the order they are queued. At exit the
+// work still queued or under way is abandoned: the cancel flag stops a theme between two blocks.
+class SynthesisQueue {
+public:
+    static SynthesisQueue& Shared() {
+        static SynthesisQueue q;
+        return q;
     }
-    for (const SoundRecipe& r : SoundRecipes()) {
-        if (r.music || engine::AudioClipRegistry::Has(r.name)) continue;
-        engine::AudioClipRegistry::Add(SynthesizeSound(r.name));
+    ~SynthesisQueue() {
+        cancel_.store(true);
+        for (std::thread& t : threads_) t.join();
+    }
+    struct Job {
+        std::string name;
+        std::shared_ptr<engine::AudioClip> clip;
+    };
+    void Add(std::vector<Job> jobs) {
+        std::lock_guard lock(mutex_);
+        for (Job& j : jobs) jobs_.push_back(std::move(j));
+        const size_t wanted = std::min(Workers(), jobs_.size() - next_);
+        for (; running_ < wanted; ++running_) threads_.emplace_back([this] { Work(); });
+    }
+
+private:
+    static size_t Workers() {
+        // Leave a core to the game; three are plenty (the themes are done within a second).
+        const unsigned cores = std::thread::hardware_concurrency();
+        return std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 3);
+    }
+    void Work() {
+        for (;;) {
+            Job job;
+            {
+                std::lock_guard lock(mutex_);
+                if (next_ == jobs_.size() || cancel_.load()) {
+                    --running_;
+                    return;
+                }
+                job = std::move(jobs_[next_++]);
+            }
+            if (const Theme* t = FindTheme(job.name)) {
+                std::vector<int16_t> pcm = RenderTheme(*t, &cancel_);
+                if (!pcm.empty()) job.clip->Fill(std::move(pcm));
+            } else if (std::optional<std::vector<float>> fx = MakeEffect(job.name)) {
+                job.clip->Fill(ToPcm(*fx));
+            }
+        }
+    }
+    std::mutex mutex_;
+    std::vector<Job> jobs_;
+    size_t next_ = 0, running_ = 0;
+    std::vector<std::thread> threads_;
+    std::atomic<bool> cancel_{false};
+};
+
+}  // namespace
+
+void RegisterSounds() {
+    // Every clip is registered at once, pending, and made on the workers: the menu theme first (it
+    // is the first heard), then the effects. A source asked to play a clip before it is made plays
+    // it as soon as it is.
+    const std::vector<SoundRecipe>& recipes = SoundRecipes();
+    (void)synth::SineTableData();  // made before the queue, so it outlives the workers
+    std::vector<SynthesisQueue::Job> jobs;
+    auto queue = [&](const SoundRecipe& r) {
+        if (engine::AudioClipRegistry::Has(r.name)) return;
+        auto clip = engine::AudioClip::CreatePending(r.name, r.music ? 2 : 1, synth::kRate);
+        engine::AudioClipRegistry::Add(clip);
+        jobs.push_back({r.name, std::move(clip)});
+    };
+    for (const SoundRecipe& r : recipes)
+        if (r.music && std::string_view(r.name) == "musicMainMenu") queue(r);
+    for (const SoundRecipe& r : recipes)
+        if (!r.music) queue(r);
+    if (!jobs.empty()) SynthesisQueue::Shared().Add(std::move(jobs));
+    // The worlds' themes are made when a world first asks for its own: only the ones played take
+    // memory, and a world's theme is ready a fraction of a second after it is chosen.
+    for (const SoundRecipe& r : recipes) {
+        if (!r.music || engine::AudioClipRegistry::Has(r.name)) continue;
+        auto clip = engine::AudioClip::CreatePending(r.name, 2, synth::kRate);
+        engine::AudioClipRegistry::AddOnDemand(clip, [name = std::string(r.name), clip] {
+            SynthesisQueue::Shared().Add({{name, clip}});
+        });
     }
 }
 

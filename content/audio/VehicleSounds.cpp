@@ -2,6 +2,7 @@
 // loops that play for as long as a car is near (the engine and the police siren).
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "content/audio/EffectParts.h"
 
@@ -69,14 +70,19 @@ Buf Dipper() {
 Buf EngineLoop() {
     // One second of engine at 90 Hz firing. Every partial and modulation is a whole number of
     // cycles per second; the cylinder-to-cylinder roughness and the noise are circular, so the loop
-    // is seamless at any pitch the car plays it.
+    // is seamless at any pitch the car plays it. The firing tone is felt more than heard, so the
+    // energy sits in the harmonics from 300 Hz to 3 kHz, which a phone or laptop speaker plays and
+    // from which the ear hears the low note.
     const size_t n = kRate;
     Buf b(n, 0.0f);
     Rng rng(109);
     const double f0 = 90.0;
-    std::array<float, 14> amp{}, phase{};
+    std::array<float, 34> amp{}, phase{};
     for (size_t k = 0; k < amp.size(); ++k) {
-        amp[k] = (k == 1 ? 1.0f : 0.7f / static_cast<float>(k + 1)) * (0.6f + 0.4f * rng.Uniform());
+        const float hz = static_cast<float>(f0) * static_cast<float>(k + 1);
+        // A body resonance: rising to 400 Hz, flat to 1.6 kHz, falling above.
+        const float body = hz < 400 ? std::pow(hz / 400.0f, 1.6f) : (hz > 1600 ? 1600.0f / hz : 1.0f);
+        amp[k] = body / std::sqrt(static_cast<float>(k + 1)) * (0.6f + 0.4f * rng.Uniform());
         phase[k] = rng.Uniform();
     }
     // Random per-cycle loudness, smoothly interpolated and circular over the 90 cycles.
@@ -86,9 +92,9 @@ Buf EngineLoop() {
         double t = static_cast<double>(i) / kRate;
         double x = 0;
         for (size_t k = 0; k < amp.size(); ++k)
-            x += amp[k] * std::sin(kTwoPi * ((k + 1) * f0 * t + phase[k]));
+            x += amp[k] * Sine(static_cast<double>(k + 1) * f0 * t + phase[k]);
         // Half-order rumble (45 Hz) of an uneven firing.
-        x *= 1.0 + 0.25 * std::sin(kTwoPi * 45.0 * t);
+        x *= 1.0 + 0.25 * Sine(45.0 * t);
         double c = t * f0;
         size_t ci = static_cast<size_t>(c) % cyc.size();
         double fr = c - std::floor(c);
@@ -101,7 +107,7 @@ Buf EngineLoop() {
     Buf noise(n);
     for (float& v : noise) v = rng.Bipolar();
     Svf nf;
-    nf.Set(700, 0.8f);
+    nf.Set(1200, 0.8f);
     ProcessCircular(noise, [&](float v) {
         nf.Process(v);
         return nf.band;
@@ -109,11 +115,12 @@ Buf EngineLoop() {
     Normalize(noise, 1.0f);
     for (size_t i = 0; i < n; ++i) b[i] = SoftClip(1.6f * (b[i] + 0.12f * noise[i]));
     Svf lp;
-    lp.Set(2200, 0.7f);
+    lp.Set(3500, 0.7f);
     ProcessCircular(b, [&](float v) {
         lp.Process(v);
         return lp.low;
     });
+    RemoveMean(b);
     // The engine never stops: it sits just under the race music instead of burying it.
     Normalize(b, 0.32f);
     return b;
@@ -130,7 +137,9 @@ Buf Siren() {
         double f = high ? 880.0 : 660.0;
         double x = 0;
         for (double det : {0.0, 2.0}) {
-            double ph = (f + det) * t;
+            // A quarter cycle in: the tones change, and the loop joins, on a crest rather than on the
+            // steepest part of the wave.
+            double ph = (f + det) * t + 0.25;
             // Odd harmonics: a soft square.
             x += std::sin(kTwoPi * ph) + 0.3 * std::sin(kTwoPi * 3 * ph) + 0.12 * std::sin(kTwoPi * 5 * ph);
         }

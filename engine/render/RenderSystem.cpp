@@ -46,6 +46,9 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
         nlohmann::json j;
         j["backend"] = backend_->Name();
         j["frames"] = frames_;
+        // Headless runs skip the draw lists unless asked: the figures below are then zero, not what
+        // a window would have drawn.
+        j["draw_lists_built"] = BuildsDrawLists();
         j["draw_calls_per_frame"] =
             frames_ > 0 ? static_cast<double>(drawCallsTotal_) / static_cast<double>(frames_) : 0.0;
         j["max_draw_calls_per_frame"] = maxDrawCalls_;
@@ -81,44 +84,68 @@ void RenderSystem::CollectRenderers(const Camera* cam) {
     if (!cam) return;
     Frustum frustum = Frustum::FromMatrix(frame_.viewProjection);
     int mask = cam->CullingMask();
+    Vec3 eye = frame_.cameraPosition;
     for (const MeshRenderer* r : MeshRenderer::AllRenderers()) {
         const Mesh* mesh = r->GetMesh().get();
         const Material* mat = r->GetMaterial().get();
         if (!mesh || !mat || mesh->Indices().empty()) continue;
         if (!(mask & (1 << r->gameObject()->Layer()))) continue;
-        if (!frustum.Intersects(r->WorldBounds())) {
+        Bounds bounds = r->WorldBounds();
+        if (!frustum.Intersects(bounds)) {
             ++stats_.culledRenderers;
             continue;
         }
         ++stats_.visibleRenderers;
-        items_.push_back({mesh, mat, r});
+        Vec3 near = Max(bounds.Min(), Min(eye, bounds.Max()));
+        Vec3 d = near - eye;
+        items_.push_back({mesh, mat, r, Dot(d, d)});
     }
-    // Opaque first, then by material and mesh so that equal pairs sit together.
+    // Opaque first, then by material and mesh so that equal pairs sit together; inside a batch the
+    // opaque instances run near to far (the depth test then spares the pixels they hide), transparent
+    // ones far to near.
     std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
         bool ta = a.material->Transparent(), tb = b.material->Transparent();
         if (ta != tb) return tb;
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.distance != b.distance) return ta ? a.distance > b.distance : a.distance < b.distance;
         return a.renderer->GetInstanceID() < b.renderer->GetInstanceID();
     });
+    batchDistance_.clear();
     for (size_t i = 0; i < items_.size();) {
         size_t j = i;
         DrawBatch batch;
         batch.mesh = items_[i].mesh;
         batch.material = items_[i].material;
         batch.firstInstance = static_cast<uint32_t>(frame_.instances.size());
+        float nearest = items_[i].distance;
         while (j < items_.size() && items_[j].mesh == batch.mesh && items_[j].material == batch.material) {
             InstanceData inst;
             const Mat4& m = items_[j].renderer->transform()->LocalToWorldMatrix();
             std::copy(std::begin(m.m), std::end(m.m), inst.model);
             inst.tint = items_[j].renderer->Tint();
             frame_.instances.push_back(inst);
+            nearest = std::min(nearest, items_[j].distance);
             ++j;
         }
         batch.instanceCount = static_cast<uint32_t>(j - i);
-        (batch.material->Transparent() ? frame_.transparent : frame_.opaque).push_back(batch);
+        if (batch.material->Transparent()) {
+            frame_.transparent.push_back(batch);
+        } else {
+            frame_.opaque.push_back(batch);
+            batchDistance_.push_back(nearest);
+        }
         i = j;
     }
+    // Opaque batches by their nearest instance, ties by their order above.
+    order_.resize(frame_.opaque.size());
+    for (size_t k = 0; k < order_.size(); ++k) order_[k] = static_cast<uint32_t>(k);
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+        return batchDistance_[a] != batchDistance_[b] ? batchDistance_[a] < batchDistance_[b] : a < b;
+    });
+    sortedOpaque_.clear();
+    for (uint32_t k : order_) sortedOpaque_.push_back(frame_.opaque[k]);
+    frame_.opaque.swap(sortedOpaque_);
 }
 
 void RenderSystem::CollectParticles() {
@@ -183,11 +210,16 @@ const RenderFrame& RenderSystem::BuildFrame() {
     frame_.fogStart = RenderSettings::FogStartDistance();
     frame_.fogEnd = RenderSettings::FogEndDistance();
 
-    CollectRenderers(cam);
-    if (cam)
-        CollectParticles();
-    else
-        stats_.particles = 0;
+    if (BuildsDrawLists()) {
+        CollectRenderers(cam);
+        if (cam)
+            CollectParticles();
+        else
+            stats_.particles = 0;
+    } else {
+        items_.clear();
+        stats_.visibleRenderers = stats_.culledRenderers = stats_.particles = 0;
+    }
 
     if (UiDrawSource* ui = GetUiDrawSource(); ui && (!backend_->IsNull() || buildUiHeadless_))
         frame_.ui = &ui->BuildUiDrawData(frame_.width, frame_.height);

@@ -43,13 +43,18 @@ public:
     const char* BackendName() const { return backend_->Name(); }
     // Samples per pixel of the picture (0: no anti-aliasing).
     int Multisamples() const { return backend_->Multisamples(); }
-    // Builds this frame's draw lists without drawing (RunFrame does this and then draws).
+    // Builds this frame's draw lists without drawing (RunFrame does this and then draws); headless,
+    // only the camera, lighting and UI parts unless SetBuildDrawListsWhenHeadless(true).
     const RenderFrame& BuildFrame();
     const RenderFrame& LastFrame() const { return frame_; }
     const Stats& LastFrameStats() const { return stats_; }
     int64_t FramesRendered() const { return frames_; }
     // Whether the UI is asked for draw data in headless runs too (off: headless skips UI drawing).
     void SetBuildUiWhenHeadless(bool v) { buildUiHeadless_ = v; }
+    // Whether headless frames cull, sort and batch the scene as a window would (off by default: with
+    // no picture to draw, a headless frame only counts itself and its stats stay zero).
+    void SetBuildDrawListsWhenHeadless(bool v) { buildListsHeadless_ = v; }
+    bool BuildsDrawLists() const { return !backend_->IsNull() || buildListsHeadless_; }
 
     // Draws the current scene now and returns its pixels (RGBA, rows top to bottom).
     bool CaptureFrame(int& width, int& height, std::vector<uint8_t>& rgba);
@@ -61,6 +66,7 @@ private:
         const Mesh* mesh;
         const Material* material;
         const MeshRenderer* renderer;
+        float distance;  // squared, from the camera to the nearest point of the bounds
     };
     void CollectRenderers(const Camera* cam);
     void CollectParticles();
@@ -69,6 +75,9 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     RenderFrame frame_;
     std::vector<DrawItem> items_;
+    std::vector<float> batchDistance_;  // nearest instance of each opaque batch, in building order
+    std::vector<uint32_t> order_;
+    std::vector<DrawBatch> sortedOpaque_;
     std::vector<const void*> systems_;
     Stats stats_;
     int64_t frames_ = 0;
@@ -76,6 +85,7 @@ private:
     int maxDrawCalls_ = 0;
     double renderWallSeconds_ = 0;
     bool buildUiHeadless_ = false;
+    bool buildListsHeadless_ = false;
 };
 
 }  // namespace engine

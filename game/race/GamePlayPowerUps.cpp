@@ -203,8 +203,12 @@ void GamePlay::ChangePlayerCar(engine::GameObject* newCar, engine::Vec3 fakeCarP
         newModel->Reset(newModel->CurrentSpeed(), velocity, newModel->StartDistance(),
                         newModel->CurrentLane());
 
-    // 5.
-    if (oldCar) engine::Object::Destroy(oldCar);
+    // 5. Pooled effects riding on the old car (a pickup's flash, smoke) go back to their pools first:
+    // destroyed with the car, the pools would have to make them again.
+    if (oldCar) {
+        if (ObjectsPool* pool = ObjectsPool::ExistingInstance()) pool->ReleaseAttachedTo(oldCar);
+        engine::Object::Destroy(oldCar);
+    }
 
     // 6. The world's generator follows the new car.
     if (GameCore* core = GameCore::ExistingInstance())

@@ -73,6 +73,7 @@ void EndlessPlayer::LateUpdate() {
     if (tb->Count() == 0) return;
     Korvex::Vector3G p = transform()->Position();
     if (lastTokenIndex < 0 || lastTokenIndex >= tb->Count()) lastTokenIndex = tb->Count() - 1;
+    if (lastTokenIndex < tb->FirstIndex()) lastTokenIndex = tb->FirstIndex();  // the road behind was dropped
     Mark* token = (*tb)[lastTokenIndex];
     lastToken = token;
     if (!token) return;

@@ -14,6 +14,7 @@
 #include "game/track/EndlessBlockLink.h"
 #include "game/track/EndlessObject.h"
 #include "game/track/EndlessPlayer.h"
+#include "game/track/LevelRoot.h"
 #include "game/track/Mark.h"
 #include "game/track/TrackBranch.h"
 #include "game/track/TrackController.h"
@@ -452,14 +453,7 @@ void EndlessTrack::PushBlock(int openBranchIndex, int nextLinkIndex) {
     if (openBranchIndex < 0 || openBranchIndex >= static_cast<int>(openBranches.size())) return;
     int id = GetRandomBlockId(openBranchIndex, nextLinkIndex);
     std::shared_ptr<BlocksBranch> bb = openBranches[static_cast<size_t>(openBranchIndex)].branch;
-    auto makeNode = [](engine::GameObject* go) {
-        auto node = std::make_shared<BlockNode>();
-        node->block = go;
-        node->transform = go->transform();
-        node->component = go->GetComponent<EndlessBlock>();
-        go->GetComponentsInChildren(node->objects, false);
-        return node;
-    };
+    auto makeNode = [this](engine::GameObject* go) { return NewNode(go); };
     if (bb->Empty()) {
         engine::GameObject* go = GetAmbientFirstBlock(id, true);
         if (!go) {
@@ -591,6 +585,37 @@ std::vector<std::shared_ptr<Korvex::TrackBranch>> EndlessTrack::PlaceBlock(OpenB
     return newBranches;
 }
 
+std::shared_ptr<EndlessTrack::BlockNode> EndlessTrack::NewNode(engine::GameObject* go) {
+    std::shared_ptr<BlockNode> node;
+    if (nodePool_.empty()) {
+        node = std::make_shared<BlockNode>();
+    } else {
+        node = std::move(nodePool_.back());
+        nodePool_.pop_back();
+    }
+    // Every recycled node grows to the largest block once, then never again.
+    if (node->objects.capacity() < nodeObjectsCapacity_) node->objects.reserve(nodeObjectsCapacity_);
+    node->block = go;
+    node->transform = go->transform();
+    node->component = go->GetComponent<EndlessBlock>();
+    go->GetComponentsInChildren(node->objects, false);
+    nodeObjectsCapacity_ = std::max(nodeObjectsCapacity_, node->objects.capacity());
+    return node;
+}
+
+void EndlessTrack::RecycleNode(std::shared_ptr<BlockNode>&& node) {
+    // A node someone else still holds (the follower's current block) is left to them.
+    if (!node || node.use_count() != 1) return;
+    node->block = nullptr;
+    node->prev = nullptr;
+    node->next = nullptr;
+    node->transform = nullptr;
+    node->component = nullptr;
+    node->objects.clear();
+    if (nodePool_.capacity() == 0) nodePool_.reserve(64);
+    if (nodePool_.size() < nodePool_.capacity()) nodePool_.push_back(std::move(node));
+}
+
 bool EndlessTrack::PopBlock(const std::shared_ptr<BlocksBranch>& branchIn) {
     std::shared_ptr<BlocksBranch> branch = branchIn;  // keep it alive while it is dropped
     if (!branch || !branch->head) return false;
@@ -606,10 +631,18 @@ bool EndlessTrack::PopBlock(const std::shared_ptr<BlocksBranch>& branchIn) {
         int oi = FindOpenBranchIndex(branch.get());
         if (oi >= 0) openBranches.erase(openBranches.begin() + oi);
         branches.erase(std::remove(branches.begin(), branches.end(), branch), branches.end());
+        RecycleNode(std::move(node));
         return true;
     }
     branch->head = node->next;
     branch->head->prev = nullptr;
+    // The popped block's marks leave the branch too: an unforked road would otherwise keep every
+    // mark it ever laid.
+    if (Korvex::TrackBranch* tb = branch->trackBranch.get())
+        if (EndlessBlock* b = branch->head->component)
+            if (Mark* first = b->firstToken.get(); first && first->trackBranch == tb)
+                tb->DropTokensBefore(first->trackBranchIndex);
+    RecycleNode(std::move(node));
     return false;
 }
 
@@ -695,6 +728,9 @@ void EndlessTrack::OnGameover() {
 void EndlessTrack::Update() {
     if (!gameStarted) return;
     float pos = controller ? controller->trackPos : 0.0f;
+    if (controller)
+        if (LevelRoot* grid = LevelRoot::Grid())
+            grid->Follow(Korvex::Vector3G(controller->transform()->Position()));
     if (auto fb = FirstBranch(); fb && fb->head && fb->head->component) {
         EndlessBlock* b = fb->head->component;
         if (!b->toDelete && pos > b->GetMaxEndTrackPosition() + distForDeletion) b->toDelete = true;

@@ -138,6 +138,12 @@ private:
     engine::PrefabPtr AmbientStartPrefab(int ambient) const;
     engine::PrefabPtr AmbientEndPrefab(int ambient) const;
 
+    // Chain nodes of blocks that left the road, ready for the next blocks laid (a long drive lays a
+    // block every second or so: recycling keeps the heap out of it).
+    std::shared_ptr<BlockNode> NewNode(engine::GameObject* go);
+    void RecycleNode(std::shared_ptr<BlockNode>&& node);
+    std::vector<std::shared_ptr<BlockNode>> nodePool_;
+    size_t nodeObjectsCapacity_ = 0;  // the most objects a laid block had so far
     std::vector<std::list<int>::iterator> slots_;
     int64_t warmCopies_ = 0;
     bool built_ = false;

@@ -1,6 +1,7 @@
 #include "game/track/LevelRoot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/GameObject.h"
 #include "game/track/LevelObject.h"
@@ -165,12 +166,56 @@ void LevelCell::ReleaseObjects() {
     for (auto& ch : children) ch->ReleaseObjects();
 }
 
+void LevelCell::ShiftEmptied(const Vector3G& delta, std::vector<LevelObject*>& out) {
+    for (LevelObject* o : objects)
+        if (o->cell == this) {
+            o->cell = nullptr;
+            out.push_back(o);
+        }
+    objects.clear();
+    for (auto& [cat, n] : numObjectsByCat) n = 0;
+    numObjectsByMask.fill(0);
+    bounds = BoundsG(bounds.min + delta, bounds.max + delta);
+    for (auto& ch : children) ch->ShiftEmptied(delta, out);
+}
+
+void LevelRoot::Follow(const Vector3G& point) {
+    if (!rootCell) return;
+    Vector3G size = rootCell->bounds.size();
+    Vector3G rel = point - rootCell->bounds.min;
+    if (!anchored_) {
+        anchored_ = true;
+        anchor_ = rel;
+        return;
+    }
+    // Moves in whole leaves, so that the cells keep their alignment with one another.
+    float leaves = static_cast<float>(1 << (kLevels - 1));
+    Vector3G delta(0, 0, 0);
+    bool move = false;
+    auto axis = [&](float r, float a, float span, float& d) {
+        if (span <= 0 || std::fabs(r - a) <= span * followMoveFraction) return;
+        float leaf = span / leaves;
+        d = std::round((r - a) / leaf) * leaf;
+        move = move || d != 0;
+    };
+    axis(rel.x, anchor_.x, size.x, delta.x);
+    axis(rel.z, anchor_.z, size.z, delta.z);
+    if (!move) return;
+    moving_.clear();
+    rootCell->ShiftEmptied(delta, moving_);
+    worldBounds = rootCell->bounds;
+    for (LevelObject* o : moving_) rootCell->FindObjectContainmentCell(o)->AttachObject(o);
+    ++gridMoves_;
+}
+
 void LevelRoot::Initialize() {
     if (rootCell) rootCell->ReleaseObjects();
     worldBounds = BoundsG(Vector3G(engine::Min(worldBoundsMin, worldBoundsMax)),
                           Vector3G(engine::Max(worldBoundsMin, worldBoundsMax)));
     rootCell = std::make_unique<LevelCell>(worldBounds);
     rootCell->Subdivide(kLevels);
+    anchored_ = false;
+    gridMoves_ = 0;
     grid_ = this;
     std::vector<LevelObject*> objs;
     gameObject()->GetComponentsInChildren(objs, true);

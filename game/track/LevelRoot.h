@@ -54,6 +54,9 @@ public:
     void Subdivide(int levels);
     // Forgets every registered object (their cell becomes none), in this cell and below.
     void ReleaseObjects();
+    // Moves this cell and those below by `delta`, empty: their objects go to `out` (the counts keep
+    // their categories at zero, so that registering again allocates nothing).
+    void ShiftEmptied(const Korvex::Vector3G& delta, std::vector<LevelObject*>& out);
 
     Korvex::BoundsG bounds;
     std::vector<LevelObject*> objects;
@@ -79,6 +82,14 @@ public:
 
     // Builds the grid and initialises every level object below the root (inactive ones included).
     void Initialize();
+    // Keeps the grid over the road around a moving point (the car): once the point has gone
+    // followMoveFraction of the grid's size from where it first stood in the grid, the whole tree
+    // moves by whole leaves to put it back there and every object registers again. The grid has no
+    // edge the road could run past, and a query far along costs what it costs at the start.
+    void Follow(const Korvex::Vector3G& point);
+    // How many times Follow() moved the grid.
+    int GridMoves() const { return gridMoves_; }
+    float followMoveFraction = 0.375f;
 
     std::vector<LevelObject*> Query(const Korvex::BoundsG& box, std::string_view category, int mask) const;
     std::vector<LevelObject*> Query(const Korvex::BoundsG& box, std::string_view category) const {
@@ -102,6 +113,10 @@ public:
 private:
     std::unique_ptr<LevelCell> rootCell;
     Korvex::BoundsG worldBounds;
+    bool anchored_ = false;
+    Korvex::Vector3G anchor_;  // where the followed point first stood, relative to the grid's corner
+    std::vector<LevelObject*> moving_;
+    int gridMoves_ = 0;
     static inline engine::Ref<LevelRoot> grid_;
 };
 

@@ -20,7 +20,18 @@ void TrackBranch::Clear() {
         if (game::Mark* m = bt.token.get())
             if (m->trackBranch == this) m->LinkToTrack(nullptr, -1);
     length = 0;
+    dropped_ = 0;
     branchTokens.clear();
+}
+
+void TrackBranch::DropTokensBefore(int index) {
+    int n = std::min(index - dropped_, static_cast<int>(branchTokens.size()));
+    if (n <= 0) return;
+    for (int i = 0; i < n; ++i)
+        if (game::Mark* m = branchTokens[static_cast<size_t>(i)].token.get())
+            if (m->trackBranch == this) m->LinkToTrack(nullptr, -1);
+    branchTokens.erase(branchTokens.begin(), branchTokens.begin() + n);
+    dropped_ += n;
 }
 
 void TrackBranch::AddToken(game::Mark* token) {
@@ -35,7 +46,8 @@ game::Mark* TrackBranch::EvaluateAt(float offset, float trasversal, Vector3G& po
     auto it = std::lower_bound(branchTokens.begin(), branchTokens.end(), local,
                                [](const BranchToken& bt, float v) { return bt.startLength < v; });
     // An exact match takes the mark before it: a point at a mark's start is the end of the previous one.
-    int i = std::clamp(static_cast<int>(it - branchTokens.begin()) - 1, 0, Count() - 1);
+    int i = std::clamp(static_cast<int>(it - branchTokens.begin()) - 1, 0,
+                       static_cast<int>(branchTokens.size()) - 1);
     const BranchToken& bt = branchTokens[static_cast<size_t>(i)];
     game::Mark* m = bt.token.get();
     if (!m) return nullptr;
@@ -46,9 +58,10 @@ game::Mark* TrackBranch::EvaluateAt(float offset, float trasversal, Vector3G& po
 }
 
 float TrackBranch::GetTrackPosition(const game::Mark* token, float longitudinal) const {
-    if (!token || token->trackBranchIndex < 0 || token->trackBranchIndex >= Count()) return startLength;
-    return startLength + lenScale * (branchTokens[static_cast<size_t>(token->trackBranchIndex)].startLength +
-                                     token->Length() * longitudinal);
+    int k = token ? token->trackBranchIndex - dropped_ : -1;
+    if (k < 0 || k >= static_cast<int>(branchTokens.size())) return startLength;
+    return startLength +
+           lenScale * (branchTokens[static_cast<size_t>(k)].startLength + token->Length() * longitudinal);
 }
 
 }  // namespace Korvex

@@ -29,6 +29,7 @@ public:
     float lenScale = 1;
     float invLenScale = 1;
     float length = 0;
+    // The marks still strung, from the first one not yet dropped (see DropTokensBefore).
     std::vector<BranchToken> branchTokens;
 
     float Length() const { return length; }
@@ -37,17 +38,32 @@ public:
         lenScale = v;
         invLenScale = 1.0f / v;
     }
-    int Count() const { return static_cast<int>(branchTokens.size()); }
-    game::Mark* operator[](int i) const { return branchTokens[static_cast<size_t>(i)].token.get(); }
+    // Marks are numbered from the branch's start for its whole life: dropping the ones behind the car
+    // changes neither the numbers of the others nor their track positions. Count() is one past the
+    // last number; a dropped number gives no mark.
+    int Count() const { return dropped_ + static_cast<int>(branchTokens.size()); }
+    int FirstIndex() const { return dropped_; }
+    game::Mark* operator[](int i) const {
+        int k = i - dropped_;
+        return k < 0 || k >= static_cast<int>(branchTokens.size())
+                   ? nullptr
+                   : branchTokens[static_cast<size_t>(k)].token.get();
+    }
     game::Mark* First() const { return branchTokens.empty() ? nullptr : branchTokens.front().token.get(); }
 
     void Clear();
     void AddToken(game::Mark* token);
+    // Forgets the marks numbered below `index` (the road behind the car): a branch the car drives
+    // for hours keeps only the marks still ahead of it.
+    void DropTokensBefore(int index);
     // The mark at track position `offset` and the point and tangent there; clamped to the branch's ends.
     game::Mark* EvaluateAt(float offset, float trasversal, Vector3G& pos, Vector3G& tang) const;
     float GetTrackPosition(const game::Mark* token, float longitudinal) const;
     // Track position where the branch ends.
     float EndPosition() const { return startLength + lenScale * length; }
+
+private:
+    int dropped_ = 0;
 };
 
 }  // namespace Korvex

@@ -12,6 +12,7 @@
 #include "game/core/messages/RoadMessages.h"
 #include "game/track/LevelRoot.h"
 #include "game/traffic/EffectActivity.h"
+#include "game/traffic/SpawnableObjectType.h"
 
 namespace game {
 namespace {
@@ -91,6 +92,9 @@ engine::GameObject* ObjectsPool::MakeCopy(ObjectType type, int templateIndex) {
     go->SetName(std::string(PoolObjectTypeName(type)) + "_" + std::to_string(counter) + "_" +
                 std::to_string(templateIndex));
     if (IsEffectKind(type)) go->GetOrAddComponent<EffectActivity>()->effectType = type;
+    // Every copy carries its kind from the start (the spawner would otherwise add the tag at its first
+    // placement, in the middle of a race).
+    go->GetOrAddComponent<SpawnableObjectType>()->type = type;
     if (!home) engine::DontDestroyOnLoad(go);
     // While the pools are built the copies stay active until the physics has taken them in once, so
     // that their first use in a race costs no allocation.

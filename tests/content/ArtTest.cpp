@@ -191,6 +191,7 @@ TEST_F(ArtTest, TheDemoCameraRidesBehindAndAboveThePlayer) {
 
 TEST_F(ArtTest, ThePreviewDriveBatchesIntoFewDrawsInEveryWorld) {
     auto* render = engine->AddSubsystem(std::make_unique<engine::RenderSystem>());
+    render->SetBuildDrawListsWhenHeadless(true);
     for (int w = 0; w < art::kStyleCount; ++w) {
         content::ArtPreviewOptions o;
         o.world = w;

@@ -64,18 +64,24 @@ GLuint Link(const std::string& vs, const std::string& fs, const char* what) {
     return p;
 }
 
-std::string Src(const char* body, bool fog = false) {
+std::string Src(const char* body, bool fog = false, const std::string& defines = {}) {
     std::string s = gl::kGlslHeader;
+    s += defines;
     if (fog) s += gl::kFogFunction;
     s += body;
     return s;
 }
 
+// One variant of the mesh program (see kMeshFragment), linked the first time a material needs it.
 struct MeshProgram {
     GLuint id = 0;
-    GLint viewProj, shader, color, emission, texture, texColor, texScale, sunDir, sunColor, ambient, camPos;
+    bool tried = false;
+    uint64_t frame = 0;  // the frame whose camera and lighting it was last given
+    GLint viewProj, color, emission, texColor, texScale, sunDir, sunColor, ambient, camPos;
     GLint fogMode, fogParams, fogColor;
 };
+
+constexpr int kShadings = 3, kPatterns = 5;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -102,6 +108,9 @@ public:
 
 private:
     GpuMesh& Upload(const Mesh& mesh);
+    // The program of a material's shading and pattern with this frame's camera and lighting set, or
+    // null when it does not build.
+    MeshProgram* UseMeshProgram(const Material& m, const RenderFrame& f);
     // The multisampled target the scene is drawn into, resolved into the window at the end of the
     // frame; made again when the picture changes size.
     void PrepareTarget(int width, int height);
@@ -114,7 +123,8 @@ private:
     void DrawUi(const UiDrawData& ui, int w, int h);
     GLuint UiTextureFor(const UiTexture* t, bool& alpha);
 
-    MeshProgram mesh_;
+    MeshProgram mesh_[kShadings][kPatterns];
+    uint64_t frameNumber_ = 0;
     GLuint sky_ = 0, particle_ = 0, ui_ = 0;
     GLint skyInvViewProj_ = -1, skyCamPos_, skyTop_, skyHorizon_, skyGround_, skySharp_, skySunHint_,
           skySunColor_, skyFogMode_, skyFogParams_, skyFogColor_;
@@ -134,33 +144,24 @@ private:
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int samples_ = 0, targetWidth_ = 0, targetHeight_ = 0;
     bool targetReported_ = false;
-    // At most one frame in flight: without a display to pace them (the offscreen driver), a software
-    // GL would otherwise queue frames without bound and the game would run ahead of its picture.
-    GLsync frameFence_ = nullptr;
+    // At most two frames in flight: without a display to pace them (the offscreen driver), a software
+    // GL would otherwise queue frames without bound and the game would run ahead of its picture. The
+    // fence of the frame before last is normally done by now, so the check costs no wait.
+    GLsync frameFences_[2] = {nullptr, nullptr};
 };
 
 bool GlRenderBackend::Init() {
     LANESHIFT_DRIVER_ALLOCATIONS;
-    mesh_.id = Link(Src(gl::kMeshVertex), Src(gl::kMeshFragment, true), "mesh");
     sky_ = Link(Src(gl::kSkyVertex), Src(gl::kSkyFragment, true), "sky");
     particle_ = Link(Src(gl::kParticleVertex, true), Src(gl::kParticleFragment), "particle");
     ui_ = Link(Src(gl::kUiVertex), Src(gl::kUiFragment), "UI");
-    if (!mesh_.id || !sky_ || !particle_ || !ui_) return false;
+    if (!sky_ || !particle_ || !ui_) return false;
+    // The plain lit program is the one every scene needs: a driver that cannot build it cannot draw.
+    Material plain;
+    RenderFrame none;
+    if (!UseMeshProgram(plain, none)) return false;
+    glUseProgram(0);
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    mesh_.viewProj = u(mesh_.id, "uViewProj");
-    mesh_.shader = u(mesh_.id, "uShader");
-    mesh_.color = u(mesh_.id, "uColor");
-    mesh_.emission = u(mesh_.id, "uEmission");
-    mesh_.texture = u(mesh_.id, "uTexture");
-    mesh_.texColor = u(mesh_.id, "uTexColor");
-    mesh_.texScale = u(mesh_.id, "uTexScale");
-    mesh_.sunDir = u(mesh_.id, "uSunDir");
-    mesh_.sunColor = u(mesh_.id, "uSunColor");
-    mesh_.ambient = u(mesh_.id, "uAmbient");
-    mesh_.camPos = u(mesh_.id, "uCamPos");
-    mesh_.fogMode = u(mesh_.id, "uFogMode");
-    mesh_.fogParams = u(mesh_.id, "uFogParams");
-    mesh_.fogColor = u(mesh_.id, "uFogColor");
     skyInvViewProj_ = u(sky_, "uInvViewProj");
     skyCamPos_ = u(sky_, "uCamPos");
     skyTop_ = u(sky_, "uTop");
@@ -234,7 +235,8 @@ bool GlRenderBackend::Init() {
 }
 
 GlRenderBackend::~GlRenderBackend() {
-    if (frameFence_) glDeleteSync(frameFence_);
+    for (GLsync& fence : frameFences_)
+        if (fence) glDeleteSync(fence);
     FreeTarget();
     for (auto& [id, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
@@ -247,7 +249,10 @@ GlRenderBackend::~GlRenderBackend() {
     GLuint vaos[] = {emptyVao_, particleVao_, uiVao_};
     glDeleteVertexArrays(3, vaos);
     glDeleteTextures(1, &whiteTex_);
-    for (GLuint p : {mesh_.id, sky_, particle_, ui_})
+    for (auto& row : mesh_)
+        for (MeshProgram& p : row)
+            if (p.id) glDeleteProgram(p.id);
+    for (GLuint p : {sky_, particle_, ui_})
         if (p) glDeleteProgram(p);
 }
 
@@ -313,24 +318,57 @@ void GlRenderBackend::DrawSky(const RenderFrame& f) {
     glUniform3f(skySunHint_, s.sunDirectionHint.x, s.sunDirectionHint.y, s.sunDirectionHint.z);
     glUniform3f(skySunColor_, f.sunColor.r, f.sunColor.g, f.sunColor.b);
     SetFog(skyFogMode_, skyFogParams_, skyFogColor_, f);
-    glDisable(GL_DEPTH_TEST);
+    // After the opaque scene, on the far plane: the depth test leaves only the uncovered pixels.
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+}
+
+MeshProgram* GlRenderBackend::UseMeshProgram(const Material& m, const RenderFrame& f) {
+    int shading = m.shader == Material::Shader::Unlit ? 1 : (m.shader == Material::Shader::Shadow ? 2 : 0);
+    int pattern = std::clamp(static_cast<int>(m.texture), 0, kPatterns - 1);
+    if (shading == 2) pattern = 0;  // the blob shadow has no pattern
+    MeshProgram& p = mesh_[shading][pattern];
+    if (!p.tried) {
+        LANESHIFT_DRIVER_ALLOCATIONS;
+        p.tried = true;
+        std::string defines = "#define SHADING " + std::to_string(shading) + "\n#define PATTERN " +
+                              std::to_string(pattern) + "\n";
+        p.id = Link(Src(gl::kMeshVertex), Src(gl::kMeshFragment, true, defines), "mesh");
+        auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.viewProj = u("uViewProj");
+        p.color = u("uColor");
+        p.emission = u("uEmission");
+        p.texColor = u("uTexColor");
+        p.texScale = u("uTexScale");
+        p.sunDir = u("uSunDir");
+        p.sunColor = u("uSunColor");
+        p.ambient = u("uAmbient");
+        p.camPos = u("uCamPos");
+        p.fogMode = u("uFogMode");
+        p.fogParams = u("uFogParams");
+        p.fogColor = u("uFogColor");
+    }
+    if (!p.id) return nullptr;
+    glUseProgram(p.id);
+    if (p.frame != frameNumber_) {
+        p.frame = frameNumber_;
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, f.viewProjection.m);
+        glUniform3f(p.sunDir, f.sunDirection.x, f.sunDirection.y, f.sunDirection.z);
+        glUniform3f(p.sunColor, f.sunColor.r, f.sunColor.g, f.sunColor.b);
+        glUniform3f(p.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform3f(p.camPos, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+        SetFog(p.fogMode, p.fogParams, p.fogColor, f);
+    }
+    return &p;
 }
 
 void GlRenderBackend::DrawBatches(const RenderFrame& f, const std::vector<DrawBatch>& batches,
                                   bool transparent) {
     if (batches.empty()) return;
-    glUseProgram(mesh_.id);
-    glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, f.viewProjection.m);
-    glUniform3f(mesh_.sunDir, f.sunDirection.x, f.sunDirection.y, f.sunDirection.z);
-    glUniform3f(mesh_.sunColor, f.sunColor.r, f.sunColor.g, f.sunColor.b);
-    glUniform3f(mesh_.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
-    glUniform3f(mesh_.camPos, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
-    SetFog(mesh_.fogMode, mesh_.fogParams, mesh_.fogColor, f);
     if (transparent) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
@@ -338,31 +376,27 @@ void GlRenderBackend::DrawBatches(const RenderFrame& f, const std::vector<DrawBa
         glPolygonOffset(-1.0f, -2.0f);
     }
     const Material* lastMat = nullptr;
+    MeshProgram* p = nullptr;
     for (const DrawBatch& b : batches) {
         GpuMesh& g = Upload(*b.mesh);
         const Material& m = *b.material;
         if (&m != lastMat) {
             lastMat = &m;
-            int shader =
-                m.shader == Material::Shader::Unlit ? 1 : (m.shader == Material::Shader::Shadow ? 2 : 0);
-            glUniform1i(mesh_.shader, shader);
-            glUniform4f(mesh_.color, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform3f(mesh_.emission, m.emission.r, m.emission.g, m.emission.b);
-            glUniform1i(mesh_.texture, static_cast<int>(m.texture));
-            glUniform4f(mesh_.texColor, m.textureColor.r, m.textureColor.g, m.textureColor.b,
-                        m.textureColor.a);
-            glUniform2f(mesh_.texScale, std::max(1e-3f, m.textureScale.x), std::max(1e-3f, m.textureScale.y));
+            p = UseMeshProgram(m, f);
+            if (!p) continue;
+            glUniform4f(p->color, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform3f(p->emission, m.emission.r, m.emission.g, m.emission.b);
+            glUniform4f(p->texColor, m.textureColor.r, m.textureColor.g, m.textureColor.b, m.textureColor.a);
+            glUniform2f(p->texScale, std::max(1e-3f, m.textureScale.x), std::max(1e-3f, m.textureScale.y));
             if (transparent) {
                 if (m.blend == Material::BlendMode::Additive)
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
                 else
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             }
-            if (!m.fogged)
-                glUniform1i(mesh_.fogMode, -1);
-            else
-                glUniform1i(mesh_.fogMode, f.fog ? static_cast<int>(f.fogMode) : -1);
+            glUniform1i(p->fogMode, m.fogged && f.fog ? static_cast<int>(f.fogMode) : -1);
         }
+        if (!p) continue;
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
@@ -495,10 +529,12 @@ void GlRenderBackend::DrawUi(const UiDrawData& ui, int w, int h) {
 
 void GlRenderBackend::DrawFrame(const RenderFrame& f) {
     LANESHIFT_DRIVER_ALLOCATIONS;
-    if (frameFence_) {
-        glClientWaitSync(frameFence_, GL_SYNC_FLUSH_COMMANDS_BIT, 250'000'000);  // at most 0.25 s
-        glDeleteSync(frameFence_);
-        frameFence_ = nullptr;
+    GLsync& fence = frameFences_[frameNumber_ % 2];
+    if (fence) {
+        if (glClientWaitSync(fence, 0, 0) == GL_TIMEOUT_EXPIRED)
+            glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 250'000'000);  // at most 0.25 s
+        glDeleteSync(fence);
+        fence = nullptr;
     }
     lastWidth_ = f.width;
     lastHeight_ = f.height;
@@ -515,8 +551,8 @@ void GlRenderBackend::DrawFrame(const RenderFrame& f) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
+    ++frameNumber_;
     if (f.hasCamera) {
-        if (f.sky) DrawSky(f);
         if (!f.instances.empty()) {
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             size_t bytes = f.instances.size() * sizeof(InstanceData);
@@ -528,6 +564,7 @@ void GlRenderBackend::DrawFrame(const RenderFrame& f) {
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.instances.data());
         }
         DrawBatches(f, f.opaque, false);
+        if (f.sky) DrawSky(f);
         DrawBatches(f, f.transparent, true);
         DrawParticles(f);
     }
@@ -540,7 +577,7 @@ void GlRenderBackend::DrawFrame(const RenderFrame& f) {
         glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {

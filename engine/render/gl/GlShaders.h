@@ -47,16 +47,17 @@ void main() {
 }
 )";
 
+// One program per (shading, pattern) pair: SHADING and PATTERN are defined before this source, so
+// that a pixel runs only its own material's code (a software GL runs every side of a branch).
+// SHADING: 0 lit, 1 unlit, 2 blob shadow. PATTERN: 0 none, 1 checker, 2 stripes, 3 windows, 4 noise.
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
-uniform int uShader;      // 0 lit, 1 unlit, 2 blob shadow
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uTexture;     // 0 none, 1 checker, 2 stripes, 3 windows, 4 noise
 uniform vec4 uTexColor;
 uniform vec2 uTexScale;
 uniform vec3 uSunDir;
@@ -65,7 +66,12 @@ uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 layout(location = 0) out vec4 fragColor;
 
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Arithmetic hash (no sin: far cheaper on a software rasteriser, and stable far from the origin).
+float Hash(vec2 p) {
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
+}
 float ValueNoise(vec2 p) {
     vec2 i = floor(p);
     vec2 f = fract(p);
@@ -75,52 +81,50 @@ float ValueNoise(vec2 p) {
 
 void main() {
     vec4 base = uColor * vColor;
-    float dist = length(vWorld - uCamPos);
-    float fog = FogFactor(dist);
-    if (uShader == 2) {
-        float d = length(vLocal * 2.0);
-        float a = clamp(1.0 - d, 0.0, 1.0);
-        a = a * a * (3.0 - 2.0 * a);
-        fragColor = vec4(base.rgb, base.a * a * fog);
-        return;
-    }
+    float fog = FogFactor(length(vWorld - uCamPos));
+#if SHADING == 2
+    float d = length(vLocal * 2.0);
+    float a = clamp(1.0 - d, 0.0, 1.0);
+    a = a * a * (3.0 - 2.0 * a);
+    fragColor = vec4(base.rgb, base.a * a * fog);
+#else
     vec3 emission = uEmission;
+#if SHADING == 0 || PATTERN == 3
     vec3 n = normalize(vNormal);
-    if (uTexture > 0) {
-        vec2 uv = vUv / uTexScale;
-        vec3 second = uTexColor.rgb * vColor.rgb;
-        if (uTexture == 1) {
-            float c = mod(floor(uv.x) + floor(uv.y), 2.0);
-            base.rgb = mix(base.rgb, second, c);
-        } else if (uTexture == 2) {
-            base.rgb = mix(base.rgb, second, step(0.5, fract(uv.x)));
-        } else if (uTexture == 3) {
-            if (abs(n.y) < 0.5) {
-                vec2 cell = floor(uv);
-                vec2 f = fract(uv);
-                float win = step(0.18, f.x) * step(f.x, 0.82) * step(0.22, f.y) * step(f.y, 0.78);
-                float lit = step(0.55, Hash(cell + floor(vWorld.xz * 0.05) * 7.0));
-                // glass: darker than the wall, some panes glowing (warm at night, sky-tinted by day)
-                base.rgb = mix(base.rgb, base.rgb * vec3(0.34, 0.38, 0.46), win);
-                emission += uTexColor.rgb * (win * lit);
-            }
-        } else if (uTexture == 4) {
-            // world-space noise: no seams where equal pieces meet
-            vec2 wuv = vWorld.xz / uTexScale;
-            float v = ValueNoise(wuv) * 0.65 + ValueNoise(wuv * 3.7) * 0.35;
-            base.rgb = mix(base.rgb, second, v);
-        }
-    }
-    vec3 color;
-    if (uShader == 1) {
-        color = base.rgb + emission;
-    } else {
-        float ndl = max(dot(n, -uSunDir), 0.0);
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-        color = base.rgb * (ambient + uSunColor * ndl) + emission;
-    }
-    color = mix(uFogColor, color, fog);
-    fragColor = vec4(color, base.a);
+#endif
+#if PATTERN > 0
+    vec2 uv = vUv / uTexScale;
+    vec3 second = uTexColor.rgb * vColor.rgb;
+#endif
+#if PATTERN == 1
+    float c = mod(floor(uv.x) + floor(uv.y), 2.0);
+    base.rgb = mix(base.rgb, second, c);
+#elif PATTERN == 2
+    base.rgb = mix(base.rgb, second, step(0.5, fract(uv.x)));
+#elif PATTERN == 3
+    vec2 cell = floor(uv);
+    vec2 f = fract(uv);
+    // walls only: roofs and floors stay plain
+    float win = step(0.18, f.x) * step(f.x, 0.82) * step(0.22, f.y) * step(f.y, 0.78) * step(abs(n.y), 0.5);
+    float lit = step(0.55, Hash(cell + floor(vWorld.xz * 0.05) * 7.0));
+    // glass: darker than the wall, some panes glowing (warm at night, sky-tinted by day)
+    base.rgb = mix(base.rgb, base.rgb * vec3(0.34, 0.38, 0.46), win);
+    emission += uTexColor.rgb * (win * lit);
+#elif PATTERN == 4
+    // world-space noise: no seams where equal pieces meet
+    vec2 wuv = vWorld.xz / uTexScale;
+    float v = ValueNoise(wuv) * 0.65 + ValueNoise(wuv * 3.7) * 0.35;
+    base.rgb = mix(base.rgb, second, v);
+#endif
+#if SHADING == 1
+    vec3 color = base.rgb + emission;
+#else
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    vec3 color = base.rgb * (ambient + uSunColor * ndl) + emission;
+#endif
+    fragColor = vec4(mix(uFogColor, color, fog), base.a);
+#endif
 }
 )";
 
@@ -131,7 +135,8 @@ void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
     vFar = w.xyz / w.w;
-    gl_Position = vec4(p, 0.999999, 1.0);
+    // On the far plane: drawn after the opaque scene, it shades only the pixels nothing covers.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -152,8 +157,19 @@ void main() {
     if (h >= 0.0) col = mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 1.0 / max(uSharpness, 0.01)));
     else col = mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
     if (dot(uSunHint, uSunHint) > 0.0) {
+        // s^12 for the glow and about s^600 for the disc, by squaring (two pow() per pixel cost more)
         float s = max(dot(dir, -normalize(uSunHint)), 0.0);
-        col += uSunColor * (pow(s, 600.0) * 1.5 + pow(s, 12.0) * 0.25);
+        float s4 = s * s;
+        s4 *= s4;
+        float s8 = s4 * s4;
+        float s12 = s8 * s4;
+        float s64 = s8 * s8;
+        s64 *= s64;
+        s64 *= s64;
+        float s512 = s64 * s64;
+        s512 *= s512;
+        s512 *= s512;
+        col += uSunColor * (s512 * s64 * s12 * s12 * 1.5 + s12 * 0.25);
     }
     if (uFogMode >= 0) col = mix(uFogColor, col, smoothstep(0.0, 0.45, h));
     fragColor = vec4(col, 1.0);

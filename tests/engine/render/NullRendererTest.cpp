@@ -29,6 +29,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         render = engine->AddSubsystem(std::make_unique<RenderSystem>());
+        render->SetBuildDrawListsWhenHeadless(true);
         mat = engine::MakeMaterial("Grey", engine::Color(0.5f, 0.5f, 0.5f));
     }
     Camera* MakeCamera(Vec3 pos, Vec3 lookAt, const char* tag = "MainCamera") {
@@ -238,6 +239,60 @@ TEST_F(NullRendererTest, ReportsFramesAndDrawCalls) {
     EXPECT_EQ(j["render"]["backend"], "null");
     EXPECT_DOUBLE_EQ(j["render"]["draw_calls_per_frame"].get<double>(), 1.0);
     EXPECT_EQ(j["render"]["last_frame"]["triangles"], 12);
+}
+
+// Opaque work runs near to far so that the depth test spares hidden pixels; blended work far to near.
+TEST_F(NullRendererTest, OpaqueDrawsRunNearToFarAndBlendedOnesFarToNear) {
+    MakeCamera({0, 2, 0}, {0, 2, 10});
+    auto far = engine::MakeMaterial("Far", engine::Color(1, 0, 0));
+    auto glass = engine::MakeMaterial("Glass", engine::Color(1, 1, 1, 0.5f));
+    glass->blend = engine::Material::BlendMode::Alpha;
+    for (float z : {30.0f, 10.0f, 20.0f}) Box({0, 0, z});
+    Box({0, 0, 40}, far);
+    Box({0, 0, 5}, far);  // its nearest instance puts the whole batch first
+    for (float z : {15.0f, 35.0f, 25.0f}) Box({0, 0, z}, glass);
+    Frames(1);
+    const engine::RenderFrame& f = render->LastFrame();
+    ASSERT_EQ(f.opaque.size(), 2u);
+    ASSERT_EQ(f.transparent.size(), 1u);
+    auto zOf = [&](const engine::DrawBatch& b, uint32_t i) {
+        return f.instances[b.firstInstance + i].model[14];
+    };
+    EXPECT_EQ(f.opaque[0].material, far.get());
+    EXPECT_FLOAT_EQ(zOf(f.opaque[0], 0), 5);
+    EXPECT_FLOAT_EQ(zOf(f.opaque[0], 1), 40);
+    ASSERT_EQ(f.opaque[1].instanceCount, 3u);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(zOf(f.opaque[1], i), 10.0f * static_cast<float>(i + 1));
+    ASSERT_EQ(f.transparent[0].instanceCount, 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(zOf(f.transparent[0], i), 35.0f - 10.0f * static_cast<float>(i));
+}
+
+TEST_F(NullRendererTest, PlainHeadlessFramesSkipTheDrawListsAndSaySo) {
+    render->SetBuildDrawListsWhenHeadless(false);
+    MakeCamera({0, 2, 0}, {0, 2, 10});
+    Box({0, 0, 10});
+    Box({0, 0, -10});  // behind the camera
+    Frames(3);
+    const auto& s = render->LastFrameStats();
+    EXPECT_EQ(s.visibleRenderers, 0);
+    EXPECT_EQ(s.culledRenderers, 0);
+    EXPECT_EQ(s.drawCalls, 0);
+    EXPECT_TRUE(render->LastFrame().opaque.empty());
+    EXPECT_TRUE(render->LastFrame().instances.empty());
+    EXPECT_TRUE(render->LastFrame().hasCamera) << "the camera is still known";
+    nlohmann::json j;
+    engine::RunReport::Fill(j);
+    EXPECT_EQ(j["render"]["frames"], 3);
+    EXPECT_EQ(j["render"]["draw_lists_built"], false);
+
+    // Asked again, the next frame culls and batches as a window would.
+    render->SetBuildDrawListsWhenHeadless(true);
+    Frames(1);
+    EXPECT_EQ(render->LastFrameStats().visibleRenderers, 1);
+    EXPECT_EQ(render->LastFrameStats().culledRenderers, 1);
+    engine::RunReport::Fill(j);
+    EXPECT_EQ(j["render"]["draw_lists_built"], true);
 }
 
 }  // namespace

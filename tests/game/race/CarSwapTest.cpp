@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/traffic/EffectActivity.h"
+#include "game/traffic/ObjectsPool.h"
 #include "tests/game/race/RaceFixture.h"
 
 namespace racefixture {
@@ -36,6 +38,34 @@ TEST_F(RaceTest, ASwapDuringTheClockKeepsShieldMagnetAndNitro) {
     EXPECT_NE(std::find(got.begin(), got.end(), "ActivateMagnetFx(true)"), got.end());
     Frames(1);
     EXPECT_FALSE(oldGo) << "the old car is destroyed";
+}
+
+TEST_F(RaceTest, ASwapHandsBackTheEffectsRidingOnTheOldCar) {
+    game::PlayerDynamics* old = Drive();
+    ASSERT_NE(old, nullptr);
+    using Kind = game::PoolObjectType;
+    game::ObjectsPool* pool = game::ObjectsPool::Instance();
+    game::PoolData flashes;
+    flashes.objType = Kind::PickupCoins;
+    flashes.quantity = 1;
+    flashes.templates = {std::make_shared<engine::Prefab>("Flash", [](engine::GameObject& go) {
+        go.AddComponent<game::EffectActivity>()->effectType = Kind::PickupCoins;
+    })};
+    pool->poolList.push_back(flashes);
+    pool->AddNewItems({});
+    // A coin was just taken: its flash rides on the car.
+    pool->RequestEffect(old->transform(), {0, 1, 1.7f}, Kind::PickupCoins, true);
+    const engine::Ref<engine::GameObject> flash(
+        pool->poolsByType[static_cast<size_t>(Kind::PickupCoins)].pool[0].Object());
+    ASSERT_EQ(flash->transform()->Parent(), old->transform());
+
+    engine::LogCapture capture;
+    gp->ChangePlayerCar(MakeDrivenCar(), engine::Vec3::Zero());
+    Frames(1);
+    EXPECT_TRUE(flash) << "the flash went back to its pool before the old car was destroyed";
+    EXPECT_EQ(pool->UsedCount(Kind::PickupCoins), 0);
+    EXPECT_EQ(pool->RequestObject(Kind::PickupCoins), flash.get());
+    EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 0);
 }
 
 TEST_F(RaceTest, ASwapAfterTheTimeOutCarriesTheEndOfTheRun) {
