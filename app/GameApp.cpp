@@ -100,10 +100,11 @@ bool GameApp::Boot() {
     content::ContentOptions content;
     content.folder = found.folder;
     // The windowed game is played through its pages; --demo shows the attract drive, a page preview
-    // shows a page over it, and headless runs race with a stand-in for the pages.
+    // shows a page over it, and other headless runs race with a stand-in for the pages.
     content.demoDrive = options_.demo || !options_.previewPage.empty();
+    // The bot plays through the pages too, pressing their buttons.
     content.pages = !options_.previewPage.empty() || options_.withPages || !options_.uiScript.empty() ||
-                    (!options_.headless && !options_.bot && !options_.demo);
+                    options_.bot || (!options_.headless && !options_.demo);
     content.world = options_.world;
     content.previewWorld = options_.previewWorld;
     content.previewCar = options_.previewCar;
@@ -129,8 +130,10 @@ bool GameApp::RunBot() {
     const int64_t limit = options_.seconds >= 0
                               ? static_cast<int64_t>(options_.seconds * 60)
                               : static_cast<int64_t>(bot_->races) * (bot_->maxRaceFrames + 60 * 60);
-    for (int64_t f = 0; f < limit && !bot_->Finished(); ++f)
+    for (int64_t f = 0; f < limit && !bot_->Finished(); ++f) {
         if (!engine_->Frame()) break;
+        bot_->Drive();
+    }
     if (!bot_->Finished())
         engine::Log::Warningf("Race bot: the run ended after ", bot_->Records().size(), " of ", bot_->races,
                               " races");

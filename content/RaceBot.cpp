@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiTesting.h"
 #include "game/car/PlayerDynamics.h"
 #include "game/car/PlayerInputs.h"
 #include "game/core/GameTags.h"
@@ -19,6 +20,8 @@
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/DataForUI.h"
 #include "game/race/GamePlay.h"
+#include "game/screens/SaveMePage.h"
+#include "game/screens/UIManager.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/GameCore.h"
 #include "game/track/GameSetup.h"
@@ -35,8 +38,8 @@ LS_DEFINE_MESSAGES(RaceBot, engine::Behaviour) {
 namespace {
 using States = game::GamePlay::GameplayStates;
 
-constexpr const char* kActionNames[] = {"play",  "left_down", "left_up", "right_down", "right_up",
-                                        "nitro", "revive",    "home",    "quit"};
+constexpr const char* kActionNames[static_cast<size_t>(BotAction::Collect) + 1] = {
+    "play", "left_down", "left_up", "right_down", "right_up", "nitro", "revive", "home", "quit", "collect"};
 constexpr const char* kPickupNames[] = {"coin", "special_coin", "magnet", "shield", "nitro", "fuel"};
 }  // namespace
 
@@ -197,6 +200,49 @@ void RaceBot::OnBonusCollected(const game::BonusData& data) {
 // ---- one frame --------------------------------------------------------------------------------------
 
 void RaceBot::Update() {
+    ++frame_;
+}
+
+bool RaceBot::ThroughPages() const {
+    return game::UIManager::ExistingInstance() != nullptr;
+}
+
+bool RaceBot::Tap(const char* button) {
+    engine::ui::Button* b = engine::ui::FindButton(button);
+    if (!b || !b->IsInteractable()) return false;
+    return engine::ui::Click(b);
+}
+
+bool RaceBot::OfferOpen() {
+    if (!ThroughPages()) {
+        RaceDriver* driver = Driver();
+        return driver && driver->ReviveOfferOpen();
+    }
+    engine::ui::Button* b = engine::ui::FindButton("SaveMeBtn");
+    return b && b->IsInteractable();
+}
+
+bool RaceBot::SummaryOpen() const {
+    engine::ui::Button* b = engine::ui::FindButton("CollectBtn");
+    return b && b->IsInteractable();
+}
+
+int RaceBot::CheckpointsSoFar() const {
+    if (!ThroughPages())
+        if (auto* driver = engine::FindObjectOfType<RaceDriver>()) return driver->CheckpointsCrossed();
+    const game::GamePlay* race = game::GamePlay::ExistingInstance();
+    // The race counts the checkpoint it heads for: one more than those crossed.
+    return race ? std::max(race->CheckpointCounter() - 1, 0) : 0;
+}
+
+int RaceBot::PoliceSoFar() const {
+    if (const game::UIManager* pages = game::UIManager::ExistingInstance())
+        return pages->PoliceDestroyedCount();
+    const auto* driver = engine::FindObjectOfType<RaceDriver>();
+    return driver ? driver->PoliceDestroyed() : 0;
+}
+
+void RaceBot::Drive() {
     if (finished_) return;
     // A key pressed last frame goes up now: one press, one lane.
     if (heldKey_ != 0 && !replaying_) Do(heldKey_ < 0 ? BotAction::LeftUp : BotAction::RightUp);
@@ -207,35 +253,59 @@ void RaceBot::Update() {
     } else {
         Decide();
     }
-    ++frame_;
 }
 
 void RaceBot::Decide() {
-    RaceDriver* driver = Driver();
     game::GamePlay* race = game::GamePlay::ExistingInstance();
-    if (!driver || !race) return;
+    if (!race) return;
+    const bool pages = ThroughPages();
+    if (!pages && !Driver()) return;
     if (phase_ == Phase::Menu) {
+        // The run summary of the last race is collected first.
+        if (pages && SummaryOpen()) {
+            if (summarySeen_ < 0) summarySeen_ = frame_;
+            if (frame_ - summarySeen_ >= menuFrames) {
+                summarySeen_ = -1;
+                Do(BotAction::Collect);
+            }
+            return;
+        }
         if (static_cast<int>(records_.size()) >= races) {
             phase_ = Phase::Done;
             finished_ = true;
             return;
         }
-        if (frame_ >= waitUntil_ && race->GameState() == States::Offgame) Do(BotAction::Play);
+        game::FuelMan* tank = game::FuelMan::ExistingInstance();
+        if (tank && !tank->CanStartRace()) {
+            engine::Log::Warningf("Race bot: no fuel to start race ", records_.size() + 1, " of ", races);
+            phase_ = Phase::Done;
+            finished_ = true;
+            return;
+        }
+        const bool onMap = !pages || game::UIManager::ExistingInstance()->CurrentPage() == game::UIPages::Map;
+        if (frame_ >= waitUntil_ && onMap && race->GameState() == States::Offgame) Do(BotAction::Play);
         return;
     }
-    if (phase_ != Phase::Racing || !driver->IsInGamePageActive()) return;
+    if (phase_ != Phase::Racing || !game::PagesHub::Get().IsInGamePageActive()) return;
     if (frame_ - raceStart_ >= maxRaceFrames) {
         Do(BotAction::Quit);
         return;
     }
-    if (driver->ReviveOfferOpen()) {
+    if (OfferOpen()) {
         // The offer is read before a button is pressed.
         if (offerSeen_ < 0) offerSeen_ = frame_;
         if (frame_ - offerSeen_ < menuFrames) return;
         offerSeen_ = -1;
         game::FuelMan* tank = game::FuelMan::ExistingInstance();
-        const int price = driver->RevivePrice();
-        const bool canPay = tank && price >= 0 && tank->Fuel() >= price;
+        int price = -1;
+        if (pages) {
+            if (auto* offer = engine::FindObjectOfType<game::SaveMePage>()) price = offer->CurrentPrice();
+        } else {
+            price = Driver()->RevivePrice();
+        }
+        // With races to come, a unit of fuel stays in the tank: no race starts on an empty one.
+        const int keep = static_cast<int>(records_.size()) + 1 < races ? 1 : 0;
+        const bool canPay = tank && price >= 0 && tank->Fuel() - price >= keep;
         Do(canPay ? BotAction::Revive : BotAction::Home);
         return;
     }
@@ -298,16 +368,21 @@ void RaceBot::Steer(game::GamePlay&, game::PlayerDynamics& car) {
 
 void RaceBot::Do(BotAction action) {
     steps_.push_back({frame_, action});
-    RaceDriver* driver = Driver();
+    RaceDriver* driver = ThroughPages() ? nullptr : Driver();
     game::GamePlay* race = game::GamePlay::ExistingInstance();
     auto key = [&](engine::KeyCode code, bool down) {
         if (input_) input_->PushKey(code, down, engine::InputSource::Script);
     };
     switch (action) {
         case BotAction::Play:
-            if (!driver) return;
             OpenRecord();
-            driver->StartGameNow();
+            if (driver) {
+                driver->StartGameNow();
+            } else {
+                // The map's drive, the garage's Play, the pre-race page's Play.
+                for (const char* b : {"MapDriveBtn", "GaragePlayBtn", "BoosterPlayBtn"})
+                    if (!Tap(b)) engine::Log::Warningf("Race bot: the button ", b, " could not be pressed");
+            }
             break;
         case BotAction::LeftDown:
         case BotAction::RightDown:
@@ -320,23 +395,40 @@ void RaceBot::Do(BotAction action) {
                 false);
             heldKey_ = 0;
             break;
-        case BotAction::Nitro:
+        case BotAction::Nitro: {
             // The in-race page's nitro button.
-            if (race && race->NitroCounter() > 0 && !race->IsNitroActive()) {
-                race->ActivateNitroBooster();
-                ++current_.nitros;
+            const int before = race ? race->NitroCounter() : 0;
+            if (driver) {
+                if (race && before > 0 && !race->IsNitroActive()) race->ActivateNitroBooster();
+            } else {
+                Tap("nitroBtn");
             }
+            if (race && race->NitroCounter() < before) ++current_.nitros;
             break;
-        case BotAction::Revive:
-            if (driver && driver->Revive()) ++current_.revives;
+        }
+        case BotAction::Revive: {
+            const bool paid = driver ? driver->Revive() : Tap("SaveMeBtn") && !OfferOpen();
+            if (paid) ++current_.revives;
             break;
+        }
         case BotAction::Home:
             CloseRecord("time_out");
-            if (driver) driver->QuitFromRevive();
+            if (driver)
+                driver->QuitFromRevive();
+            else
+                Tap("SaveMeHomeBtn");
             break;
         case BotAction::Quit:
             CloseRecord("quit");
-            if (driver) driver->QuitFromPause();
+            if (driver) {
+                driver->QuitFromPause();
+            } else {
+                Tap("pauseButton");
+                Tap("HomeBtn");
+            }
+            break;
+        case BotAction::Collect:
+            Tap("CollectBtn");
             break;
     }
 }
@@ -348,8 +440,8 @@ void RaceBot::OpenRecord() {
     }
     current_ = BotRaceRecord{};
     RaceDriver* driver = Driver();
-    checkpointBase_ = driver ? driver->CheckpointsCrossed() : 0;
-    policeBase_ = driver ? driver->PoliceDestroyed() : 0;
+    checkpointBase_ = ThroughPages() ? 0 : CheckpointsSoFar();
+    policeBase_ = PoliceSoFar();
     if (game::GameCore* core = game::GameCore::ExistingInstance()) current_.world = core->CurrentWorld();
     const auto& cars = game::GameSetup::Instance()->GameCars;
     const int index = driver ? driver->carIndex : 0;
@@ -363,7 +455,6 @@ void RaceBot::OpenRecord() {
 
 void RaceBot::CloseRecord(const char* end) {
     if (phase_ != Phase::Racing) return;
-    RaceDriver* driver = Driver();
     game::GamePlay* race = game::GamePlay::ExistingInstance();
     if (race) {
         current_.coins = race->CoinsCollected();
@@ -371,14 +462,14 @@ void RaceBot::CloseRecord(const char* end) {
         current_.nearMisses = race->backwashRunCount();
         current_.hits = race->HitsRunCount();
     }
-    if (driver) {
-        current_.checkpoints = driver->CheckpointsCrossed() - checkpointBase_;
-        current_.policeDestroyed = driver->PoliceDestroyed() - policeBase_;
-        if (const auto* shared = driver->GetComponent<game::DataForUI>()) {
+    current_.checkpoints = CheckpointsSoFar() - checkpointBase_;
+    current_.policeDestroyed = PoliceSoFar() - policeBase_;
+    if (engine::GameObject* pages = game::PagesHub::Get().PageManagerObject())
+        if (const auto* shared = pages->GetComponent<game::DataForUI>()) {
             current_.distanceM = shared->InterfaceDistance();
             current_.score = shared->InterfaceDistanceScore();
         }
-    }
+    if (race && race->carSelectedRef) current_.car = race->carSelectedRef->Name();
     current_.seconds = engine::Time::ElapsedTime() - raceStartSeconds_;
     current_.end = end;
     records_.push_back(current_);
@@ -392,7 +483,8 @@ namespace content {
 
 RaceBot* MakeRaceBot(int races) {
     game::LevelRoot* root = game::LevelRoot::ExistingInstance();
-    if (!root || !game::GamePlay::ExistingInstance() || !engine::FindObjectOfType<RaceDriver>()) {
+    if (!root || !game::GamePlay::ExistingInstance() ||
+        (!game::UIManager::ExistingInstance() && !engine::FindObjectOfType<RaceDriver>())) {
         engine::Log::Error("Race bot: the loaded scene has no race to play (no level root, race or pages)");
         return nullptr;
     }

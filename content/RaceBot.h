@@ -9,8 +9,11 @@
 // can keep the list (Recording()) and a later run can play it back instead of deciding (Replay()): with
 // the same seed and the same starting profile it reaches the same records.
 //
-// It sits under the level root (so that it hears "OnBonusCollected") and drives the race through the
-// page stand-in (RaceDriver) and the input subsystem.
+// It sits under the level root (so that it hears "OnBonusCollected"). With the game's pages in the scene
+// it presses their buttons (map, garage, pre-race Play, nitro, the revive offer, the run summary) with
+// taps through the UI; without them it makes the same calls on the page stand-in (RaceDriver). Steering
+// is always the arrow keys through the input subsystem. Drive() runs between frames (a tap runs the
+// frames it needs).
 #include <array>
 #include <string>
 #include <vector>
@@ -34,7 +37,7 @@ namespace content {
 
 class RaceDriver;
 
-enum class BotAction { Play, LeftDown, LeftUp, RightDown, RightUp, Nitro, Revive, Home, Quit };
+enum class BotAction { Play, LeftDown, LeftUp, RightDown, RightUp, Nitro, Revive, Home, Quit, Collect };
 const char* BotActionName(BotAction action);
 // False when `name` names no action.
 bool BotActionFromName(const std::string& name, BotAction& out);
@@ -101,6 +104,11 @@ public:
     nlohmann::json ReportTotals() const { return Totals(records_); }
     nlohmann::json ReportProfile() const;
 
+    // One look at the game and what follows from it; call it after every frame.
+    void Drive();
+    // Whether the bot plays through the game's pages (else through the stand-in).
+    bool ThroughPages() const;
+
     void OnBonusCollected(const game::BonusData& data);
 
     void Start() override;
@@ -109,7 +117,12 @@ public:
 
 private:
     void Decide();
+    bool OfferOpen();
+    bool SummaryOpen() const;
+    int CheckpointsSoFar() const;
+    int PoliceSoFar() const;
     void Steer(game::GamePlay& race, game::PlayerDynamics& car);
+    bool Tap(const char* button);
     float RoadAhead(int lane, const game::PlayerDynamics& car, float reach, bool& pickup) const;
     void Do(BotAction action);
     void OpenRecord();
@@ -122,6 +135,7 @@ private:
     int64_t waitUntil_ = 0;
     int64_t raceStart_ = 0;
     int64_t offerSeen_ = -1;
+    int64_t summarySeen_ = -1;
     int heldKey_ = 0;  // -1 left, +1 right: released on the next frame
     bool finished_ = false;
     bool replaying_ = false;

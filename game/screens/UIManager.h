@@ -98,6 +98,8 @@ public:
     void LevelLoaded() override;
     void OnChangePlayerCar() override { FindPlayer(); }
     void OnPoliceDestroyed() override;
+    // Police cars wrecked since the pages were made.
+    int PoliceDestroyedCount() const { return policeDestroyed_; }
 
     void Awake() override;
     void Start() override;
@@ -113,6 +115,7 @@ private:
     engine::RoutineHandle readyGoRoutine_ = 0;
     engine::RoutineHandle rewardRoutine_ = 0;
     engine::RoutineHandle quitRoutine_ = 0;
+    int policeDestroyed_ = 0;
 };
 
 }  // namespace game

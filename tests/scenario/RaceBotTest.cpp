@@ -70,6 +70,21 @@ TEST(RaceBot, PlaysTwoWholeRacesCreditsTheProfileAndTheSeedFixesTheRecords) {
     EXPECT_GT(profile["after"]["experience"].get<int>(), profile["before"]["experience"].get<int>());
     EXPECT_EQ(a.report["log_errors"], 0);
 
+    // It went through the pages: Play on the map, garage and pre-race page, Collect on the run summary.
+    app::BotRecording steps;
+    std::string error;
+    ASSERT_TRUE(app::LoadRecording(recording, steps, error)) << error;
+    EXPECT_EQ(steps.seed, 11u);
+    int plays = 0, collects = 0, keys = 0;
+    for (const content::BotStep& s : steps.steps) {
+        plays += s.action == content::BotAction::Play;
+        collects += s.action == content::BotAction::Collect;
+        keys += s.action == content::BotAction::LeftDown || s.action == content::BotAction::RightDown;
+    }
+    EXPECT_EQ(plays, 2);
+    EXPECT_EQ(collects, 2);
+    EXPECT_GT(keys, 10) << "it steered round the traffic with the arrow keys";
+
     const BotRun b = RunBot("bot-b", 2, 11);
     EXPECT_EQ(a.report, b.report) << "the same seed gives the same races";
 
