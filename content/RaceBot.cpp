@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/RaceDriver.h"
+#include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
@@ -159,11 +160,12 @@ void RaceBot::Start() {
     engine::RunReport::AddSection("races", [this] { return ReportRaces(); });
     engine::RunReport::AddSection("totals", [this] { return ReportTotals(); });
     engine::RunReport::AddSection("profile", [this] { return ReportProfile(); });
+    engine::RunReport::AddSection("bot", [this] { return ReportMeasure(); });
 }
 
 void RaceBot::OnDestroy() {
     if (!reportSections) return;
-    for (const char* name : {"races", "totals", "profile"}) engine::RunReport::RemoveSection(name);
+    for (const char* name : {"races", "totals", "profile", "bot"}) engine::RunReport::RemoveSection(name);
 }
 
 RaceDriver* RaceBot::Driver() {
@@ -189,6 +191,14 @@ nlohmann::json RaceBot::ReportRaces() const {
 
 nlohmann::json RaceBot::ReportProfile() const {
     return {{"before", ToJson(haveBefore_ ? before_ : ProfileNow())}, {"after", ToJson(ProfileNow())}};
+}
+
+nlohmann::json RaceBot::ReportMeasure() const {
+    nlohmann::json j = {{"actions", steps_.size()}, {"race_frames_measured", measuredFrames_}};
+    if (engine::AllocCounter::Installed() && measuredFrames_ > 0)
+        j["heap_allocations_per_race_frame"] =
+            static_cast<double>(measuredAllocs_) / static_cast<double>(measuredFrames_);
+    return j;
 }
 
 void RaceBot::OnBonusCollected(const game::BonusData& data) {
@@ -244,6 +254,10 @@ int RaceBot::PoliceSoFar() const {
 
 void RaceBot::Drive() {
     if (finished_) return;
+    if (phase_ == Phase::Racing && measureFrom_ < 0 && frame_ - raceStart_ >= warmUpFrames) {
+        measureFrom_ = frame_;
+        allocsFrom_ = engine::AllocCounter::Count();
+    }
     // A key pressed last frame goes up now: one press, one lane.
     if (heldKey_ != 0 && !replaying_) Do(heldKey_ < 0 ? BotAction::LeftUp : BotAction::RightUp);
     if (replaying_) {
@@ -473,6 +487,11 @@ void RaceBot::CloseRecord(const char* end) {
     current_.seconds = engine::Time::ElapsedTime() - raceStartSeconds_;
     current_.end = end;
     records_.push_back(current_);
+    if (measureFrom_ >= 0) {
+        measuredFrames_ += frame_ - measureFrom_;
+        measuredAllocs_ += engine::AllocCounter::Count() - allocsFrom_;
+        measureFrom_ = -1;
+    }
     phase_ = Phase::Menu;
     waitUntil_ = frame_ + menuFrames;
 }

@@ -85,6 +85,7 @@ class RaceBot : public engine::Behaviour {
 public:
     // Authored.
     int races = 1;                  // races to play
+    int warmUpFrames = 60 * 20;     // race frames before the heap allocations are counted
     int maxRaceFrames = 60 * 600;   // a race longer than this (frames, offers included) is left by pause
     int menuFrames = 30;            // a player's look at the page before pressing
     float lookAhead = 70;           // metres of road ahead that are read (at least; more when fast)
@@ -103,6 +104,9 @@ public:
     nlohmann::json ReportRaces() const;
     nlohmann::json ReportTotals() const { return Totals(records_); }
     nlohmann::json ReportProfile() const;
+    // Heap allocations per race frame after the warm-up (a figure of the machine's run, not of the
+    // game: kept out of the records).
+    nlohmann::json ReportMeasure() const;
 
     // One look at the game and what follows from it; call it after every frame.
     void Drive();
@@ -136,6 +140,8 @@ private:
     int64_t raceStart_ = 0;
     int64_t offerSeen_ = -1;
     int64_t summarySeen_ = -1;
+    int64_t measuredFrames_ = 0, measureFrom_ = -1;
+    uint64_t measuredAllocs_ = 0, allocsFrom_ = 0;
     int heldKey_ = 0;  // -1 left, +1 right: released on the next frame
     bool finished_ = false;
     bool replaying_ = false;
