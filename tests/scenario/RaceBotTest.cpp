@@ -6,7 +6,10 @@
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "content/RaceBot.h"
+#include "content/RaceDriver.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace {
@@ -91,6 +94,34 @@ TEST(RaceBot, PlaysTwoWholeRacesCreditsTheProfileAndTheSeedFixesTheRecords) {
     // The recording of the first run, played back on a fresh profile, reaches the same records.
     const BotRun c = RunBot("bot-c", 0, 99, {}, recording);
     EXPECT_EQ(a.report, c.report) << "the replay plays the recorded run again";
+}
+
+// Where the scene has no pages (other headless runs), the bot plays through the race driver instead.
+TEST(RaceBot, WithoutThePagesItPlaysThroughTheRaceDriver) {
+    app::Options o;
+    o.headless = true;
+    o.seed = 4;
+    o.dataDir = FreshDataDir("bot-driver").string();
+    app::GameApp game(o);
+    ASSERT_TRUE(game.Boot());
+    engine::Engine* e = game.GetEngine();
+    e->Frame();
+    ASSERT_EQ(engine::FindObjectOfType<content::RaceDriver>() != nullptr, true);
+    content::RaceBot* bot = content::MakeRaceBot(1);
+    ASSERT_NE(bot, nullptr);
+    EXPECT_FALSE(bot->ThroughPages());
+    for (int f = 0; f < 60 * 900 && !bot->Finished(); ++f) {
+        e->Frame();
+        bot->Drive();
+    }
+    ASSERT_TRUE(bot->Finished());
+    ASSERT_EQ(bot->Records().size(), 1u);
+    const content::BotRaceRecord& race = bot->Records()[0];
+    EXPECT_GE(race.checkpoints, 1);
+    EXPECT_GT(race.coins, 0);
+    EXPECT_EQ(race.end, "time_out");
+    EXPECT_EQ(bot->ProfileNow().coins, bot->ProfileBefore().coins + race.coins);
+    EXPECT_EQ(engine::Log::ErrorCount(), 0);
 }
 
 TEST(RaceBot, ABrokenRecordingIsRefusedNamingWhatIsWrong) {
