@@ -6,6 +6,7 @@
 #include "game/core/GameTags.h"
 #include "game/core/TimeManager.h"
 #include "game/core/messages/RaceMessages.h"
+#include "game/progression/BoosterManager.h"
 #include "game/progression/FuelMan.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/DataForUI.h"
@@ -83,6 +84,9 @@ void RaceDriver::ActivateEquippedBoosters() {
             engine::BroadcastMessage(root->gameObject(), game::msg::OnEquipBooster, static_cast<int>(type));
     }
     equipped.clear();
+    // And those the player bought for this race.
+    if (game::BoosterManager* boosters = game::BoosterManager::ExistingInstance())
+        boosters->ActivateEquippedBoosters();
 }
 
 void RaceDriver::OnCheckpointEnter() {

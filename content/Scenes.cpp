@@ -11,7 +11,9 @@
 #include "content/audio/SoundsManSetup.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
+#include "game/progression/BoosterManager.h"
 #include "game/progression/FuelMan.h"
+#include "game/progression/MissionMan.h"
 #include "game/progression/ProfileKeeper.h"
 #include "game/track/GameCore.h"
 #include "game/track/LevelRoot.h"
@@ -48,6 +50,12 @@ void RegisterScenes(bool demoDrive, int world, const std::string& previewPage, b
             core->AddComponent<game::ProfileKeeper>();
             // Fuel refills on the wall clock, also counting the time the game was closed.
             engine::GameObject::Create("FuelMan")->AddComponent<game::FuelMan>();
+            // The race's mission, under the level root so that every race start ("OnStartGame") counts
+            // it from zero, and the boosters bought for the next race.
+            auto* missions = engine::GameObject::Create("MissionMan");
+            missions->transform()->SetParent(root->transform(), false);
+            missions->AddComponent<game::MissionMan>();
+            engine::GameObject::Create("BoosterManager")->AddComponent<game::BoosterManager>();
 
             // The sound manager, under the level root so that it hears the level's pause and resume.
             MakeSoundsMan(root->transform());

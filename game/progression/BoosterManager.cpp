@@ -67,12 +67,14 @@ void BoosterManager::Load() {
     }
 }
 
-int BoosterManager::Price(BoosterType type) const {
+int BoosterManager::Price(BoosterType type) {
+    if (!loaded_) Load();
     const int i = static_cast<int>(type);
     return IsValid(i) ? boosters[static_cast<size_t>(i)].price : 0;
 }
 
-bool BoosterManager::IsEquipped(BoosterType type) const {
+bool BoosterManager::IsEquipped(BoosterType type) {
+    if (!loaded_) Load();
     const int i = static_cast<int>(type);
     return IsValid(i) && boosters[static_cast<size_t>(i)].equipped;
 }

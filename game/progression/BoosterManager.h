@@ -38,8 +38,11 @@ public:
     // The profile paid from (PlayerDataPersistant::Instance() unless given); it must outlive its use.
     void UseProfile(PlayerDataPersistant* profile) { profile_ = profile; }
 
-    void Awake() override { Load(); }
-    // Prices from the configuration's boostersPrices and the equipped flags from the store.
+    void Start() override {
+        if (!loaded_) Load();
+    }
+    // Prices from the configuration's boostersPrices and the equipped flags from the store (the first
+    // frame does this, or the first use before it).
     void Load();
 
     static bool IsValid(int type) { return type >= 0 && type < kBoosterCount; }
@@ -49,8 +52,8 @@ public:
     static std::string_view Title(int type);
     static std::string_view Description(int type);
 
-    int Price(BoosterType type) const;
-    bool IsEquipped(BoosterType type) const;
+    int Price(BoosterType type);
+    bool IsEquipped(BoosterType type);
 
     // Spends the price when the player can pay it (true), else changes nothing (false).
     bool BuyBoosterIfCan(BoosterType type);

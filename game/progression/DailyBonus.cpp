@@ -29,35 +29,31 @@ PlayerDataPersistant& DailyBonus::Profile() const {
     return profile_ ? *profile_ : PlayerDataPersistant::Instance();
 }
 
-bool DailyBonus::Last(int64_t& date, int& day) const {
+bool DailyBonus::LastDate(int64_t& date) const {
     engine::KeyValueStore& store = Profile().Store();
     if (!store.HasKey(kDateKey)) return false;
     const std::string text = store.GetString(kDateKey, "");
-    if (!FuelMan::ParseTimeStamp(text, date)) {
-        engine::Log::Warningf("Daily bonus: '", kDateKey, "' holds '", text,
-                              "', not a day number; the streak starts again at day 1");
-        return false;
-    }
-    day = store.GetInt(kDayKey, 0);
-    if (day < 0 || day >= kStreakDays) {
-        engine::Log::Warningf("Daily bonus: '", kDayKey, "' holds ", day, ", outside 0..", kStreakDays - 1,
-                              "; the streak starts again at day 1");
-        return false;
-    }
-    return true;
+    if (FuelMan::ParseTimeStamp(text, date)) return true;
+    engine::Log::Warningf("Daily bonus: '", kDateKey, "' holds '", text,
+                          "', not a day number; the streak starts again at day 1");
+    return false;
 }
 
 bool DailyBonus::IsAvailable() const {
     int64_t date = 0;
-    int day = 0;
-    if (!Last(date, day)) return true;
+    if (!LastDate(date)) return true;
     return Today() > date;
 }
 
 int DailyBonus::CurrDayIndx() const {
     int64_t date = 0;
-    int day = 0;
-    if (!Last(date, day)) return 0;
+    if (!LastDate(date)) return 0;
+    const int day = Profile().Store().GetInt(kDayKey, 0);
+    if (day < 0 || day >= kStreakDays) {
+        engine::Log::Warningf("Daily bonus: '", kDayKey, "' holds ", day, ", outside 0..", kStreakDays - 1,
+                              "; the streak starts again at day 1");
+        return 0;
+    }
     const int64_t now = Today();
     if (now == date) return day;                          // collected today: today's day
     if (now == date + 1) return (day + 1) % kStreakDays;  // the next day of the streak

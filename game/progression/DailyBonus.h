@@ -46,8 +46,8 @@ public:
 
 private:
     PlayerDataPersistant& Profile() const;
-    // The stored date and day, checked; false when nothing sound is stored.
-    bool Last(int64_t& date, int& day) const;
+    // The stored date of the last collect; false when none (or no sound one) is stored.
+    bool LastDate(int64_t& date) const;
     PlayerDataPersistant* profile_ = nullptr;
 };
 

@@ -96,7 +96,7 @@ void PrizeWheel::StoreBalances() {
 }
 
 bool PrizeWheel::CanTurn() const {
-    return !spinning_ && Tries >= 1 && settings_.turnCost <= coins;
+    return !IsSpinning() && Tries >= 1 && settings_.turnCost <= coins;
 }
 
 int PrizeWheel::PrizeForAngle(int angle) {
@@ -135,7 +135,7 @@ PrizeWheel::TurnResult PrizeWheel::TurnWheel() {
 }
 
 PrizeWheel::TurnResult PrizeWheel::TurnWheelTo(int sector) {
-    if (spinning_) return TurnResult::Spinning;
+    if (IsSpinning()) return TurnResult::Spinning;
     if (Tries < 1) return TurnResult::NoTries;
     if (settings_.turnCost > coins) return TurnResult::NotEnoughCoins;
     sector = std::clamp(sector, 0, kSectors - 1);
@@ -165,6 +165,45 @@ bool PrizeWheel::Advance(float dt) {
 float PrizeWheel::Angle() const {
     if (!spinning_) return startAngle_;
     return EaseAngle(startAngle_, finalAngle_, spinTime_ / kSpinSeconds);
+}
+
+PrizeWheel::TurnResult PrizeWheel::TurnPhysicalWheel(int variantIndex) {
+    if (IsSpinning()) return TurnResult::Spinning;
+    if (Tries < 1) return TurnResult::NoTries;
+    const int cost = PhysicalTurnCost(variantIndex);
+    if (cost > coins) return TurnResult::NotEnoughCoins;
+    --Tries;
+    physicalSpin_ = true;
+    coins -= cost;
+    StoreBalances();
+    return TurnResult::Started;
+}
+
+int PrizeWheel::GiveReward() {
+    const int amount = engine::Random::Range(100, 1500);
+    AddCoins(amount);
+    return amount;
+}
+
+int PrizeWheel::PaySectorTag(Variant variant, std::string_view tag) {
+    physicalSpin_ = false;
+    if (tag == "Coins") return GiveReward();
+    if (variant != Variant::RandomSpin) {
+        if (tag == "10") {
+            AddDiamonds(10);
+            return 10;
+        }
+        if (tag == "Diamonds") {
+            AddDiamonds(1);
+            return 1;
+        }
+        if (tag == "Jewels") {
+            AddGems(10);
+            return 10;
+        }
+    }
+    engine::Log::Info("Better Luck Next Time");
+    return 0;
 }
 
 void PrizeWheel::AddCoins(int amount) {

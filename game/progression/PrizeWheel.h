@@ -67,7 +67,7 @@ public:
     // Like TurnWheel with the sector chosen (0..11, angle 30 * (sector + 1)); for replays and tests.
     TurnResult TurnWheelTo(int sector);
 
-    bool IsSpinning() const { return spinning_; }
+    bool IsSpinning() const { return spinning_ || physicalSpin_; }
     // Moves the spin on by `dt` seconds; true on the step where it stops.
     bool Advance(float dt);
     // The wheel's angle now (degrees, turning the negative way).
@@ -81,6 +81,20 @@ public:
     static int PrizeForAngle(int angle);
     // Smooth start and stop over the spin: start + (final - start) * t^3 (6t^2 - 15t + 10), t in [0, 1].
     static float EaseAngle(float start, float final, float t);
+
+    // The physical wheels (the pointer rests on a tagged sector): which prize set their tags name.
+    enum class Variant { RandomSpin, Diamonds, Star };
+    // The wheel coins a tap on a physical wheel costs: 50 on variant 4, else turnCost.
+    int PhysicalTurnCost(int variantIndex) const { return variantIndex == 4 ? 50 : settings_.turnCost; }
+    // A tap on physical wheel `variantIndex`: the same checks as TurnWheel before a try is used, then
+    // the cost is taken and stored; the wheel then spins until PaySectorTag.
+    TurnResult TurnPhysicalWheel(int variantIndex);
+    // The pointer stopped on a sector tagged `tag`: "Coins" pays 100 to 1499 coins; on the diamond and
+    // star wheels "10" pays 10 diamonds, "Diamonds" 1 diamond, "Jewels" 10 gems; "Empty" and any other
+    // tag pay nothing ("Better Luck Next Time"). Stored at once; returns the amount paid.
+    int PaySectorTag(Variant variant, std::string_view tag);
+    // The free reward of a watched advert: 100 to 1499 wheel coins, stored.
+    int GiveReward();
 
     // Prizes of the physical wheels, stored at once.
     void AddCoins(int amount);
@@ -105,6 +119,7 @@ private:
     PrizeWheelSettings settings_;
     PlayerDataPersistant* profile_ = nullptr;
     bool spinning_ = false;
+    bool physicalSpin_ = false;
     float spinTime_ = 0;
     float startAngle_ = 0;
     float finalAngle_ = 0;

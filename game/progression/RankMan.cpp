@@ -97,7 +97,15 @@ void RankMan::PayPrize(PlayerDataPersistant& profile, const RankPrize& prize) {
 
 int RankMan::PayReachedRanks(PlayerDataPersistant& profile) {
     engine::KeyValueStore& store = profile.Store();
-    const int paid = store.GetInt(kPaidKey, profile.startPlayerLevel);
+    int paid = store.GetInt(kPaidKey, profile.startPlayerLevel);
+    if (paid < profile.startPlayerLevel) {
+        // Not a level: paying from the start again could pay twice, so nothing before today's level is.
+        engine::Log::Warningf("Ranks: '", kPaidKey, "' holds ", paid, ", below the first level; it reads as ",
+                              profile.Rank(), " (the prizes up to the current level count as paid)");
+        paid = profile.Rank();
+        store.SetInt(kPaidKey, paid);
+        store.Save();
+    }
     const int upTo = std::min(profile.Rank(), TOTAL_PRIZE_ITEM);
     if (paid >= upTo) return 0;
     const std::vector<RankPrize> rows = BuildList(GameSetup::Instance(), DefaultCarRanks(), 20, 200);
