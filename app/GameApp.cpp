@@ -139,6 +139,7 @@ bool GameApp::RunBot() {
     if (!bot_->Finished())
         engine::Log::Warningf("Race bot: the run ended after ", bot_->Records().size(), " of ", bot_->races,
                               " races");
+    bool ok = !bot_->Failed();
     if (!options_.recordPath.empty()) {
         BotRecording recording;
         recording.seed = engine::Random::CurrentSeed();
@@ -150,7 +151,7 @@ bool GameApp::RunBot() {
             return false;
         }
     }
-    return true;
+    return ok;
 }
 
 void GameApp::Run() {

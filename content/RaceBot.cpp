@@ -395,7 +395,15 @@ void RaceBot::Do(BotAction action) {
             } else {
                 // The map's drive, the garage's Play, the pre-race page's Play.
                 for (const char* b : {"MapDriveBtn", "GaragePlayBtn", "BoosterPlayBtn"})
-                    if (!Tap(b)) engine::Log::Warningf("Race bot: the button ", b, " could not be pressed");
+                    if (!Tap(b)) {
+                        // Something stands in the way of the race (a popup, a page of its own): the run
+                        // stops here rather than waiting for a race that never comes.
+                        engine::Log::Errorf("Race bot: the button ", b, " could not be pressed; race ",
+                                            records_.size() + 1, " of ", races, " is not played");
+                        phase_ = Phase::Done;
+                        finished_ = failed_ = true;
+                        return;
+                    }
             }
             break;
         case BotAction::LeftDown:

@@ -98,6 +98,8 @@ public:
     void Replay(std::vector<BotStep> steps);
     const std::vector<BotStep>& Recording() const { return steps_; }
     bool Finished() const { return finished_; }
+    // The bot stopped because a page would not let it play (the log names the button).
+    bool Failed() const { return failed_; }
     const std::vector<BotRaceRecord>& Records() const { return records_; }
     const BotProfile& ProfileBefore() const { return before_; }
     BotProfile ProfileNow() const;
@@ -144,6 +146,7 @@ private:
     uint64_t measuredAllocs_ = 0, allocsFrom_ = 0;
     int heldKey_ = 0;  // -1 left, +1 right: released on the next frame
     bool finished_ = false;
+    bool failed_ = false;
     bool replaying_ = false;
     size_t replayNext_ = 0;
     bool haveBefore_ = false;
