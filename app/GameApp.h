@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "content/RaceBot.h"
 
 namespace engine {
 class Engine;
@@ -29,10 +30,14 @@ public:
         contentFolders_ = std::move(folders);
     }
     // Runs until the requested seconds have passed, the window is closed or a stop signal came
-    // (StopSignals.h), then writes the screenshot the options ask for.
+    // (StopSignals.h), then writes the screenshot the options ask for; with --bot, until the bot has
+    // played its races (or the seconds asked for have passed).
     void Run();
     // The screenshot the options asked for could not be written (the log says why).
     bool ScreenshotFailed() const { return outputFailed_; }
+    // False when the bot could not play (no race in the scene) or its recording could not be written.
+    bool BotOk() const { return botOk_; }
+    content::RaceBot* Bot() const { return bot_; }
     // What a --ui-script run failed on (empty: it ran to its end, or there was none).
     const std::string& ScriptFailure() const { return scriptFailure_; }
     nlohmann::json Report() const;
@@ -45,6 +50,7 @@ public:
 private:
     // The art or vehicle preview when the options ask for one, else the main scene.
     std::string FirstSceneName() const;
+    bool RunBot();
 
     Options options_;
     engine::Engine* engine_ = nullptr;
@@ -54,6 +60,9 @@ private:
     double simulatedStart_ = 0;
     bool outputFailed_ = false;
     std::vector<std::string> contentFolders_;
+    content::RaceBot* bot_ = nullptr;
+    bool botOk_ = true;
+    std::vector<content::BotStep> replaySteps_;
     std::string scriptFailure_;
 };
 

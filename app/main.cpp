@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "laneshift: UI script failed at %s\n", game.ScriptFailure().c_str());
         return 3;
     }
-    if (!wrote) return 1;
+    if (!wrote || !game.BotOk()) return 1;
     // Stopped by SIGINT or SIGTERM: the shell's usual status for it.
     return app::StopSignal() ? 128 + app::StopSignal() : 0;
 }

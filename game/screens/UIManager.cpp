@@ -338,6 +338,7 @@ void UIManager::SetPauseButtonClickable(bool clickable) {
     if (inGamePage) inGamePage->SetPauseButtonClickable(clickable);
 }
 void UIManager::OnPoliceDestroyed() {
+    ++policeDestroyed_;
     if (inGamePage) inGamePage->OnPoliceDestroyed();
 }
 

@@ -102,6 +102,8 @@ public:
     void LevelLoaded() override;
     void OnChangePlayerCar() override { FindPlayer(); }
     void OnPoliceDestroyed() override;
+    // Police cars wrecked since the pages were made.
+    int PoliceDestroyedCount() const { return policeDestroyed_; }
 
     // A profile that cannot be written (read-only, or kept in memory) is told to the player once, in the
     // message popup over the map: "Progress will not be saved ...". Asked of the shared profile at start.
@@ -121,6 +123,7 @@ private:
     engine::RoutineHandle readyGoRoutine_ = 0;
     engine::RoutineHandle rewardRoutine_ = 0;
     engine::RoutineHandle quitRoutine_ = 0;
+    int policeDestroyed_ = 0;
 };
 
 }  // namespace game
