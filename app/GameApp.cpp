@@ -3,14 +3,17 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
+#include "app/BotRun.h"
 #include "app/ContentFolder.h"
 #include "app/Platform.h"
+#include "app/RunOutput.h"
+#include "app/StopSignals.h"
 #include "app/UiScript.h"
 #include "content/ArtPreview.h"
 #include "content/Content.h"
+#include "content/RaceBot.h"
 #include "content/Scenes.h"
 #include "content/VehiclePreview.h"
 #include "engine/app/AllocCounter.h"
@@ -23,6 +26,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
+#include "game/progression/FuelMan.h"
 
 namespace app {
 
@@ -52,9 +56,29 @@ bool GameApp::Boot() {
         return false;
     }
     engine::Log::Infof("Content folder: ", found.folder);
+    if (!options_.replayPath.empty()) {
+        BotRecording recording;
+        std::string error;
+        if (!LoadRecording(options_.replayPath, recording, error)) {
+            engine::Log::Error(error);
+            return false;
+        }
+        // The recorded run's seed and races, whatever the command line says.
+        options_.seed = recording.seed;
+        options_.races = recording.races;
+        replaySteps_ = std::move(recording.steps);
+    }
     if (options_.seed) engine::Random::Seed(*options_.seed);
     if (!options_.dataDir.empty()) engine::Application::SetPersistentDataPath(options_.dataDir);
     engine::Application::SetHeadless(options_.headless);
+    if (options_.bot && options_.headless) {
+        // A headless bot run keeps the fuel refill on the run's own clock: a race of ten simulated
+        // minutes refills as one played would, and the same seed refills the same way.
+        const int64_t start = game::SystemUtcSeconds();
+        game::FuelMan::clock = [start] {
+            return start + static_cast<int64_t>(engine::Time::RealtimeSinceStartup());
+        };
+    }
 
     engine::EngineConfig cfg;
     cfg.virtualClock = options_.headless;
@@ -77,10 +101,11 @@ bool GameApp::Boot() {
     content::ContentOptions content;
     content.folder = found.folder;
     // The windowed game is played through its pages; --demo shows the attract drive, a page preview
-    // shows a page over it, and headless runs race with a stand-in for the pages.
+    // shows a page over it, and other headless runs race with a stand-in for the pages.
     content.demoDrive = options_.demo || !options_.previewPage.empty();
+    // The bot plays through the pages too, pressing their buttons.
     content.pages = !options_.previewPage.empty() || options_.withPages || !options_.uiScript.empty() ||
-                    (!options_.headless && !options_.bot && !options_.demo);
+                    options_.bot || (!options_.headless && !options_.demo);
     content.world = options_.world;
     content.previewWorld = options_.previewWorld;
     content.previewCar = options_.previewCar;
@@ -96,8 +121,46 @@ bool GameApp::Boot() {
     return true;
 }
 
+bool GameApp::RunBot() {
+    // The scene is built in the first frame; the bot joins it then.
+    engine_->Frame();
+    bot_ = content::MakeRaceBot(std::max(options_.races, 1));
+    if (!bot_) return false;
+    if (!options_.replayPath.empty()) bot_->Replay(replaySteps_);
+    // A bound on a run whose bot cannot finish: its races at their longest, or the seconds asked for.
+    const int64_t limit = options_.seconds >= 0
+                              ? static_cast<int64_t>(options_.seconds * 60)
+                              : static_cast<int64_t>(bot_->races) * (bot_->maxRaceFrames + 60 * 60);
+    for (int64_t f = 0; f < limit && !bot_->Finished(); ++f) {
+        // A stop signal is looked at after each frame, as in any run.
+        if (!engine_->Frame() || StopSignal() != 0) break;
+        bot_->Drive();
+    }
+    if (!bot_->Finished())
+        engine::Log::Warningf("Race bot: the run ended after ", bot_->Records().size(), " of ", bot_->races,
+                              " races");
+    bool ok = !bot_->Failed();
+    if (!options_.recordPath.empty()) {
+        BotRecording recording;
+        recording.seed = engine::Random::CurrentSeed();
+        recording.races = bot_->races;
+        recording.steps = bot_->Recording();
+        std::string error;
+        if (!SaveRecording(options_.recordPath, recording, error)) {
+            engine::Log::Error(error);
+            return false;
+        }
+    }
+    return ok;
+}
+
 void GameApp::Run() {
     auto t0 = std::chrono::steady_clock::now();
+    if (options_.bot) {
+        botOk_ = RunBot();
+        wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return;
+    }
     if (!options_.uiScript.empty()) {
         std::ifstream f(options_.uiScript);
         std::stringstream text;
@@ -107,8 +170,10 @@ void GameApp::Run() {
             scriptFailure_ = "cannot read the script '" + options_.uiScript + "'";
         else if (!script.error.empty())
             scriptFailure_ = script.error;
-        else
+        else {
+            engine::Log::Infof("UI script '", options_.uiScript, "': ", script.steps.size(), " steps");
             scriptFailure_ = RunUiScript(*engine_, script.steps);
+        }
         if (!scriptFailure_.empty()) engine::Log::Errorf("UI script: ", scriptFailure_);
         wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         return;
@@ -116,14 +181,17 @@ void GameApp::Run() {
     double seconds = options_.seconds;
     // Headless (asked for, or fallen back to without a display): a bounded run.
     if (seconds < 0 && engine::Application::IsHeadless()) seconds = 60;
-    if (seconds >= 0)
-        engine_->RunFor(seconds);
-    else
-        while (engine_->Frame()) {
-        }
-    if (!options_.screenshotPath.empty())
-        if (auto* r = engine_->GetSubsystem<engine::RenderSystem>())
-            r->WriteScreenshot(options_.screenshotPath);
+    if (engine::Application::IsHeadless()) engine::Log::Infof("Headless run of ", seconds, " s");
+    // A stop signal is looked at after each frame: the frame under way always finishes.
+    const double end = engine::Time::RealtimeSinceStartup() + seconds;
+    while (!engine_->QuitRequested()) {
+        if (seconds >= 0 && engine::Time::RealtimeSinceStartup() >= end - 1e-9) break;
+        if (!engine_->Frame() || StopSignal() != 0) break;
+    }
+    if (!options_.screenshotPath.empty() && StopSignal() == 0) {
+        auto* r = engine_->GetSubsystem<engine::RenderSystem>();
+        outputFailed_ = !r || !r->WriteScreenshot(options_.screenshotPath);
+    }
     wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -140,6 +208,7 @@ nlohmann::json GameApp::Report() const {
     r["log_warnings"] = engine::Log::WarningCount();
     r["seed"] = engine::Random::CurrentSeed();
     r["headless"] = engine::Application::IsHeadless();
+    r["interrupted"] = StopSignal() != 0;
     if (engine::AllocCounter::Installed()) r["heap_allocations"] = engine::AllocCounter::Count();
     engine::RunReport::Fill(r);
     return r;
@@ -147,18 +216,10 @@ nlohmann::json GameApp::Report() const {
 
 bool GameApp::WriteReport() const {
     if (options_.reportPath.empty()) return true;
-    std::string text = Report().dump(2) + "\n";
-    if (options_.reportPath == "-") {
-        std::cout << text << std::flush;
-        return true;
-    }
-    std::ofstream f(options_.reportPath);
-    if (!f) {
-        engine::Log::Errorf("Cannot write the report to '", options_.reportPath, "'");
-        return false;
-    }
-    f << text;
-    return static_cast<bool>(f);
+    std::string error;
+    if (WriteOutputFile(options_.reportPath, Report().dump(2) + "\n", error)) return true;
+    engine::Log::Errorf(error, ": the report is lost");
+    return false;
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "content/RaceBot.h"
 
 namespace engine {
 class Engine;
@@ -28,12 +29,20 @@ public:
     void SetContentFolderCandidates(std::vector<std::string> folders) {
         contentFolders_ = std::move(folders);
     }
-    // Runs until the requested seconds have passed or the window is closed.
+    // Runs until the requested seconds have passed, the window is closed or a stop signal came
+    // (StopSignals.h), then writes the screenshot the options ask for; with --bot, until the bot has
+    // played its races (or the seconds asked for have passed).
     void Run();
+    // The screenshot the options asked for could not be written (the log says why).
+    bool ScreenshotFailed() const { return outputFailed_; }
+    // False when the bot could not play (no race in the scene) or its recording could not be written.
+    bool BotOk() const { return botOk_; }
+    content::RaceBot* Bot() const { return bot_; }
     // What a --ui-script run failed on (empty: it ran to its end, or there was none).
     const std::string& ScriptFailure() const { return scriptFailure_; }
     nlohmann::json Report() const;
-    // Writes the report where the options ask; false when the file cannot be written.
+    // Writes the report where the options ask; false, with one error naming the path, when it cannot be
+    // written.
     bool WriteReport() const;
     engine::Engine* GetEngine() const { return engine_; }
     const Options& GetOptions() const { return options_; }
@@ -41,6 +50,7 @@ public:
 private:
     // The art or vehicle preview when the options ask for one, else the main scene.
     std::string FirstSceneName() const;
+    bool RunBot();
 
     Options options_;
     engine::Engine* engine_ = nullptr;
@@ -48,7 +58,11 @@ private:
     std::chrono::steady_clock::time_point launched_;
     double bootSeconds_ = 0;
     double simulatedStart_ = 0;
+    bool outputFailed_ = false;
     std::vector<std::string> contentFolders_;
+    content::RaceBot* bot_ = nullptr;
+    bool botOk_ = true;
+    std::vector<content::BotStep> replaySteps_;
     std::string scriptFailure_;
 };
 

@@ -1,16 +1,18 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "content/ScreenPages.h"
 
 namespace app {
 namespace {
+// A finite number: "nan", "inf" and out-of-range values ("1e999") are refused.
 bool ParseDouble(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    return !s.empty() && end && *end == '\0' && std::isfinite(out);
 }
 template <typename T>
 bool ParseInt(const std::string& s, T& out) {
@@ -25,8 +27,10 @@ std::string Usage() {
            "  --seconds S           run S seconds, then exit (headless default: 60)\n"
            "  --seed N              seed of the game's random generator\n"
            "  --demo                the attract drive along the endless road\n"
-           "  --bot                 an autopilot plays races from the menus (arrives with the race)\n"
-           "  --races N             with --bot: stop after N races\n"
+           "  --bot                 a bot plays whole races as a player would (headless: no window)\n"
+           "  --races N             with --bot: stop after N races (default 1)\n"
+           "  --record FILE         with --bot: write the seed and the bot's every action by frame\n"
+           "  --replay FILE         play back a recorded bot run (its seed and actions)\n"
            "  --data-dir DIR        where the profile is kept (default $XDG_DATA_HOME/laneshift)\n"
            "  --report FILE|-       write a JSON summary of the run (- for standard output)\n"
            "  --screenshot FILE     write a PNG of the frame after the run's seconds and exit\n"
@@ -79,10 +83,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             r.help = true;
         } else if (a == "--seconds") {
             if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0)
-                return fail("--seconds needs a number of seconds >= 0");
+                return fail("--seconds needs a finite number of seconds >= 0" +
+                            (v.empty() ? std::string() : ", not '" + v + "'"));
         } else if (a == "--races") {
             if (!value(v) || !ParseInt(v, o.races) || o.races < 0)
                 return fail("--races needs a whole number >= 0");
+        } else if (a == "--record") {
+            if (!value(o.recordPath) || o.recordPath.empty()) return fail("--record needs a file name");
+        } else if (a == "--replay") {
+            if (!value(o.replayPath) || o.replayPath.empty()) return fail("--replay needs a file name");
         } else if (a == "--seed") {
             uint64_t s = 0;
             if (!value(v) || !ParseInt(v, s)) return fail("--seed needs a whole number >= 0");
@@ -133,6 +142,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return fail("unknown option '" + a + "'");
         }
     }
+    if (!o.recordPath.empty() && !o.bot) return fail("--record records the bot: give --bot too");
+    if (!o.recordPath.empty() && !o.replayPath.empty())
+        return fail("--record and --replay cannot be used together");
+    if (!o.replayPath.empty()) o.bot = true;
     if (o.previewTraffic >= 0 && (o.previewCar > 0 || o.previewKit))
         return fail(
             "--preview-traffic shows one traffic model alone: leave out --preview-car and --preview-kit");

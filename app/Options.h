@@ -7,16 +7,17 @@
 
 namespace app {
 
-// Whether the race bot is built. Until it is, --bot is refused with a message saying so (exit status 2);
-// the race sets this to true when its bot can drive races from the menus.
-inline constexpr bool kRaceBotAvailable = false;
+// Whether the race bot is built (--bot is refused with a message saying so, exit status 2, when not).
+inline constexpr bool kRaceBotAvailable = true;
 
 struct Options {
     bool headless = false;
     bool demo = false;
     bool bot = false;
-    double seconds = -1;  // < 0: run until closed (windowed) or 60 s (headless)
-    int races = 0;
+    double seconds = -1;     // < 0: run until closed (windowed) or 60 s (headless)
+    int races = 0;           // with --bot: races to play (0: one)
+    std::string recordPath;  // with --bot: the bot's actions by frame are written here
+    std::string replayPath;  // a recorded bot run played back (implies --bot)
     std::optional<uint64_t> seed;
     std::string dataDir;
     std::string reportPath;  // "-" for stdout

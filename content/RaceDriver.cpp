@@ -107,6 +107,7 @@ bool RaceDriver::LevelFive() const {
 
 void RaceDriver::OnPoliceDestroyed() {
     // A wrecked police car pays 100 coins.
+    ++policeDestroyed;
     if (game::GamePlay* race = game::GamePlay::ExistingInstance())
         race->SetCoinsCollected(race->CoinsCollected() + 100);
 }

@@ -44,6 +44,8 @@ public:
     bool PauseClickable() const { return pauseClickable; }
     int TimeOffers() const { return timeOffers; }
     int CheckpointsCrossed() const { return checkpoints; }
+    // Police cars wrecked since the driver was made.
+    int PoliceDestroyed() const { return policeDestroyed; }
 
     // game::PagesHub
     void OnCheckpointEnter() override;
@@ -82,6 +84,7 @@ private:
     bool pauseClickable = false;
     int timeOffers = 0;
     int checkpoints = 0;
+    int policeDestroyed = 0;
     bool tankButtons = false;
 };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release preset and runs the game: windowed when a display is
-# available, otherwise a headless bot run that prints its report. Extra arguments go to the game.
+# available, otherwise a headless bot race that prints its report. Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,5 +13,5 @@ exe=build/release/app/laneshift
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$exe" "$@"
 fi
-echo "run: no display found, running a headless demo drive instead"
-exec "$exe" --headless --demo --seconds 60 --report - "$@"
+echo "run: no display found, the bot plays one race headless instead"
+exec "$exe" --headless --bot --races 1 --report - "$@"

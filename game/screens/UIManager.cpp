@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
 #include "game/audio/SoundsMan.h"
 #include "game/car/PlayerDynamics.h"
@@ -43,6 +44,14 @@ void UIManager::Awake() {
 
 void UIManager::Start() {
     ShowPage(UIPages::Map);
+    if (engine::KeyValueStore::SharedIsOpen()) ShowStoreNotice(engine::KeyValueStore::Shared());
+}
+
+void UIManager::ShowStoreNotice(engine::KeyValueStore& store) {
+    if (!store.TakeNotPersistentNotice()) return;
+    if (popupsMan)
+        popupsMan->ShowMessage("Progress will not be saved: the profile cannot be written (" + store.Path() +
+                               ").");
 }
 
 void UIManager::OnDestroy() {
@@ -81,6 +90,8 @@ void UIManager::ShowPage(UIPages page) {
             SetShown(getBoosterPage.get(), true);
             break;
         case UIPages::InGame:
+            // The garage's back buttons would lie over the HUD (and go nowhere from a race).
+            SetBackButton(false);
             SetShown(garagePage.get(), false);
             SetShown(inGamePage, true);
             SetShown(mapPage.get(), false);
@@ -88,6 +99,8 @@ void UIManager::ShowPage(UIPages page) {
             SetShown(topBar, false);
             break;
         case UIPages::DailyBonus:
+            // It takes the map's place; its back brings the map again.
+            SetShown(mapPage.get(), false);
             SetShown(dailyBonusPage.get(), true);
             break;
         case UIPages::TopBar:
@@ -325,6 +338,7 @@ void UIManager::SetPauseButtonClickable(bool clickable) {
     if (inGamePage) inGamePage->SetPauseButtonClickable(clickable);
 }
 void UIManager::OnPoliceDestroyed() {
+    ++policeDestroyed_;
     if (inGamePage) inGamePage->OnPoliceDestroyed();
 }
 

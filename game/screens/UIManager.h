@@ -15,6 +15,10 @@
 #include "game/screens/UIPages.h"
 #include "game/track/RaceHub.h"
 
+namespace engine {
+class KeyValueStore;
+}  // namespace engine
+
 namespace game {
 
 class PlayerDynamics;
@@ -98,6 +102,12 @@ public:
     void LevelLoaded() override;
     void OnChangePlayerCar() override { FindPlayer(); }
     void OnPoliceDestroyed() override;
+    // Police cars wrecked since the pages were made.
+    int PoliceDestroyedCount() const { return policeDestroyed_; }
+
+    // A profile that cannot be written (read-only, or kept in memory) is told to the player once, in the
+    // message popup over the map: "Progress will not be saved ...". Asked of the shared profile at start.
+    void ShowStoreNotice(engine::KeyValueStore& store);
 
     void Awake() override;
     void Start() override;
@@ -113,6 +123,7 @@ private:
     engine::RoutineHandle readyGoRoutine_ = 0;
     engine::RoutineHandle rewardRoutine_ = 0;
     engine::RoutineHandle quitRoutine_ = 0;
+    int policeDestroyed_ = 0;
 };
 
 }  // namespace game

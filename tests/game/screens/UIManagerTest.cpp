@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/storage/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/GameTags.h"
 #include "game/core/messages/CarMessages.h"
 #include "game/core/messages/RaceMessages.h"
+#include "game/screens/PopUp.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/TopBar.h"
 #include "tests/game/screens/ScreensFixture.h"
@@ -35,6 +37,27 @@ LS_DEFINE_MESSAGES(CheckpointEar, engine::Behaviour) {
     t.On(game::msg::OnUpdateGameplayTime, &CheckpointEar::UpdateTime);
     t.On(game::msg::OnCheckpointEnter, &CheckpointEar::CarCheckpoint);
     t.On(game::msg::RaceStarted, &CheckpointEar::Started);
+}
+
+// A profile the game cannot write is told to the player once, over the map.
+TEST_F(ScreensTest, AProfileThatCannotBeWrittenIsToldOnceOverTheMap) {
+    engine::LogCapture log;
+    engine::KeyValueStore unwritable("/dev/null/laneshift/profile.sqlite");
+    ASSERT_FALSE(unwritable.IsPersistent());
+    ASSERT_TRUE(pages->popupsMan);
+    game::PopupsMan* popups = pages->popupsMan.get();
+    popups->HideAll();
+    pages->ShowStoreNotice(unwritable);
+    ASSERT_TRUE(popups->AnyPanelShown());
+    bool told = false;
+    for (const auto& pop : popups->popups)
+        if (pop && pop->ActiveInHierarchy())
+            if (auto* p = pop->GetComponent<game::PopUp>())
+                told = told || p->text_to_show.find("Progress will not be saved") != std::string::npos;
+    EXPECT_TRUE(told);
+    popups->HideAll();
+    pages->ShowStoreNotice(unwritable);
+    EXPECT_FALSE(popups->AnyPanelShown()) << "the notice is given once";
 }
 
 TEST_F(ScreensTest, TheMapIsFirstAndBackWalksThePagesTowardsIt) {
@@ -81,8 +104,10 @@ TEST_F(ScreensTest, APlayerWalksFromTheMapToTheRaceWithThePointerAndBackWithTheB
     // The daily bonus lies over the map and its back closes it.
     ASSERT_TRUE(Click("MapDailyBonusBtn"));
     EXPECT_TRUE(Shown("DailyBonusPage"));
+    EXPECT_FALSE(Shown("MapPage"));
     ASSERT_TRUE(Click("DailyBackBtn"));
     EXPECT_FALSE(Shown("DailyBonusPage"));
+    EXPECT_TRUE(Shown("MapPage"));
     EXPECT_EQ(pages->CurrentPage(), UIPages::Map);
 
     // Play with fuel: the race is asked to start; the race's LevelLoaded opens the in-race page.
@@ -94,6 +119,7 @@ TEST_F(ScreensTest, APlayerWalksFromTheMapToTheRaceWithThePointerAndBackWithTheB
     Frames(1);
     EXPECT_EQ(pages->CurrentPage(), UIPages::InGame);
     EXPECT_FALSE(Shown("TopBar"));
+    EXPECT_FALSE(pages->BackButton());
     EXPECT_EQ(calls.back(), "PutRaceOnRoad");
 }
 
