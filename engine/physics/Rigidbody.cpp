@@ -182,7 +182,9 @@ void Rigidbody::AddExplosionForce(float force, Vec3 center, float radius, float 
     Vec3 point = WorldCenterOfMass();
     bool haveBounds = false;
     Bounds box;
-    std::vector<Collider*> colliders;
+    // One scratch list for every call: a wreck on a busy road must not allocate.
+    static thread_local std::vector<Collider*> colliders;
+    colliders.clear();
     gameObject()->GetComponentsInChildren(colliders);
     for (Collider* c : colliders) {
         if (!c->Enabled() || c->AttachedRigidbody() != this) continue;
