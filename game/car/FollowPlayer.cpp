@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
@@ -17,6 +18,22 @@
 #include "game/track/RaceHub.h"
 
 namespace game {
+
+namespace {
+// On a tall (phone) screen a landscape field of view leaves the outer lanes, and a car in them, out of
+// the picture: the vertical field of view opens until the picture is at least this wide.
+constexpr float kMinHorizontalFov = 60.0f;
+constexpr float kMaxVerticalFov = 110.0f;
+
+float FitToScreen(float verticalFov) {
+    const float w = static_cast<float>(engine::Screen::Width());
+    const float h = static_cast<float>(engine::Screen::Height());
+    if (w <= 0 || h <= 0) return verticalFov;
+    constexpr float kToRad = 3.14159265f / 180.0f;
+    const float needed = 2.0f * std::atan(std::tan(kMinHorizontalFov * 0.5f * kToRad) * h / w) / kToRad;
+    return std::max(verticalFov, std::min(needed, kMaxVerticalFov));
+}
+}  // namespace
 
 using engine::Vec3;
 
@@ -79,7 +96,7 @@ void FollowPlayer::ChangeCamera() {
         sourceOffset = cameraSourceOffsets[2];
         targetOffset = cameraTargetOffsets[2];
     }
-    if (engine::Camera* cam = Cam()) cam->SetFieldOfView(baseFov + extraFov);
+    if (engine::Camera* cam = Cam()) cam->SetFieldOfView(FitToScreen(baseFov + extraFov));
     defaultSourceOffset = lastSourceOffset = goalSourceOffset = sourceOffset;
     defaultTargetOffset = lastTargetOffset = goalTargetOffset = targetOffset;
     interpolating = false;
@@ -243,7 +260,7 @@ void FollowPlayer::OnFollowCharaExec(float /*time*/) {
     // The field of view opens with speed.
     const float wantExtra = std::clamp((vz - fovFromSpeed) * fovPerSpeed, 0.0f, maxExtraFov);
     if (frameDt > 0) extraFov = engine::SmoothDamp(extraFov, wantExtra, extraFovVel, fovSmoothTime, frameDt);
-    if (engine::Camera* cam = Cam()) cam->SetFieldOfView(baseFov + extraFov);
+    if (engine::Camera* cam = Cam()) cam->SetFieldOfView(FitToScreen(baseFov + extraFov));
 
     if (!carclock::Paused() && shakeCameraActive) UpdateShake(dt);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/Screen.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
@@ -145,6 +146,20 @@ TEST_F(CameraTest, AResetPutsTheDefaultViewBackAtOnce) {
     EXPECT_TRUE(follow->defaultPosition);
     EXPECT_FALSE(follow->interpolating);
     EXPECT_LT(Dist(follow->lastSourceOffset, follow->defaultSourceOffset), 1e-6f);
+}
+
+// On a tall screen the view opens so that the road's outer lanes stay in the picture.
+TEST_F(CameraTest, OnATallScreenTheViewOpensSoTheOuterLanesStayInThePicture) {
+    Start();
+    const float landscape = cam->FieldOfView();
+    EXPECT_NEAR(landscape, follow->baseFov + follow->extraFov, 1e-3f);
+    engine::Screen::SetSize(720, 1280);
+    Frames(2);
+    const float portrait = cam->FieldOfView();
+    engine::Screen::SetSize(1280, 720);
+    const float halfWidth = std::atan(std::tan(portrait * 0.5f * 3.14159265f / 180.0f) * 720.0f / 1280.0f);
+    EXPECT_GT(portrait, landscape);
+    EXPECT_NEAR(2.0f * halfWidth * 180.0f / 3.14159265f, 60.0f, 0.5f);
 }
 
 TEST_F(CameraTest, ChangingTheCarKeepsTheViewsAndFollowsTheNewCar) {
