@@ -35,8 +35,9 @@ std::string Usage() {
            "  --preview-kit         everything on the road at once: traffic, police, road works, pickups\n"
            "  --preview-lights      with a preview: headlights and police lights on\n"
            "  --preview-effects     with --preview-car: the car's shield, magnet ring and nitro on\n"
-           "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4, none where the\n"
-           "                        display offers none)\n"
+           "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4 on graphics\n"
+           "                        hardware, none on a software renderer or where the display\n"
+           "                        offers none)\n"
            "  --help                this text\n";
 }
 

@@ -28,7 +28,7 @@ struct Options {
     bool previewKit = false;      // show the whole road kit on a piece of road
     bool previewLights = false;   // headlights and police lights on in a preview
     bool previewEffects = false;  // the previewed player car shows its shield, magnet and nitro
-    int msaa = 4;                 // multisample anti-aliasing samples asked of the window (0: none)
+    int msaa = -1;  // anti-aliasing samples asked of the window (0: none, -1: the renderer's pick)
 };
 
 struct ParseResult {
