@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/ContentFolder.h"
 #include "app/Platform.h"
+#include "app/UiScript.h"
 #include "content/ArtPreview.h"
 #include "content/Content.h"
 #include "content/Scenes.h"
@@ -24,7 +26,8 @@
 
 namespace app {
 
-GameApp::GameApp(Options options) : options_(std::move(options)) {}
+GameApp::GameApp(Options options)
+    : options_(std::move(options)), launched_(std::chrono::steady_clock::now()) {}
 
 GameApp::~GameApp() {
     delete engine_;
@@ -35,7 +38,7 @@ std::string GameApp::FirstSceneName() const {
     if (options_.previewCar > 0 || options_.previewTraffic >= 0 || options_.previewKit)
         return content::kVehiclePreviewSceneName;
     // A screenshot of a plain run shows the look of a world; with --demo or --bot it shows the game.
-    if (!options_.screenshotPath.empty() && !options_.demo && !options_.bot)
+    if (!options_.screenshotPath.empty() && !options_.demo && !options_.bot && options_.previewPage.empty())
         return content::kArtPreviewSceneName;
     return content::kMainSceneName;
 }
@@ -73,22 +76,43 @@ bool GameApp::Boot() {
 
     content::ContentOptions content;
     content.folder = found.folder;
-    // Until the race is playable, the windowed game (and --demo) shows the attract drive.
-    content.demoDrive = options_.demo || (!options_.headless && !options_.bot);
+    // The windowed game is played through its pages; --demo shows the attract drive, a page preview
+    // shows a page over it, and headless runs race with a stand-in for the pages.
+    content.demoDrive = options_.demo || !options_.previewPage.empty();
+    content.pages = !options_.previewPage.empty() || options_.withPages || !options_.uiScript.empty() ||
+                    (!options_.headless && !options_.bot && !options_.demo);
+    content.world = options_.world;
     content.previewWorld = options_.previewWorld;
     content.previewCar = options_.previewCar;
     content.previewTraffic = options_.previewTraffic;
     content.previewKit = options_.previewKit;
     content.previewLights = options_.previewLights;
     content.previewEffects = options_.previewEffects;
+    content.previewPage = options_.previewPage;
     content::RegisterContent(content);
     engine::SceneManager::LoadScene(FirstSceneName());
     simulatedStart_ = engine::Time::RealtimeSinceStartup();
+    bootSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched_).count();
     return true;
 }
 
 void GameApp::Run() {
     auto t0 = std::chrono::steady_clock::now();
+    if (!options_.uiScript.empty()) {
+        std::ifstream f(options_.uiScript);
+        std::stringstream text;
+        text << f.rdbuf();
+        const UiScriptParse script = f ? ParseUiScript(text.str()) : UiScriptParse{{}, {}};
+        if (!f)
+            scriptFailure_ = "cannot read the script '" + options_.uiScript + "'";
+        else if (!script.error.empty())
+            scriptFailure_ = script.error;
+        else
+            scriptFailure_ = RunUiScript(*engine_, script.steps);
+        if (!scriptFailure_.empty()) engine::Log::Errorf("UI script: ", scriptFailure_);
+        wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return;
+    }
     double seconds = options_.seconds;
     // Headless (asked for, or fallen back to without a display): a bounded run.
     if (seconds < 0 && engine::Application::IsHeadless()) seconds = 60;
@@ -108,6 +132,8 @@ nlohmann::json GameApp::Report() const {
     r["simulated_seconds"] = engine::Time::RealtimeSinceStartup() - simulatedStart_;
     r["game_seconds"] = engine::Time::ElapsedTime();
     r["wall_seconds"] = wallSeconds_;
+    // From launch until the first frame begins.
+    r["boot_wall_seconds"] = bootSeconds_;
     r["frames"] = engine::Time::FrameCount();
     r["fixed_steps"] = engine::Time::FixedStepCount();
     r["log_errors"] = engine::Log::ErrorCount();

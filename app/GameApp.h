@@ -1,5 +1,6 @@
 #pragma once
 // Boots the game (headless or windowed), runs it and writes the run report.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     }
     // Runs until the requested seconds have passed or the window is closed.
     void Run();
+    // What a --ui-script run failed on (empty: it ran to its end, or there was none).
+    const std::string& ScriptFailure() const { return scriptFailure_; }
     nlohmann::json Report() const;
     // Writes the report where the options ask; false when the file cannot be written.
     bool WriteReport() const;
@@ -42,8 +45,11 @@ private:
     Options options_;
     engine::Engine* engine_ = nullptr;
     double wallSeconds_ = 0;
+    std::chrono::steady_clock::time_point launched_;
+    double bootSeconds_ = 0;
     double simulatedStart_ = 0;
     std::vector<std::string> contentFolders_;
+    std::string scriptFailure_;
 };
 
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "content/ScreenPages.h"
+
 namespace app {
 namespace {
 bool ParseDouble(const std::string& s, double& out) {
@@ -29,12 +31,18 @@ std::string Usage() {
            "  --report FILE|-       write a JSON summary of the run (- for standard output)\n"
            "  --screenshot FILE     write a PNG of the frame after the run's seconds and exit\n"
            "  --size WxH            window size (default 1280x720)\n"
+           "  --world N             start in world N (0-4): the demo drives through its traffic\n"
            "  --preview-world N     with --screenshot alone: the world whose look is shown (0-5)\n"
            "  --preview-car N       the player car N (1-9) on the garage turntable\n"
            "  --preview-traffic N   traffic model N (0-10; 11 the police car, 12 the road-block car)\n"
            "  --preview-kit         everything on the road at once: traffic, police, road works, pickups\n"
            "  --preview-lights      with a preview: headlights and police lights on\n"
            "  --preview-effects     with --preview-car: the car's shield, magnet ring and nitro on\n"
+           "  --ui-script FILE      play the steps of FILE (click, key, hold, wait, screenshot,\n"
+           "                        expect-text, expect-page); a failed step exits non-zero\n"
+           "  --pages               headless: race through the game's pages (as the window does)\n"
+           "  --preview-page NAME   the game's pages with that one open: Map, Garage, BuyBooster,\n"
+           "                        DailyBonus, FuelShop, Message, InGame, Pause, Revive, Summary\n"
            "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4 on graphics\n"
            "                        hardware, none on a software renderer or where the display\n"
            "                        offers none)\n"
@@ -93,6 +101,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
                 !ParseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64)
                 return fail("--size needs WIDTHxHEIGHT, each at least 64");
+        } else if (a == "--world") {
+            if (!value(v) || !ParseInt(v, o.world) || o.world < 0 || o.world > 4)
+                return fail("--world needs a world index from 0 to 4");
         } else if (a == "--preview-world") {
             if (!value(v) || !ParseInt(v, o.previewWorld) || o.previewWorld < 0 || o.previewWorld > 5)
                 return fail("--preview-world needs a world index from 0 to 5");
@@ -102,6 +113,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--preview-traffic") {
             if (!value(v) || !ParseInt(v, o.previewTraffic) || o.previewTraffic < 0 || o.previewTraffic > 12)
                 return fail("--preview-traffic needs a model number from 0 to 12");
+        } else if (a == "--ui-script") {
+            if (!value(o.uiScript) || o.uiScript.empty()) return fail("--ui-script needs a file name");
+        } else if (a == "--pages") {
+            o.withPages = true;
+        } else if (a == "--preview-page") {
+            if (!value(o.previewPage) || !content::IsPreviewPage(o.previewPage))
+                return fail(std::string("--preview-page needs one of: ") + content::PreviewPageNames());
         } else if (a == "--preview-kit") {
             o.previewKit = true;
         } else if (a == "--preview-lights") {

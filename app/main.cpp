@@ -21,5 +21,9 @@ int main(int argc, char** argv) {
     if (!game.Boot()) return 1;
     game.Run();
     bool wrote = game.WriteReport();
+    if (!game.ScriptFailure().empty()) {
+        std::fprintf(stderr, "laneshift: UI script failed at %s\n", game.ScriptFailure().c_str());
+        return 3;
+    }
     return wrote ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "content/TrafficPrefabs.h"
 #include "content/art/VehicleArt.h"
 #include "engine/core/RunReport.h"
 #include "engine/physics/BoxCollider.h"
@@ -23,6 +24,7 @@
 #include "game/core/GameTags.h"
 #include "game/progression/GarageTables.h"
 #include "game/track/EndlessPlayer.h"
+#include "game/traffic/TankOperation.h"
 
 namespace content {
 
@@ -97,6 +99,14 @@ void AssemblePlayerCar(GameObject& root, int carIndex) {
     effects->shadow = parts.shadow;
     if (parts.smokePos) effects->hornPos = parts.smokePos->transform();
     root.AddComponent<game::PlayerSounds>();
+
+    // The tank (garage position 4) fires down the road from its barrel.
+    if (parts.muzzle) {
+        AddTankGun(root, parts.muzzleFlash);
+        if (parts.muzzleBlast)
+            if (auto* gun = root.GetComponent<game::TankOperation>())
+                gun->tankSnoutParticles = parts.muzzleBlast->GetComponent<engine::ParticleSystem>();
+    }
 
     for (GameObject* wheel : parts.wheels)
         if (wheel) wheel->AddComponent<game::PlayerWheelsRotation>()->wheelRadius = parts.wheelRadius;

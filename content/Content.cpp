@@ -2,6 +2,8 @@
 
 #include "content/ArtPreview.h"
 #include "content/CarPrefabs.h"
+#include "content/RoadPrefabs.h"
+#include "content/RoadReport.h"
 #include "content/Scenes.h"
 #include "content/TrackBlocks.h"
 #include "content/TrackReport.h"
@@ -47,17 +49,19 @@ void RegisterContent(const ContentOptions& options) {
     engine::Application::SetResourcesPath(options.folder.empty() ? SourceContentFolder() : options.folder);
     SetPreviewOptions(options);
     game::RegisterLayers();
-    // Sound effects now, the music on a worker (the menu theme is waited for when the scene is built).
+    // Every sound and theme, made on workers while the game starts (each plays once it is made).
     RegisterSounds();
     RegisterTrackBlocks();
     RegisterWorldPrefabs();
     RegisterCarPrefabs();
     RegisterTrafficPrefabs();
+    RegisterRoadPrefabs();
     RegisterTrackReport();
+    RegisterRoadReport();
     // The worlds' skies, as the track generator installs them.
     game::SetSkyMaterialResolver(
         [](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
-    RegisterScenes(options.demoDrive);
+    RegisterScenes(options.demoDrive, options.world, options.previewPage, options.pages);
     RegisterArtPreviewScene();
     RegisterVehiclePreviewScene();
 }

@@ -11,12 +11,15 @@ struct ContentOptions {
     std::string folder;
     // The main scene carries the attract drive (until the race is playable).
     bool demoDrive = false;
+    int world = 0;            // world the main scene starts in (the attract drive drives there)
     int previewWorld = 0;     // world of the art and vehicle preview scenes
     int previewCar = 0;       // 1..9: the vehicle preview shows that player car
     int previewTraffic = -1;  // 0..12: the vehicle preview shows that traffic model
     bool previewKit = false;  // the vehicle preview shows the whole road kit
     bool previewLights = false;
     bool previewEffects = false;
+    std::string previewPage;  // the main scene opens this page (PreviewPageNames())
+    bool pages = false;       // the main scene carries the game's pages
 };
 
 // The content folder of the source tree this build was made from (development runs and tests).

@@ -18,15 +18,17 @@ std::string WorldMusicName(int worldIndex);
 struct SoundRecipe {
     const char* name;
     bool loop;   // made to repeat seamlessly
-    bool music;  // stereo theme (made on the worker)
+    bool music;  // stereo theme
 };
 const std::vector<SoundRecipe>& SoundRecipes();
 
 // Synthesizes one clip by name (null for an unknown name). Deterministic: same name, same samples.
 engine::AudioClipPtr SynthesizeSound(std::string_view name);
 
-// Registers every clip in the engine's clip registry: the effects at once, the music on a worker
-// thread (menu theme first) so start-up is not held up. Safe to call more than once.
+// Registers every clip in the engine's clip registry at once, as pending clips made on worker threads
+// (the menu theme first, then the effects; a world's theme when it is first asked for), so start-up
+// is not held up; a clip asked to play before it is made plays when it is. Work left at exit is
+// abandoned. Safe to call more than once.
 void RegisterSounds();
 
 }  // namespace content

@@ -94,32 +94,12 @@ void Normalize(std::vector<float>& x, float peak) {
     for (float& v : x) v *= g;
 }
 
-void Normalize(Loop& x, float peak) {
-    float m = 0;
-    for (size_t i = 0; i < x.Frames(); ++i) m = std::max({m, std::fabs(x.l[i]), std::fabs(x.r[i])});
-    if (m <= 1e-9f) return;
-    float g = peak / m;
-    for (size_t i = 0; i < x.Frames(); ++i) {
-        x.l[i] *= g;
-        x.r[i] *= g;
-    }
-}
-
 void Fade(std::vector<float>& x, float inSeconds, float outSeconds) {
     size_t n = x.size();
     size_t fi = std::min(n, static_cast<size_t>(inSeconds * kRate));
     size_t fo = std::min(n, static_cast<size_t>(outSeconds * kRate));
     for (size_t i = 0; i < fi; ++i) x[i] *= static_cast<float>(i) / static_cast<float>(fi);
     for (size_t i = 0; i < fo; ++i) x[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(fo);
-}
-
-std::vector<float> Interleave(const Loop& x) {
-    std::vector<float> out(x.Frames() * 2);
-    for (size_t i = 0; i < x.Frames(); ++i) {
-        out[2 * i] = x.l[i];
-        out[2 * i + 1] = x.r[i];
-    }
-    return out;
 }
 
 }  // namespace content::synth

@@ -1,6 +1,6 @@
 #pragma once
 // A small synthesizer for the game's sounds and music: oscillators, envelopes, filters, noise,
-// echo and reverb, plus helpers that write into circular buffers so that loops join seamlessly.
+// echo and reverb, plus a helper that runs a process over a circular buffer so that a loop joins seamlessly.
 // Everything is deterministic: randomness comes from a seeded generator owned by the caller.
 #include <cmath>
 #include <cstdint>
@@ -67,8 +67,9 @@ inline double PolyBlep(double t, double dt) {
 inline float Saw(double phase, double dt) {
     return static_cast<float>(2.0 * phase - 1.0 - PolyBlep(phase, dt));
 }
+// A pulse of duty `width`, its mean removed (a narrow pulse would otherwise carry a DC offset).
 inline float Square(double phase, double dt, double width = 0.5) {
-    double v = phase < width ? 1.0 : -1.0;
+    double v = (phase < width ? 1.0 : -1.0) - (2.0 * width - 1.0);
     v += PolyBlep(phase, dt);
     double p2 = phase - width;
     if (p2 < 0) p2 += 1.0;
@@ -158,43 +159,10 @@ private:
     float feedback_, damp_;
 };
 
-// A stereo buffer of exactly `frames` frames that wraps: writing past its end lands at the start,
-// so note tails and effect tails cross the loop seam the way they would when the loop repeats.
+// Constant-power panning gains.
 struct Pan {
     explicit Pan(float pan);  // -1 left .. +1 right
     float left, right;
-};
-struct Loop {
-    explicit Loop(size_t frames) : l(frames, 0.0f), r(frames, 0.0f) {}
-    size_t Frames() const { return l.size(); }
-    // A writer that starts at frame `at` and wraps at the end.
-    struct Cursor {
-        Loop& loop;
-        size_t i;
-        void Add(float v, Pan p) {
-            loop.l[i] += v * p.left;
-            loop.r[i] += v * p.right;
-            if (++i == loop.l.size()) i = 0;
-        }
-        void Add(float vl, float vr) {
-            loop.l[i] += vl;
-            loop.r[i] += vr;
-            if (++i == loop.l.size()) i = 0;
-        }
-    };
-    Cursor At(size_t at) { return Cursor{*this, at % l.size()}; }
-    std::vector<float> l, r;
-};
-
-// A wrapping index into a circular mono buffer.
-struct Ring {
-    std::vector<float>& x;
-    size_t i;
-    Ring(std::vector<float>& buf, size_t at) : x(buf), i(at % buf.size()) {}
-    float& operator*() { return x[i]; }
-    void Next() {
-        if (++i == x.size()) i = 0;
-    }
 };
 
 // An exponential decay stepped per sample: value() starts at 1 and falls by e every `tau` seconds.
@@ -220,14 +188,11 @@ void ProcessCircular(std::vector<float>& x, F&& process, size_t memoryFrames = s
 
 // Scales so that the largest magnitude is `peak`.
 void Normalize(std::vector<float>& x, float peak);
-void Normalize(Loop& x, float peak);
 // Gentle saturation that keeps |x| < 1.
 inline float SoftClip(float x) {
     return std::tanh(x);
 }
 // Short linear fades at both ends of a one-shot sound (no click at start or end).
 void Fade(std::vector<float>& x, float inSeconds, float outSeconds);
-// Interleaves a stereo loop.
-std::vector<float> Interleave(const Loop& x);
 
 }  // namespace content::synth

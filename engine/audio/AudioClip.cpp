@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 std::atomic<uint64_t> g_nextClipId{1};
 
-bool CheckFormat(std::string_view name, size_t count, int& channels, int& frequency) {
+bool CheckFormat(std::string_view name, int& channels, int& frequency) {
     bool ok = true;
     if (channels != 1 && channels != 2) {
         Log::Errorf("Audio clip '", name, "': ", channels,
@@ -22,25 +22,54 @@ bool CheckFormat(std::string_view name, size_t count, int& channels, int& freque
         frequency = 44100;
         ok = false;
     }
-    if (count % static_cast<size_t>(channels) != 0)
-        Log::Warningf("Audio clip '", name, "': ", count,
-                      " samples is not a whole number of frames; the last is dropped");
     return ok;
 }
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::vector<float>&& samples,
-                                             int channels, int frequency) {
-    CheckFormat(name, samples.size(), channels, frequency);
+std::shared_ptr<AudioClip> AudioClip::CreatePending(std::string_view name, int channels, int frequency) {
+    CheckFormat(name, channels, frequency);
     std::shared_ptr<AudioClip> c(new AudioClip());
     c->name_ = std::string(name);
     c->channels_ = channels;
     c->frequency_ = frequency;
-    c->data_ = std::move(samples);
-    c->data_.resize(c->data_.size() - c->data_.size() % static_cast<size_t>(channels));
-    for (float& s : c->data_)
-        if (!(s == s)) s = 0.0f;  // a NaN would poison the mixer
     c->id_ = g_nextClipId.fetch_add(1);
+    return c;
+}
+
+void AudioClip::Fill(std::vector<float>&& samples) {
+    if (IsReady()) {
+        Log::Errorf("Audio clip '", name_, "' is already made: its samples are kept");
+        return;
+    }
+    if (samples.size() % static_cast<size_t>(channels_) != 0)
+        Log::Warningf("Audio clip '", name_, "': ", samples.size(),
+                      " samples is not a whole number of frames; the last is dropped");
+    format_ = Format::Float32;
+    data_ = std::move(samples);
+    data_.resize(data_.size() - data_.size() % static_cast<size_t>(channels_));
+    for (float& s : data_)
+        if (!(s == s)) s = 0.0f;  // a NaN would poison the mixer
+    ready_.store(true, std::memory_order_release);
+}
+
+void AudioClip::Fill(std::vector<int16_t>&& samples) {
+    if (IsReady()) {
+        Log::Errorf("Audio clip '", name_, "' is already made: its samples are kept");
+        return;
+    }
+    if (samples.size() % static_cast<size_t>(channels_) != 0)
+        Log::Warningf("Audio clip '", name_, "': ", samples.size(),
+                      " samples is not a whole number of frames; the last is dropped");
+    format_ = Format::Int16;
+    pcm_ = std::move(samples);
+    pcm_.resize(pcm_.size() - pcm_.size() % static_cast<size_t>(channels_));
+    ready_.store(true, std::memory_order_release);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::vector<float>&& samples,
+                                             int channels, int frequency) {
+    std::shared_ptr<AudioClip> c = CreatePending(name, channels, frequency);
+    c->Fill(std::move(samples));
     return c;
 }
 
@@ -51,15 +80,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::span<co
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string_view name, std::vector<int16_t>&& samples,
                                              int channels, int frequency) {
-    CheckFormat(name, samples.size(), channels, frequency);
-    std::shared_ptr<AudioClip> c(new AudioClip());
-    c->name_ = std::string(name);
-    c->channels_ = channels;
-    c->frequency_ = frequency;
-    c->format_ = Format::Int16;
-    c->pcm_ = std::move(samples);
-    c->pcm_.resize(c->pcm_.size() - c->pcm_.size() % static_cast<size_t>(channels));
-    c->id_ = g_nextClipId.fetch_add(1);
+    std::shared_ptr<AudioClip> c = CreatePending(name, channels, frequency);
+    c->Fill(std::move(samples));
     return c;
 }
 

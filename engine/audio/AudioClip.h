@@ -2,6 +2,11 @@
 // A sound in memory: interleaved PCM frames (mono or stereo) at a sample rate, with a name. The
 // samples stay in the format they were made in (32-bit float or 16-bit integer: long music keeps
 // half the memory as 16-bit). Clips are shared, immutable once made, and handed around as AudioClipPtr.
+//
+// A clip may also be made pending: its name and format are known at once and it can be handed out
+// and asked to play, while a worker makes its samples and fills it (once). Until then it is not
+// ready: it holds no frames and a source asked to play it starts when it is filled.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -24,15 +29,27 @@ public:
     static std::shared_ptr<AudioClip> Create(std::string_view name, std::vector<int16_t>&& samples,
                                              int channels, int frequency);
 
+    // A clip without its samples yet (see Fill).
+    static std::shared_ptr<AudioClip> CreatePending(std::string_view name, int channels, int frequency);
+    // Gives a pending clip its samples; from then on it is ready. A clip is filled once: a second
+    // fill (or one of a clip made ready) is refused with an error.
+    void Fill(std::vector<float>&& samples);
+    void Fill(std::vector<int16_t>&& samples);
+    bool IsReady() const { return ready_.load(std::memory_order_acquire); }
+
     enum class Format { Float32, Int16 };
 
     const std::string& Name() const { return name_; }
     int Channels() const { return channels_; }
     int Frequency() const { return frequency_; }
-    // Frames (one sample per channel) in the clip.
+    // Frames (one sample per channel) in the clip; 0 until it is ready. The sample accessors below
+    // are for ready clips only.
     int Samples() const { return static_cast<int>(SampleCount() / static_cast<size_t>(channels_)); }
     // Interleaved samples in all (frames × channels).
-    size_t SampleCount() const { return format_ == Format::Float32 ? data_.size() : pcm_.size(); }
+    size_t SampleCount() const {
+        if (!IsReady()) return 0;
+        return format_ == Format::Float32 ? data_.size() : pcm_.size();
+    }
     // Length in seconds.
     float Length() const { return frequency_ > 0 ? static_cast<float>(Samples()) / frequency_ : 0.0f; }
     Format GetFormat() const { return format_; }
@@ -56,6 +73,7 @@ private:
     int channels_ = 1;
     int frequency_ = 44100;
     uint64_t id_ = 0;
+    std::atomic<bool> ready_{false};
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

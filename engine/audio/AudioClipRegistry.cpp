@@ -11,6 +11,7 @@ namespace {
 struct Entry {
     AudioClipPtr clip;
     std::shared_future<AudioClipPtr> pending;
+    std::function<void()> make;  // an on-demand clip not asked for yet
 };
 struct Registry {
     std::mutex mutex;
@@ -30,23 +31,35 @@ void AudioClipRegistry::Add(AudioClipPtr clip) {
 
 void AudioClipRegistry::Add(std::string_view name, AudioClipPtr clip) {
     std::lock_guard lock(Reg().mutex);
-    Reg().entries[std::string(name)] = Entry{std::move(clip), {}};
+    Reg().entries[std::string(name)] = Entry{std::move(clip), {}, {}};
 }
 
 void AudioClipRegistry::AddPending(std::string_view name, std::shared_future<AudioClipPtr> clip) {
     std::lock_guard lock(Reg().mutex);
-    Reg().entries[std::string(name)] = Entry{nullptr, std::move(clip)};
+    Reg().entries[std::string(name)] = Entry{nullptr, std::move(clip), {}};
+}
+
+void AudioClipRegistry::AddOnDemand(AudioClipPtr clip, std::function<void()> make) {
+    if (!clip) return;
+    std::lock_guard lock(Reg().mutex);
+    Reg().entries[clip->Name()] = Entry{clip, {}, std::move(make)};
 }
 
 AudioClipPtr AudioClipRegistry::Find(std::string_view name) {
     std::shared_future<AudioClipPtr> wait;
+    std::function<void()> make;
+    AudioClipPtr found;
     {
         std::lock_guard lock(Reg().mutex);
         auto it = Reg().entries.find(name);
         if (it == Reg().entries.end()) return nullptr;
-        if (it->second.clip || !it->second.pending.valid()) return it->second.clip;
-        wait = it->second.pending;
+        make = std::move(it->second.make);
+        it->second.make = nullptr;
+        found = it->second.clip;
+        if (!found && it->second.pending.valid()) wait = it->second.pending;
     }
+    if (make) make();  // outside the lock: it may register or queue work
+    if (!wait.valid()) return found;
     AudioClipPtr c = wait.get();  // outside the lock: the worker may be registering too
     std::lock_guard lock(Reg().mutex);
     auto it = Reg().entries.find(name);
@@ -72,7 +85,7 @@ bool AudioClipRegistry::IsReady(std::string_view name) {
     std::lock_guard lock(Reg().mutex);
     auto it = Reg().entries.find(name);
     if (it == Reg().entries.end()) return false;
-    if (it->second.clip) return true;
+    if (it->second.clip) return it->second.clip->IsReady();
     return it->second.pending.valid() &&
            it->second.pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }

@@ -74,6 +74,7 @@ void AudioSource::SetPitch(float p) {
 }
 
 bool AudioSource::IsPlaying() const {
+    if (state_ == State::Playing && waiting_) return true;
     if (state_ != State::Playing || voice_ < 0) return false;
     AudioSystem* sys = AudioSystem::Current();
     return sys && sys->Backend().State(voice_) == audio_detail::VoiceState::Playing;
@@ -81,7 +82,7 @@ bool AudioSource::IsPlaying() const {
 
 float AudioSource::Time() const {
     AudioSystem* sys = AudioSystem::Current();
-    if (voice_ >= 0 && sys) return sys->Backend().Offset(voice_);
+    if (voice_ >= 0 && sys && !waiting_) return sys->Backend().Offset(voice_);
     return time_;
 }
 
@@ -90,7 +91,7 @@ void AudioSource::SetTime(float seconds) {
     float t = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0f;
     if (len > 0 && t >= len) t = loop_ ? std::fmod(t, len) : len;
     AudioSystem* sys = AudioSystem::Current();
-    if (voice_ >= 0 && sys)
+    if (voice_ >= 0 && sys && !waiting_)
         sys->Backend().SetOffset(voice_, t);
     else
         time_ = t;
@@ -109,7 +110,21 @@ void AudioSource::Play() {
         UnPause();
         return;
     }
-    float start = state_ == State::Playing ? 0.0f : time_;
+    if (!clip_->IsReady()) {
+        // Holds a voice and starts on it when the clip is made, from the position set.
+        if (voice_ < 0) voice_ = sys->AcquireVoice(this, priority_);
+        if (voice_ < 0) {
+            state_ = State::Stopped;
+            return;
+        }
+        if (!waiting_) sys->CountPlay();
+        state_ = State::Playing;
+        waiting_ = true;
+        return;
+    }
+    // A source that already plays restarts; one that waited for its clip starts where it was set.
+    float start = state_ == State::Playing && !waiting_ ? 0.0f : time_;
+    waiting_ = false;
     if (voice_ < 0) voice_ = sys->AcquireVoice(this, priority_);
     if (voice_ < 0) {
         state_ = State::Stopped;
@@ -123,6 +138,7 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
     StopVoices();
+    waiting_ = false;
     state_ = State::Stopped;
     time_ = 0;
 }
@@ -147,7 +163,7 @@ void AudioSource::Pause() {
     AudioSystem* sys = AudioSystem::Current();
     if (!sys) return;
     if (state_ == State::Playing && voice_ >= 0) {
-        sys->Backend().Pause(voice_);
+        if (!waiting_) sys->Backend().Pause(voice_);
         state_ = State::Paused;
     }
     for (const OneShot& o : oneShots_) sys->Backend().Pause(o.voice);
@@ -157,7 +173,7 @@ void AudioSource::UnPause() {
     AudioSystem* sys = AudioSystem::Current();
     if (!sys) return;
     if (state_ == State::Paused && voice_ >= 0) {
-        sys->Backend().Resume(voice_);
+        if (!waiting_) sys->Backend().Resume(voice_);
         state_ = State::Playing;
     }
     for (const OneShot& o : oneShots_) sys->Backend().Resume(o.voice);
@@ -168,7 +184,7 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
         Log::Warning("Can not play a disabled audio source");
         return;
     }
-    if (!clip) return;
+    if (!clip || !clip->IsReady()) return;  // a sound that is not made yet is skipped, not delayed
     AudioSystem* sys = System();
     if (!sys) return;
     int v = sys->AcquireVoice(this, priority_);
@@ -200,9 +216,22 @@ AudioSource* AudioSource::PlayClipAtPoint(AudioClipPtr clip, Vec3 point, float v
 }  // namespace engine
 
 namespace engine {
+void AudioSource::ClipArrived() {
+    AudioSystem* sys = System();
+    if (!waiting_ || state_ != State::Playing || voice_ < 0 || !clip_ || !clip_->IsReady() || !sys) return;
+    waiting_ = false;
+    // From the position set while waiting, brought within the clip now that its length is known.
+    const float len = clip_->Length();
+    float start = time_;
+    if (len > 0 && start >= len) start = loop_ ? std::fmod(start, len) : len;
+    sys->Backend().Start(voice_, clip_, start, sys->ParamsFor(this, Gain(), loop_));
+    time_ = 0;
+}
+
 void AudioSource::LoseVoice(int v) {
     if (voice_ == v) {
         voice_ = -1;
+        waiting_ = false;
         state_ = State::Stopped;
         time_ = 0;
     }

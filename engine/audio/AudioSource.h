@@ -6,6 +6,10 @@
 // source that is already playing restarts from 0). Stop() rewinds to 0, Pause() keeps the position
 // and UnPause() (or Play()) continues from it. A non-looping clip that reaches its end stops and
 // rewinds. Disabling the component or its object stops it.
+//
+// A clip that is still being made (not ready) may be played: the source takes its voice and counts
+// as playing, and starts sounding, from its play position, as soon as the clip is ready. A one-shot
+// of a clip that is not ready yet is skipped.
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -92,6 +96,8 @@ private:
     void StopVoices();
     // The audio system took voice `v` for a source of higher priority.
     void LoseVoice(int v);
+    // The clip this source waits for is ready: play it (if it still should).
+    void ClipArrived();
 
     AudioClipPtr clip_;
     float volume_ = 1, pitch_ = 1;
@@ -103,7 +109,8 @@ private:
 
     State state_ = State::Stopped;
     int voice_ = -1;
-    float time_ = 0;  // position while no voice plays
+    float time_ = 0;        // position while no voice plays
+    bool waiting_ = false;  // holds voice_ for a clip that is not ready yet
     std::vector<OneShot> oneShots_;
     Vec3 lastPosition_, velocity_;
     bool hasLastPosition_ = false;

@@ -192,7 +192,8 @@ void AudioSystem::SyncSource(AudioSource* s) {
         s->lastPosition_ = p;
         s->hasLastPosition_ = true;
     }
-    if (s->voice_ >= 0) {
+    if (s->waiting_ && s->clip_ && s->clip_->IsReady()) s->ClipArrived();
+    if (s->voice_ >= 0 && !s->waiting_) {
         backend_->SetParams(s->voice_, ParamsFor(s, s->Gain(), s->Loop()));
         if (backend_->State(s->voice_) == audio_detail::VoiceState::Stopped) {
             // Reached the end of a non-looping clip.

@@ -12,6 +12,8 @@ inline constexpr std::string_view Traffic = "Traffic";        // every traffic c
 inline constexpr std::string_view Police = "Police";          // police cars and road-block cars
 inline constexpr std::string_view MainCamera = "MainCamera";  // the race camera
 inline constexpr std::string_view Bonus = "Bonus";            // pickups (and a traffic car that became one)
+inline constexpr std::string_view BonusSpecialTrigger =
+    "BonusSpecialTrigger";                                        // collects pickups like the car
 inline constexpr std::string_view TunnelLights = "TunnelLights";  // a car's headlight objects
 inline constexpr std::string_view Untagged = "Untagged";
 }  // namespace tags

@@ -9,6 +9,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "game/progression/Economy.h"
 #include "game/progression/GarageTables.h"
+#include "game/progression/RankMan.h"
 #include "game/track/GameSetup.h"
 
 namespace game {
@@ -151,12 +152,15 @@ void PlayerDataPersistant::SetNextLevelExperienceThreshold() {
 }
 
 void PlayerDataPersistant::UpdateExperiencePoints(int points) {
+    // A new level's prize goes in the same commit as the experience.
+    SaveScope scope(*this);
     playerXP = economy::AddSaturating(playerXP, points);
     if (playerXP >= nextLevelXpThreshold) {
         const int old = nextLevelXpThreshold;
         playerRank = economy::AddSaturating(playerRank, 1);
         playerXP -= old;
         SetNextLevelExperienceThreshold();
+        RankMan::PayReachedRanks(*this);
     }
     Commit(false);
 }

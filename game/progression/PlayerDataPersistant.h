@@ -124,7 +124,8 @@ public:
     // firstXPThreshold at startPlayerLevel, else baseXPThreshold + deltaXPThreshold * (level - start - 1).
     int GetExperienceThresholdByLevel(int level) const;
     void SetNextLevelExperienceThreshold();
-    // Adds experience (at most one level up per call, the surplus is kept) and stores it.
+    // Adds experience (at most one level up per call, the surplus is kept) and stores it; a new level
+    // pays its prize of the rank list (RankMan) in the same commit.
     void UpdateExperiencePoints(int points);
 
     // ---- worlds ----

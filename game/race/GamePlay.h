@@ -83,7 +83,7 @@ public:
     // --- World loading -----------------------------------------------------------------------------
     // Loads the current world unless it is the one already loaded (a preload always builds), then
     // either prepares the first car (preload) or hands over to the pre-race page's LevelLoaded.
-    void LoadNewLevel(bool preload);
+    void LoadNewLevel(bool preload) override;
     int EnvLoadedId() const { return envLoadedId; }
     // Makes the first car from car1; the race is then Offgame.
     void InitializeGameplay();
@@ -138,6 +138,8 @@ public:
     bool MagnetActive() const override { return isMagnetActive; }
     float MagnetBonusTimer() const { return magnetBonusTimer; }
     float CollisionProtectionTime() const override { return collisionProtectionTime; }
+    // Fuel cans picked up in this run (each one unit in the tank).
+    int FuelCollected() const { return fuelCollected; }
 
     // --- Car swap ----------------------------------------------------------------------------------
     void CreatePlayerCar();
@@ -145,8 +147,8 @@ public:
     void ChangePlayerCar(engine::GameObject* newCar, engine::Vec3 fakeCarPosition);
     void OnChangeCarEvent(engine::Vec3 fakeCarPosition);
     void BackToDefaultCar();
-    // The object tagged "Player", if any.
-    static engine::GameObject* PlayerCarObject();
+    // The player's car object (kept while it is parked inactive), else the object tagged "Player".
+    engine::GameObject* PlayerCarObject();
 
     // --- Run counters ------------------------------------------------------------------------------
     int backwashRunCount() const { return backwashCounter; }
@@ -160,7 +162,12 @@ public:
     void IncreaseWrongDirectionMultiplier() override;
     void ResetWrongDirectionMultiplier() override;
     int ScoreMultiplier() const override;
+    int MaxComboIndex() const override;
+    // Whether `car` carries the tank gun.
+    bool IsTank(const engine::GameObject* car) const override;
     engine::GameObject* ControllerObject() const override { return gameObject(); }
+    // A pooled effect placed on a transform (the car's front-hit sparks).
+    void RequestEffect(PoolObjectType type, engine::Transform* parent, engine::Vec3 localPosition) override;
 
     // The main camera (found again by tag when the reference is missing).
     engine::Camera* MainCamera();
@@ -176,6 +183,7 @@ private:
     void ResumeGameplay();
     void StopWarningSource();
     void StartMagnet(float seconds);
+    void AddFuel(int units);
     float CarZ() const;
     DataForUI* SharedData();
     SpawnManager* Spawner();
@@ -212,6 +220,9 @@ private:
     int maxCombo = 0;
     int hitsCounter = 0;
     std::array<bool, 5> initboosters{};
+
+    int fuelCollected = 0;
+    engine::Ref<engine::GameObject> playerCarGo;
 
     bool readyGoRunning = false;
     engine::RoutineHandle readyGoRoutine = 0;

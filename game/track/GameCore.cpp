@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "game/track/LevelRoot.h"
+#include "game/track/RaceHub.h"
 #include "game/track/SoundHub.h"
 
 namespace game {
@@ -84,9 +85,11 @@ engine::GameObject* GameCore::CreateWorld(int id) {
 
 void GameCore::Awake() {
     EnsureLaneTableResetHook();
-    CreateWorld(0);
-    // Next, once the race controller exists: GamePlay::Instance()->LoadNewLevel(true). The profile is
-    // loaded by the ProfileKeeper beside this component (game/progression).
+    if (startWorld != 0) SetCurrentWorld(startWorld);
+    CreateWorld(_currWorld);
+    // The race controller (when the scene has one) takes this world as loaded and prepares the first
+    // car. The profile is loaded by the ProfileKeeper beside this component (game/progression).
+    RaceHub::Get().LoadNewLevel(true);
 }
 
 void GameCore::Start() {

@@ -23,6 +23,7 @@ public:
     // Authored.
     engine::PrefabPtr gameWorldTemplate;
     engine::PrefabPtr defaultEndlessBlock;
+    int startWorld = 0;  // the world made when the game starts
 
     int CurrentWorld() const { return _currWorld; }
     // Makes `id` the current world and replaces the lane table by that world's.

@@ -58,6 +58,9 @@ public:
     // and of the spawner's own messages), or none.
     virtual engine::GameObject* ControllerObject() const { return nullptr; }
 
+    // Asked by the track: the world core preloads the first world and car when the race scene starts.
+    virtual void LoadNewLevel(bool /*preload*/) {}
+
     // Asked by the car.
     // Whether `car` carries the tank gun.
     virtual bool IsTank(const engine::GameObject* /*car*/) const { return false; }

@@ -36,6 +36,9 @@ public:
         std::vector<PoolObject> pool;
         int templateCount = 0;
         bool exists = false;
+        int used = 0;           // copies handed out now
+        int maxUsed = 0;        // the most handed out at once since the pools were built
+        bool perWorld = false;  // made from a world's own description
     };
 
     // Authored: the base pools (kind, templates, copies per template). A kind appears once.
@@ -71,6 +74,9 @@ public:
     // Hands back the explosion and smoke effects riding on `parent`; with none, every running hit effect
     // (explosions, smoke, sparks).
     void NotifyDestroyingExplosion(engine::GameObject* parent);
+    // Hands back every pooled object riding anywhere below `obj` (effects attached to a car): call it
+    // before destroying an object that pooled copies may be attached to, such as a swapped player car.
+    void ReleaseAttachedTo(engine::GameObject* obj);
     // An effect hands itself back.
     void EffectFinshed(engine::GameObject* effectGO);
 
@@ -88,6 +94,11 @@ public:
     // Copies made since the pools were last rebuilt because a pool ran dry, and copies made to replace
     // one destroyed from outside (for example with the car it rode on).
     int GrowthCount() const { return _growths; }
+    // The same, counting only copies made once the pools had been in use for `warmupSeconds` of game
+    // time: a steady race makes none.
+    int GrowthAfterWarmup() const { return _growthsAfterWarmup; }
+    int MaxUsed(ObjectType type) const;
+    float warmupSeconds = 60;
 
     void OnDestroy() override;
 
@@ -97,7 +108,13 @@ private:
     void InitPool(const PoolData& data);
     void Release(Pool& p, size_t index);
     bool IsAdditionalKind(ObjectType type) const;
+    void CountGrowth();
+    bool _priming = false;
+    std::vector<engine::Ref<engine::GameObject>> _primed;
+    int _baseCount = -1;  // authored entries at the head of poolList
     int _growths = 0;
+    int _growthsAfterWarmup = 0;
+    double _builtAt = 0;
 };
 
 }  // namespace game

@@ -189,8 +189,13 @@ void OpponentDynamics::OnReset() {
         rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
                            engine::RigidbodyConstraints::FreezeRotation);
     // A wreck's shadow was switched off, and a switched-off object hears no broadcast: wake it first.
-    for (PlayerShadow* shadow : GetComponentsInChildren<PlayerShadow>(true))
-        shadow->gameObject()->SetActive(true);
+    if (!shadowsGathered) {
+        shadowsGathered = true;
+        for (PlayerShadow* shadow : GetComponentsInChildren<PlayerShadow>(true))
+            shadowObjects.emplace_back(shadow->gameObject());
+    }
+    for (const engine::Ref<engine::GameObject>& shadow : shadowObjects)
+        if (engine::GameObject* go = shadow.get()) go->SetActive(true);
     engine::BroadcastMessage(gameObject(), msg::ActivateShadow, true,
                              engine::SendMessageOptions::DontRequireReceiver);
     SetLights();

@@ -138,6 +138,10 @@ private:
     engine::Ref<engine::GameObject> spawnManager;
     engine::Ref<engine::GameObject> playerRef;
     engine::Ref<engine::GameObject> arrowLeft, arrowRight;
+    // The car's shadow objects, gathered at its first placement (a pooled car is placed again and
+    // again: gathering them each time cost an allocation per placement).
+    std::vector<engine::Ref<engine::GameObject>> shadowObjects;
+    bool shadowsGathered = false;
 
     engine::Vec3 startPosition;
     int _currentLane = 0;

@@ -32,7 +32,7 @@ class BonusActivity;
 class SpawnManager : public engine::Behaviour {
     LS_DECLARE_MESSAGES(SpawnManager)
 public:
-    static constexpr int kLaneSlots = 5;
+    static constexpr int kLaneSlots = 6;  // the widest world has six lanes
     // How many times a lane is drawn before a spawn is given up because every lane is closed just now.
     static constexpr int kLaneDraws = 24;
 
@@ -54,7 +54,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> opponents;  // every live object placed by the spawner
     std::vector<SpawnableObjectClass*> wantToSpawn;
     SpawnableObjectClass* spawnDelayed = nullptr;
-    std::array<float, kLaneSlots> freeLanes{-1, -1, -1, -1, -1};
+    std::array<float, kLaneSlots> freeLanes{-1, -1, -1, -1, -1, -1};
     bool started = false;
     float lastPositionSpawn = 0;
     engine::Ref<SpawnedCar> lastOpponentSpawn;
@@ -113,6 +113,8 @@ public:
         int coinsSpawned = 0;
         int pickupsSpawned = 0;
         int policeSpawned = 0;
+        int policeWaves = 0;    // "ActivatePolice" requests
+        int roadBlockCars = 0;  // cars placed across the road by road blocks
         int obstaclesSpawned = 0;
         int checkpointsSpawned = 0;
         int spawnsGivenUp = 0;

@@ -22,6 +22,7 @@
 #include "game/core/GameTags.h"
 #include "game/progression/GarageTables.h"
 #include "game/track/EndlessPlayer.h"
+#include "game/traffic/TankOperation.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -84,6 +85,15 @@ TEST_F(CarPrefabsTest, EveryCarTemplateCarriesTheDrivingModelItsStatsAndTheNamed
             << name << ": wheels";
         EXPECT_NE(effects->shield.get(), nullptr) << name;
         EXPECT_NE(effects->nitroExp.get(), nullptr) << name;
+        // Only the tank (garage position 4) carries the gun, aimed from its muzzle flash.
+        auto* gun = car->GetComponent<game::TankOperation>();
+        if (i == 4) {
+            ASSERT_NE(gun, nullptr) << name;
+            EXPECT_NE(gun->tankSnout.get(), nullptr) << name;
+            EXPECT_NE(gun->tankSnoutParticles.get(), nullptr) << name;
+        } else {
+            EXPECT_EQ(gun, nullptr) << name;
+        }
         engine::Object::DestroyImmediate(car);
     }
     EXPECT_EQ(names.size(), 9u);

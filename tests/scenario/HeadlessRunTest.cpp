@@ -27,6 +27,7 @@ nlohmann::json RunHeadless(uint64_t seed, double seconds, const char* dataName) 
     nlohmann::json r = game.Report();
     // Figures that measure the machine, not the game.
     r.erase("wall_seconds");
+    r.erase("boot_wall_seconds");
     r.erase("heap_allocations");
     for (auto& [key, section] : r.items())
         if (section.is_object()) {

@@ -32,6 +32,7 @@ inline const engine::MessageId OnPoliceDestroyed{"OnPoliceDestroyed"};
 
 // Pickups and effects
 inline const engine::MessageId ResetBonus{"ResetBonus"};
+inline const engine::MessageId Spawn{"Spawn"};
 inline const engine::MessageId SpawnInPoint{"SpawnInPoint"};
 inline const engine::MessageId BonusSpecialTrigger{"BonusSpecialTrigger"};
 inline const engine::MessageId PlayDebris{"PlayDebris"};

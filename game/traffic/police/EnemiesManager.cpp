@@ -68,8 +68,13 @@ void EnemiesManager::ComputeNextPoliceDistance(bool resetGame) {
     minPoliceSpawnDistance = c.minSpawnDistance * policeMultiplier;
     maxPoliceSpawnDistance = c.maxSpawnDistance * policeMultiplier;
     policeCount -= 1;
-    const float from = resetGame ? 0.0f : road::ReadPlayer(playerKin.get()).distance;
+    const float from = resetGame ? 0.0f : Driven(road::ReadPlayer(playerKin.get()));
     nextPoliceDistance = from + engine::Random::Range(minPoliceSpawnDistance, maxPoliceSpawnDistance);
+}
+
+float EnemiesManager::Driven(const PlayerState& p) const {
+    // The car counts its distance only during a race; the attract drive goes by the road's z.
+    return onlyInRace ? p.distance : p.position.z;
 }
 
 void EnemiesManager::RestartEnemiesManager(bool) {
@@ -166,13 +171,13 @@ void EnemiesManager::Update() {
     // cars than were asked for (every lane closed for a moment).
     if (policeAlreadyActive > PoliceActivity::CarsInWaves())
         policeAlreadyActive = PoliceActivity::CarsInWaves();
-    if (!RaceHub::Get().Gameplaystarted()) return;
+    if (onlyInRace && !RaceHub::Get().Gameplaystarted()) return;
     if (!playerKin) playerKin = road::FindPlayer();
     const PlayerState p = road::ReadPlayer(playerKin.get());
     if (!p.object) return;
     const bool alive = !p.isStopping && !p.isDead;
 
-    if (spawningActive && nextPoliceDistance > 0 && p.distance > nextPoliceDistance && alive) {
+    if (spawningActive && nextPoliceDistance > 0 && Driven(p) > nextPoliceDistance && alive) {
         // policeCount counts the waves still to come after the one being scheduled: the gap of the
         // race's first wave was drawn (and counted) when the race began.
         if (policeCount < 0) {

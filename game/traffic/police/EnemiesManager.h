@@ -14,6 +14,8 @@
 
 namespace game {
 
+struct PlayerState;
+
 class EnemiesManager : public engine::Behaviour {
     LS_DECLARE_MESSAGES(EnemiesManager)
 public:
@@ -36,6 +38,9 @@ public:
     float minRoadBlockCarDistance = 30;
     float maxRoadBlockCarDistance = 60;
     float spawnPolicePercentage = 100;
+    // Waves come only while the race controller runs a race; the attract drive, which has none, turns
+    // this off.
+    bool onlyInRace = true;
 
     // Working state, readable for the race report and tests.
     float minPoliceSpawnDistance = 2200;
@@ -75,6 +80,7 @@ public:
 
 private:
     void ShuffleRoadBlockLanes();
+    float Driven(const PlayerState& p) const;
     int RoadBlockLane(int index) const;
     engine::Ref<engine::GameObject> playerKin;
 };

@@ -1,8 +1,10 @@
 // The main scene carries a sound manager under the level root, wired to the synthesized clips, and
-// the menu theme plays from the first frame.
+// the menu theme plays as soon as it is made, without holding up the first frame.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "app/Platform.h"
 #include "content/Content.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-TEST(MainSceneAudio, TheMenuThemePlaysFromTheFirstFrame) {
+TEST(MainSceneAudio, TheMenuThemePlaysAsSoonAsItIsMade) {
     auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / "main-scene-audio";
     std::filesystem::remove_all(dir);
     engine::Application::SetPersistentDataPath(dir.string());
@@ -49,6 +51,13 @@ TEST(MainSceneAudio, TheMenuThemePlaysFromTheFirstFrame) {
             EXPECT_NE(*c, nullptr);
         EXPECT_EQ(sm->bangs.size(), 3u);
 
+        // The first frame does not wait for the theme: the source plays it from the frame it is made.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!sm->MusicSource()->Clip()->IsReady() && std::chrono::steady_clock::now() < deadline) {
+            EXPECT_TRUE(sm->MusicSource()->IsPlaying());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(sm->MusicSource()->Clip()->IsReady());
         eng.RunFor(2.0);
         EXPECT_TRUE(sm->MusicSource()->IsPlaying());
         EXPECT_NEAR(sm->MusicSource()->Time(), 2.0f, 0.1f);

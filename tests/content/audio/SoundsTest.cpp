@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "content/audio/ClipFigures.h"
 #include "content/audio/Sounds.h"
 #include "content/audio/Synth.h"
 #include "engine/audio/AudioClipRegistry.h"
@@ -75,6 +78,81 @@ TEST_P(EveryClip, IsAudibleWithinFullScaleAndLoopsCleanly) {
             EXPECT_LE(s.seamStep, std::max(s.typicalStep, 1e-3f)) << "the loop jumps at its seam";
         }
     }
+    // No offset (it wastes a small speaker's travel and thumps when a sound starts or stops), and a
+    // loop joins no rougher than the waveform runs around its seam.
+    const content::ClipFigures f = content::MeasureClip(*c);
+    EXPECT_LE(std::fabs(f.dc), 0.005) << "DC offset";
+    if (r.loop) {
+        EXPECT_LE(f.seamStep, std::max(f.p99Step, 1e-3)) << "the seam steps more than the waveform near it";
+    }
+    if (r.music) {
+        // Bright and wide enough for a phone or a laptop.
+        EXPECT_GE(f.centroidHz, 700.0);
+        EXPECT_GE(f.shareAbove2k, 0.04);
+        EXPECT_LE(f.correlation, 0.75) << "narrow stereo";
+    }
+}
+
+// The sounds a player has to hear over the race, on any speaker: most of their energy above 300 Hz.
+// (Crashes and explosions may be felt in the bass; they carry their crack above it anyway.)
+TEST(SoundLibrary, TheSoundsAPlayerMustHearSitWhereSmallSpeakersPlay) {
+    struct Case {
+        const char* name;
+        double minAbove300;
+    };
+    const Case cases[] = {
+        {"engineLoop", 0.8},   {"siren", 0.9},
+        {"horn", 0.9},         {"falshCar", 0.9},
+        {"pickupCoin", 0.9},   {"pickupCoinS", 0.9},
+        {"pickupMagnet", 0.7}, {"pickupShield", 0.9},
+        {"pickupNitro", 0.8},  {"pickupGallon", 0.7},
+        {"click", 0.9},        {"go", 0.5},
+        {"timeOutClip", 0.9},  {"reachedMileStone", 0.9},
+        {"metersGood", 0.9},   {"missionCompleted", 0.9},
+        {"roadBlockHit", 0.4}, {"bangs_0", 0.4},
+        {"bangs_1", 0.4},      {"bangs_2", 0.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::AudioClipPtr clip = content::SynthesizeSound(c.name);
+        ASSERT_NE(clip, nullptr);
+        const content::ClipFigures f = content::MeasureClip(*clip);
+        EXPECT_GE(f.shareAbove300, c.minAbove300);
+        EXPECT_LE(f.shareBelow40, 0.01) << "sub-bass no speaker plays";
+    }
+    // The engine most of all: it plays all race long, and today's small speakers play nothing of its
+    // firing note itself.
+    EXPECT_LE(content::MeasureClip(*content::SynthesizeSound("engineLoop")).shareBelow200, 0.1);
+}
+
+TEST(ClipFigures, MeasureOffsetsSpectraWidthAndSeams) {
+    // A 1 kHz tone with an offset, a left/right pair in and out of phase, and a loop cut mid-cycle.
+    const int rate = 44100;
+    std::vector<float> tone(rate);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.1f + 0.5f * static_cast<float>(
+                                    std::sin(6.283185307179586 * 1000.0 * static_cast<double>(i) / rate));
+    content::ClipFigures f = content::MeasureClip(*engine::AudioClip::Create("tone", tone, 1, rate));
+    EXPECT_NEAR(f.dc, 0.1, 1e-3);
+    EXPECT_NEAR(f.centroidHz, 1000.0, 30.0);
+    EXPECT_GT(f.shareAbove300, 0.95);  // the offset leaks a little into the lowest bands
+    EXPECT_LT(f.shareAbove2k, 0.01);
+    EXPECT_LE(f.seamStep, f.p99Step) << "1000 whole cycles join smoothly";
+
+    std::vector<float> same, opposite;
+    for (size_t i = 0; i < tone.size(); ++i) {
+        float v = tone[i] - 0.1f;
+        same.insert(same.end(), {v, v});
+        opposite.insert(opposite.end(), {v, -v});
+    }
+    EXPECT_NEAR(content::MeasureClip(*engine::AudioClip::Create("same", same, 2, rate)).correlation, 1.0,
+                1e-6);
+    EXPECT_NEAR(content::MeasureClip(*engine::AudioClip::Create("opp", opposite, 2, rate)).correlation, -1.0,
+                1e-6);
+
+    std::vector<float> cut(tone.begin(), tone.begin() + rate / 2 + 11);  // ends a quarter cycle early
+    f = content::MeasureClip(*engine::AudioClip::Create("cut", cut, 1, rate));
+    EXPECT_GT(f.seamStep, 4 * f.p99Step) << "a loop that jumps";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, EveryClip, ::testing::ValuesIn(content::SoundRecipes()),
@@ -132,16 +210,35 @@ TEST(SoundLibrary, EveryWorldsRaceMusicIsThere) {
     EXPECT_EQ(worlds, content::kMusicWorlds);
 }
 
-TEST(SoundLibrary, RegistersEveryClipByNameWithTheMusicMadeInTheBackground) {
+TEST(SoundLibrary, RegistersEveryClipByNameAtOnceAndMakesThemInTheBackground) {
     engine::AudioClipRegistry::Clear();
     content::RegisterSounds();
     content::RegisterSounds();  // a second call changes nothing
     EXPECT_EQ(engine::AudioClipRegistry::Count(), static_cast<int>(content::SoundRecipes().size()));
-    EXPECT_TRUE(engine::AudioClipRegistry::IsReady("click"));
+    std::vector<engine::AudioClipPtr> clips;
     for (const content::SoundRecipe& r : content::SoundRecipes()) {
-        engine::AudioClipPtr c = engine::AudioClipRegistry::Get(r.name);
+        engine::AudioClipPtr c = engine::AudioClipRegistry::Get(r.name);  // handed out at once
         ASSERT_NE(c, nullptr) << r.name;
         EXPECT_EQ(c->Name(), r.name);
+        EXPECT_EQ(c->Channels(), r.music ? 2 : 1);
+        clips.push_back(c);
+    }
+    // Every clip is made in the end, with the samples it would have made on its own.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (const engine::AudioClipPtr& c : clips)
+        while (!c->IsReady() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const engine::AudioClipPtr& c : clips) {
+        SCOPED_TRACE(c->Name());
+        ASSERT_TRUE(c->IsReady());
+        EXPECT_TRUE(engine::AudioClipRegistry::IsReady(c->Name()));
+        EXPECT_GT(c->Samples(), 0);
+    }
+    for (const char* name : {"pickupCoin", "musicMainMenu"}) {
+        SCOPED_TRACE(name);
+        auto alone = content::SynthesizeSound(name), made = engine::AudioClipRegistry::Get(name);
+        EXPECT_EQ(alone->FloatData(), made->FloatData());
+        EXPECT_EQ(alone->Int16Data(), made->Int16Data());
     }
     engine::AudioClipRegistry::Clear();
 }

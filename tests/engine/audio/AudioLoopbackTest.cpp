@@ -273,3 +273,18 @@ TEST_F(Loopback, WithoutAListenerTheMainCameraHears) {
     EXPECT_LT(SettledRms(), 1e-3);
 }
 }  // namespace
+
+namespace {
+TEST_F(Loopback, AClipStillBeingMadeIsSilentUntilFilledThenSounds) {
+    auto clip = AudioClip::CreatePending("later", 1, kRate);
+    AudioSource* s = NewSource(clip);
+    s->Play();
+    EXPECT_LT(SettledRms(), 1e-4);
+    clip->Fill(std::vector<float>(audio_test::SineClip(440, 1.0f)->FloatData()));
+    Render(0.02);
+    std::vector<float> out = Render(0.5);
+    EXPECT_GT(audio_test::Rms(out), 0.05);
+    EXPECT_NEAR(audio_test::MeasureHz(out, 0, kRate), 440.0, 4.4);
+    s->Stop();
+}
+}  // namespace

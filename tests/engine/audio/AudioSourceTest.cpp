@@ -207,6 +207,77 @@ TEST(AudioSystemInstall, WithoutADeviceTheGameRunsSilentlyWithOneWarning) {
     eng.RunFor(0.1);
 }
 
+// A clip still being made: the source waits for it and starts, from the position it was given,
+// on the first frame after the clip is filled; pausing or stopping meanwhile is kept.
+std::shared_ptr<AudioClip> PendingSine(float seconds) {
+    auto c = AudioClip::CreatePending("later", 1, 44100);
+    c->Fill(std::vector<float>(audio_test::SineClip(440, seconds)->FloatData()));
+    return c;
+}
+
+TEST_F(NullAudio, AClipNotMadeYetPlaysOnceItIs) {
+    struct Case {
+        const char* what;
+        float setTime;  // before Play (-1: none)
+        bool pauseWhileWaiting, stopWhileWaiting, loop;
+        bool playingAfterFill;
+        float timeAfterFill;  // after 0.25 s once filled
+    };
+    const Case cases[] = {
+        {"starts at the beginning", -1, false, false, false, true, 0.25f},
+        {"starts where it was set", 0.5f, false, false, false, true, 0.75f},
+        {"a looping clip set past its end wraps", 2.5f, false, false, true, true, 0.75f},
+        {"paused while waiting stays paused", -1, true, false, false, false, 0.0f},
+        {"stopped while waiting stays silent", -1, false, true, false, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto clip = AudioClip::CreatePending("later", 1, 44100);
+        EXPECT_FALSE(clip->IsReady());
+        EXPECT_EQ(clip->Samples(), 0);
+        EXPECT_EQ(clip->Length(), 0.0f);
+        AudioSource* s = NewSource(clip);
+        s->SetLoop(c.loop);
+        if (c.setTime >= 0) s->SetTime(c.setTime);
+        s->Play();
+        EXPECT_TRUE(s->IsPlaying()) << "a source waiting for its clip counts as playing";
+        if (c.pauseWhileWaiting) s->Pause();
+        if (c.stopWhileWaiting) s->Stop();
+        Run(0.5);  // the clip is not made yet: nothing advances, and the voice is held for it
+        EXPECT_EQ(audio->VoicesInUse(), c.stopWhileWaiting ? 0 : 1);
+        EXPECT_NEAR(s->Time(), c.setTime >= 0 && !c.stopWhileWaiting ? c.setTime : 0.0f, 1e-6f);
+        clip->Fill(std::vector<float>(audio_test::SineClip(440, 1.0f)->FloatData()));
+        EXPECT_TRUE(clip->IsReady());
+        EXPECT_FLOAT_EQ(clip->Length(), 1.0f);
+        Run(0.25);
+        EXPECT_EQ(s->IsPlaying(), c.playingAfterFill);
+        if (c.playingAfterFill) {
+            EXPECT_NEAR(s->Time(), c.timeAfterFill, 0.05f);
+        }
+        if (c.pauseWhileWaiting) {
+            s->UnPause();
+            Run(0.1);
+            EXPECT_TRUE(s->IsPlaying());
+            EXPECT_NEAR(s->Time(), 0.1f, 0.05f);
+        }
+        s->Stop();
+    }
+}
+
+TEST_F(NullAudio, AOneShotOfAClipNotMadeYetIsSkippedAndAClipIsFilledOnce) {
+    AudioSource* s = NewSource(audio_test::SineClip(440, 1.0f));
+    auto clip = AudioClip::CreatePending("later", 1, 44100);
+    s->PlayOneShot(clip);
+    EXPECT_EQ(s->OneShotsPlaying(), 0);
+    LogCapture log;
+    auto ready = PendingSine(0.5f);
+    ready->Fill(std::vector<float>(100, 0.5f));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Audio clip 'later' is already made"));
+    EXPECT_FLOAT_EQ(ready->Length(), 0.5f);
+    s->PlayOneShot(ready);
+    EXPECT_EQ(s->OneShotsPlaying(), 1);
+}
+
 }  // namespace
 
 namespace {

@@ -339,6 +339,21 @@ TEST_F(PoliceTest, DodgesWhatIsAheadOneLaneAtATime) {
     EXPECT_NEAR(pol->transform()->Position().x, OpponentDynamics::LaneX(target), 0.5f);
 }
 
+// Handed back to the pool, a police car gets its template's speeds back and lets the police spawner
+// send waves again.
+TEST_F(PoliceTest, ReuseRestoresTheTemplateAndRestartsTheWaves) {
+    MakeRace();
+    PoliceActivity* pol = PoliceCar(1, -10, Style::FromBehind, 0);
+    const float authored = 150;  // the test car's top speed before it became a police car
+    EXPECT_EQ(pol->Car()->CurrentMaxSpeed(), 380);
+    enemies->spawningActive = false;
+    engine::SendMessage(pol->gameObject(), game::msg::OnResetVehicle);
+    EXPECT_EQ(pol->Car()->maxSpeed, authored);
+    EXPECT_EQ(pol->State(), State::Approaching);
+    EXPECT_TRUE(enemies->spawningActive);
+    EXPECT_TRUE(pol->HasReportedEnd()) << "a car handed back has left its wave";
+}
+
 // The nitro booster moves the next wave on by the distance it covered.
 TEST_F(PoliceTest, NitroBoosterMovesTheNextWaveOn) {
     MakeRace();

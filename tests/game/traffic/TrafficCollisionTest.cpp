@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/messages/CarMessages.h"
+#include "game/progression/MissionMan.h"
 
 namespace traffictest {
 namespace {
@@ -69,6 +70,37 @@ TEST_F(TrafficCollisionTest, EachHitByThePlayer) {
             EXPECT_EQ(car->CurrentLane(), 2) << c.name;
             EXPECT_GT(car->BackCollisionTime(), 0) << c.name;
         }
+        TearDown();
+    }
+    SetUp();
+}
+
+// The player's bumps count for the race's mission: a hit from behind for "Bump on Traffic", a side
+// hit for "Move Away Traffic".
+TEST_F(TrafficCollisionTest, BumpsCountForTheMission) {
+    struct Case {
+        game::MissionType mission;
+        bool side;
+    };
+    for (const Case& c :
+         {Case{game::MissionType::BumpOnTraffic, false}, Case{game::MissionType::MoveAwayTraffic, true}}) {
+        SetUp();
+        MakeWorld({5, TrafficDirection::OneWay});
+        auto* missions = engine::GameObject::Create("Missions")->AddComponent<game::MissionMan>();
+        int index = -1;
+        for (size_t i = 0; i < missions->missions.size(); ++i)
+            if (missions->missions[i].type == c.mission) index = static_cast<int>(i);
+        ASSERT_TRUE(missions->SelectMission(index));
+        OpponentDynamics* car = Car(2, 60);
+        const float x = OpponentDynamics::LaneX(2);
+        const float carSpeed = 150.0f / 3.6f;
+        if (c.side)
+            Player(Vec3(x - 2.6f, 0, 60 + carSpeed * 0.02f), Vec3(8, 0, carSpeed));
+        else
+            Player(Vec3(x, 0, 30), Vec3(0, 0, 70));
+        Frames(60);
+        EXPECT_EQ(missions->MissionProgress(), 1) << game::MissionTypeName(c.mission);
+        EXPECT_FALSE(car->IsExploded());
         TearDown();
     }
     SetUp();

@@ -1,0 +1,162 @@
+#include "app/UiScript.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "engine/app/Engine.h"
+#include "engine/input/InputSubsystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiTesting.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/UIPages.h"
+
+namespace app {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view NextWord(std::string_view& rest) {
+    rest = Trim(rest);
+    size_t end = rest.find_first_of(" \t");
+    std::string_view w = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : Trim(rest.substr(end));
+    return w;
+}
+
+bool Seconds(std::string_view w, double& out) {
+    const std::string s(w);
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && out >= 0 && out <= 3600;
+}
+
+void RunSeconds(engine::Engine& e, double seconds) {
+    const int frames = static_cast<int>(seconds * 60 + 0.5);
+    for (int i = 0; i < frames; ++i) e.Frame();
+}
+
+}  // namespace
+
+std::optional<engine::KeyCode> KeyFromName(std::string_view name) {
+    using K = engine::KeyCode;
+    struct Named {
+        std::string_view name;
+        K key;
+    };
+    static const Named named[] = {{"Escape", K::Escape},  {"Return", K::Return},  {"Enter", K::Return},
+                                  {"Space", K::Space},    {"Tab", K::Tab},        {"Up", K::UpArrow},
+                                  {"Down", K::DownArrow}, {"Left", K::LeftArrow}, {"Right", K::RightArrow}};
+    for (const Named& n : named)
+        if (n.name == name) return n.key;
+    if (name.size() == 1) {
+        const char c = name[0];
+        if (c >= 'A' && c <= 'Z') return static_cast<K>(static_cast<int>(K::A) + (c - 'A'));
+        if (c >= 'a' && c <= 'z') return static_cast<K>(static_cast<int>(K::A) + (c - 'a'));
+        if (c >= '0' && c <= '9') return static_cast<K>(static_cast<int>(K::Alpha0) + (c - '0'));
+    }
+    return std::nullopt;
+}
+
+UiScriptParse ParseUiScript(std::string_view text) {
+    UiScriptParse out;
+    std::istringstream in{std::string(text)};
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        out.error = "line " + std::to_string(lineNo) + " '" + std::string(Trim(raw)) + "': " + why;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string_view rest = Trim(raw);
+        if (rest.empty() || rest.front() == '#') continue;
+        UiStep step;
+        step.line = lineNo;
+        step.text = std::string(rest);
+        const std::string_view verb = NextWord(rest);
+        if (verb == "click" || verb == "screenshot" || verb == "expect-page") {
+            step.kind = verb == "click"        ? UiStep::Kind::Click
+                        : verb == "screenshot" ? UiStep::Kind::Screenshot
+                                               : UiStep::Kind::ExpectPage;
+            step.name = std::string(rest);
+            if (step.name.empty()) return fail(std::string(verb) + " needs a name"), out;
+            if (step.kind == UiStep::Kind::ExpectPage && !game::UIPageFromName(step.name))
+                return fail("there is no page named '" + step.name + "'"), out;
+        } else if (verb == "key" || verb == "hold") {
+            step.kind = verb == "key" ? UiStep::Kind::Key : UiStep::Kind::Hold;
+            step.name = std::string(NextWord(rest));
+            auto key = KeyFromName(step.name);
+            if (!key) return fail("unknown key '" + step.name + "'"), out;
+            step.key = *key;
+            if (step.kind == UiStep::Kind::Hold && !Seconds(NextWord(rest), step.seconds))
+                return fail("hold needs a key and a number of seconds (0 to 3600)"), out;
+        } else if (verb == "wait") {
+            step.kind = UiStep::Kind::Wait;
+            if (!Seconds(NextWord(rest), step.seconds))
+                return fail("wait needs a number of seconds (0 to 3600)"), out;
+        } else if (verb == "expect-text") {
+            step.kind = UiStep::Kind::ExpectText;
+            step.name = std::string(NextWord(rest));
+            step.value = std::string(rest);
+            if (step.name.empty()) return fail("expect-text needs a label name and a text"), out;
+        } else {
+            return fail("unknown step '" + std::string(verb) + "'"), out;
+        }
+        if (!rest.empty() && (step.kind == UiStep::Kind::Key || step.kind == UiStep::Kind::Hold ||
+                              step.kind == UiStep::Kind::Wait))
+            return fail("unexpected '" + std::string(rest) + "' at the end"), out;
+        out.steps.push_back(std::move(step));
+    }
+    return out;
+}
+
+std::string RunUiScript(engine::Engine& e, const std::vector<UiStep>& steps) {
+    auto* input = e.GetSubsystem<engine::InputSubsystem>();
+    for (const UiStep& s : steps) {
+        const std::string where = "line " + std::to_string(s.line) + " '" + s.text + "': ";
+        switch (s.kind) {
+            case UiStep::Kind::Click:
+                if (!engine::ui::Click(s.name)) return where + "could not click '" + s.name + "'";
+                break;
+            case UiStep::Kind::Key:
+            case UiStep::Kind::Hold:
+                if (!input) return where + "there is no input";
+                input->PushKey(s.key, true, engine::InputSource::Script);
+                if (s.kind == UiStep::Kind::Hold)
+                    RunSeconds(e, s.seconds);
+                else
+                    e.Frame();
+                input->PushKey(s.key, false, engine::InputSource::Script);
+                e.Frame();
+                break;
+            case UiStep::Kind::Wait:
+                RunSeconds(e, s.seconds);
+                break;
+            case UiStep::Kind::Screenshot: {
+                auto* r = e.GetSubsystem<engine::RenderSystem>();
+                if (!r || !r->WriteScreenshot(s.name)) return where + "could not write the screenshot";
+                break;
+            }
+            case UiStep::Kind::ExpectText: {
+                if (!engine::ui::FindText(s.name))
+                    return where + "there is no label '" + s.name + "' on screen";
+                const std::string shown = engine::ui::ReadText(s.name);
+                if (shown != s.value) return where + "'" + s.name + "' reads '" + shown + "'";
+                break;
+            }
+            case UiStep::Kind::ExpectPage: {
+                game::UIManager* pages = game::UIManager::ExistingInstance();
+                if (!pages) return where + "there are no pages";
+                if (pages->CurrentPage() != *game::UIPageFromName(s.name))
+                    return where + "the page shown is " + game::UIPageName(pages->CurrentPage());
+                break;
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+// A small script of player actions run against the game, one step a line ('#' starts a comment):
+//
+//   click NAME             tap the widget of that object name
+//   key KEY                press and release a key (Escape, Return, Space, Tab, Up, Down, Left,
+//                          Right, A..Z, 0..9)
+//   hold KEY SECONDS       hold a key down that long
+//   wait SECONDS           let the game run
+//   screenshot FILE        write a PNG of the frame
+//   expect-text NAME TEXT  the label of that name reads TEXT (the rest of the line)
+//   expect-page NAME       the page manager shows that page (Map, Garage, BuyBooster, InGame, ...)
+//
+// A step that cannot be done or an expectation that does not hold stops the script with a message
+// naming the line and the step.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/KeyCode.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+struct UiStep {
+    enum class Kind { Click, Key, Hold, Wait, Screenshot, ExpectText, ExpectPage };
+    Kind kind = Kind::Wait;
+    int line = 0;
+    std::string text;   // the line as written
+    std::string name;   // widget, file, page or key name
+    std::string value;  // expected text
+    engine::KeyCode key = engine::KeyCode::None;
+    double seconds = 0;
+};
+
+struct UiScriptParse {
+    std::vector<UiStep> steps;
+    std::string error;  // empty when the whole script was understood
+};
+
+UiScriptParse ParseUiScript(std::string_view text);
+std::optional<engine::KeyCode> KeyFromName(std::string_view name);
+
+// Runs the steps on the engine; empty on success, else what failed ("line 4 'click Play': ...").
+std::string RunUiScript(engine::Engine& engine, const std::vector<UiStep>& steps);
+
+}  // namespace app

@@ -1,0 +1,309 @@
+#include "content/ScreenPages.h"
+
+#include <string>
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiTesting.h"
+#include "game/race/DataForUI.h"
+#include "game/screens/FocusRing.h"
+#include "game/screens/GamePlayLink.h"
+#include "game/screens/InGameUIPage.h"
+#include "game/screens/PopUp.h"
+#include "game/screens/PopupsMan.h"
+#include "game/screens/SaveMePage.h"
+#include "game/screens/TopBar.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/UIPausePopup.h"
+#include "game/screens/fadess.h"
+#include "game/screens/newfadess.h"
+#include "game/screens/texts.h"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using namespace engine::ui;
+
+namespace {
+
+const Color kPanel{0.07f, 0.09f, 0.16f, 1};
+const Color kDim{0, 0, 0, 0.6f};
+const Color kBlue{0.16f, 0.45f, 0.86f, 1};
+const Color kGreen{0.16f, 0.66f, 0.33f, 1};
+const Color kRed{0.8f, 0.22f, 0.2f, 1};
+const Color kAmber{0.95f, 0.66f, 0.1f, 1};
+const Color kGrey{0.3f, 0.33f, 0.4f, 1};
+
+RectTransform* Rt(GameObject* go) {
+    return go->GetComponent<RectTransform>();
+}
+template <typename T>
+RectTransform* Rt(T* c) {
+    return c->gameObject()->template GetComponent<RectTransform>();
+}
+
+// A full-screen layer: a plain container, or a panel that takes every press that reaches it.
+GameObject* Layer(GameObject* parent, const char* name, Color color = Color{0, 0, 0, 0},
+                  bool blocks = false) {
+    GameObject* go;
+    if (blocks || color.a > 0) {
+        Image* img = CreateImage(parent, name, color);
+        img->SetRaycastTarget(blocks);
+        go = img->gameObject();
+    } else {
+        go = CreateUiObject(name, parent)->gameObject();
+    }
+    Rt(go)->Stretch();
+    return go;
+}
+
+Text* Label(GameObject* parent, const char* name, const std::string& text, int size, Vec2 anchor, Vec2 at,
+            Vec2 box, TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::White()) {
+    Text* t = CreateText(parent, name, text, size, align, color);
+    t->SetRaycastTarget(false);
+    Rt(t)->Place(anchor, anchor, at, box);
+    return t;
+}
+
+Button* Btn(GameObject* parent, const char* name, const std::string& text, Vec2 anchor, Vec2 at, Vec2 size,
+            Color color = kBlue, int fontSize = 30) {
+    Button* b = CreateButton(parent, name, text, color);
+    Rt(b)->Place(anchor, anchor, at, size);
+    if (engine::Transform* t = b->gameObject()->transform()->Find("Text"))
+        if (Text* label = t->gameObject()->GetComponent<Text>()) {
+            label->SetFontSize(fontSize);
+            label->SetFontStyle(engine::ui::Font::Style::Bold);
+        }
+    return b;
+}
+
+// A centred box of the given size (a dialog's frame).
+GameObject* Box(GameObject* parent, const char* name, Vec2 size, Color color = kPanel) {
+    Image* img = CreateImage(parent, name, color);
+    Rt(img)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+    return img->gameObject();
+}
+
+Image* Bar(GameObject* parent, const char* name, Vec2 anchor, Vec2 at, Vec2 size, Color fill) {
+    Image* back = CreateImage(parent, (std::string(name) + "Back").c_str(), Color{0, 0, 0, 0.45f});
+    back->SetRaycastTarget(false);
+    Rt(back)->Place(anchor, anchor, at, size);
+    Image* img = CreateImage(back->gameObject(), name, fill);
+    img->SetRaycastTarget(false);
+    Rt(img)->Stretch();
+    img->SetFilled(Image::FillMethod::Horizontal, 0, 0);
+    return img;
+}
+
+// A page with its title, hidden until the page manager shows it.
+GameObject* Page(GameObject* parent, const char* name, const char* title, Color tint) {
+    // The road (the attract drive) shows through the menu pages.
+    tint.a = 0.72f;
+    GameObject* page = Layer(parent, name, tint, true);
+    Label(page, (std::string(name) + "Title").c_str(), title, 56, {0.5f, 1}, {0, -150}, {900, 80});
+    page->SetActive(false);
+    return page;
+}
+
+game::TopBar* BuildTopBar(GameObject* root, game::UIManager* pages) {
+    Image* bar = CreateImage(root, "TopBar", Color{0.04f, 0.05f, 0.1f, 0.85f});
+    Rt(bar)->Place({0.5f, 1}, {0.5f, 1}, {0, 0}, {0, 90});
+    Rt(bar)->SetAnchors({0, 1}, {1, 1});
+    GameObject* go = bar->gameObject();
+    auto* top = go->AddComponent<game::TopBar>();
+    Label(go, "levelCaption", "LEVEL", 18, {0, 0.5f}, {60, 22}, {100, 24}, TextAnchor::MiddleCenter, kAmber);
+    top->levelText = Label(go, "levelText", "1", 34, {0, 0.5f}, {60, -12}, {100, 40});
+    top->expBar = Bar(go, "expBar", {0, 0.5f}, {260, -14}, {220, 16}, kGreen);
+    top->expText = Label(go, "expText", "0 / 0", 20, {0, 0.5f}, {260, 14}, {240, 28});
+    Label(go, "coinsCaption", "COINS", 18, {0.5f, 0.5f}, {-60, 22}, {120, 24}, TextAnchor::MiddleCenter,
+          kAmber);
+    top->coinsText = Label(go, "coinsText", "0", 34, {0.5f, 0.5f}, {-60, -12}, {260, 40});
+    Label(go, "fuelCaption", "FUEL", 18, {1, 0.5f}, {-290, 22}, {120, 24}, TextAnchor::MiddleCenter, kAmber);
+    top->fuelImg = Bar(go, "fuelImg", {1, 0.5f}, {-290, -14}, {160, 16}, kAmber);
+    top->fuelText = Label(go, "fuelText", "0", 24, {1, 0.5f}, {-170, 8}, {80, 30});
+    top->fuelTimerText = Label(go, "fuelTimerText", "", 20, {1, 0.5f}, {-170, -20}, {80, 26});
+    Button* shop = Btn(go, "FuelShopBtn", "+", {1, 0.5f}, {-70, 0}, {70, 70}, kGreen, 40);
+    shop->OnClick().AddListener([pages] { pages->OnClickTopBarButton(game::PopupsMan::kFuelPanel); });
+    return top;
+}
+
+game::PopupsMan* BuildPopups(GameObject* root, game::UIManager* pages) {
+    GameObject* go = Layer(root, "Popups");
+    auto* man = go->AddComponent<game::PopupsMan>();
+    // Panel 0: a message.
+    GameObject* message = Layer(go, "MessagePopup", kDim, true);
+    GameObject* mbox = Box(message, "MessageBox", {700, 320});
+    auto* pop = message->AddComponent<game::PopUp>();
+    pop->pop_up_panel = mbox;
+    pop->pop_up_text = Label(mbox, "MessageText", "", 30, {0.5f, 0.5f}, {0, 40}, {640, 160});
+    Btn(mbox, "MessageOkBtn", "OK", {0.5f, 0}, {0, 70}, {200, 80})->OnClick().AddListener([pages] {
+        pages->ClosePopups();
+    });
+    message->SetActive(false);
+    // Panel 1: the fuel shop, six rows in two columns.
+    GameObject* fuel = Layer(go, "FuelPopup", kDim, true);
+    GameObject* fbox = Box(fuel, "FuelBox", {1000, 560});
+    Label(fbox, "FuelTitle", "FUEL SHOP", 44, {0.5f, 1}, {0, -50}, {600, 60}, TextAnchor::MiddleCenter,
+          kAmber);
+    const Color icons[5] = {{0.95f, 0.3f, 0.2f, 1},
+                            {0.95f, 0.45f, 0.2f, 1},
+                            {0.95f, 0.6f, 0.2f, 1},
+                            {0.95f, 0.75f, 0.2f, 1},
+                            {0.95f, 0.9f, 0.2f, 1}};
+    man->fuelSp.assign(std::begin(icons), std::end(icons));
+    for (int i = 0; i < 6; ++i) {
+        const std::string n = std::to_string(i);
+        const Vec2 at{i % 2 == 0 ? -240.0f : 240.0f, 120.0f - 120.0f * static_cast<float>(i / 2)};
+        Image* row = CreateImage(fbox, ("FuelRow" + n).c_str(), Color{1, 1, 1, 0.06f});
+        Rt(row)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {at.x, at.y - 30}, {440, 100});
+        GameObject* r = row->gameObject();
+        game::PopupsMan::FuelItem item;
+        item.icon = CreateImage(r, ("FuelIcon" + n).c_str(), kAmber);
+        Rt(item.icon.get())->Place({0, 0.5f}, {0, 0.5f}, {15, 0}, {60, 60});
+        item.quantity = Label(r, ("FuelQuant" + n).c_str(), "0", 32, {0, 0.5f}, {90, 0}, {110, 60});
+        item.buy =
+            Btn(r, ("FuelBuy" + n).c_str(), "", {1, 0.5f}, {-15, 0}, {200, 70}, i == 5 ? kGreen : kBlue);
+        item.price = Label(item.buy->gameObject(), ("FuelPrice" + n).c_str(), "0", 26, {0.5f, 0.5f}, {0, 0},
+                           {180, 60});
+        man->fuelItems.push_back(item);
+    }
+    man->closeButton = Btn(fbox, "ClosePopupBtn", "X", {1, 1}, {-40, -40}, {64, 64}, kRed, 34);
+    man->closeButton->OnClick().AddListener([pages] { pages->ClosePopups(); });
+    fuel->SetActive(false);
+    man->popups = {message, fuel};
+    return man;
+}
+
+GameObject* BuildMenuPages(GameObject* root, game::UIManager* pages) {
+    GameObject* map = Page(root, "MapPage", "WORLD MAP", Color{0.05f, 0.16f, 0.2f, 1});
+    Btn(map, "MapDriveBtn", "DRIVE", {0.5f, 0.5f}, {0, 0}, {320, 100}, kGreen, 40)
+        ->OnClick()
+        .AddListener([pages] { pages->ShowPage(game::UIPages::Garage); });
+    Btn(map, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0.5f}, {0, -140}, {320, 90}, kAmber)
+        ->OnClick()
+        .AddListener([pages] { pages->ShowPage(game::UIPages::DailyBonus); });
+    pages->mapPage = map;
+
+    GameObject* garage = Page(root, "GaragePage", "GARAGE", Color{0.12f, 0.1f, 0.16f, 1});
+    Btn(garage, "GaragePlayBtn", "PLAY", {0.5f, 0}, {0, 140}, {320, 100}, kGreen, 40)
+        ->OnClick()
+        .AddListener([pages] { pages->OnClickGaragePlay(); });
+    pages->garagePage = garage;
+
+    GameObject* booster = Page(root, "BuyBoosterPage", "GET READY", Color{0.16f, 0.12f, 0.06f, 1});
+    Btn(booster, "BoosterPlayBtn", "START RACE", {0.5f, 0}, {0, 140}, {380, 100}, kGreen, 40)
+        ->OnClick()
+        .AddListener([pages] { pages->OnClickStartRace(); });
+    pages->getBoosterPage = booster;
+
+    GameObject* daily = Page(root, "DailyBonusPage", "DAILY BONUS", Color{0.1f, 0.14f, 0.08f, 1});
+    Btn(daily, "DailyBackBtn", "BACK", {0, 1}, {20, -110}, {180, 80}, kGrey)->OnClick().AddListener([pages] {
+        pages->OnClickBackBtn();
+    });
+    pages->dailyBonusPage = daily;
+
+    // The back buttons of the garage and the pre-race page (top left, under the top bar; and bottom left).
+    pages->backBtn = Btn(root, "backBtn", "BACK", {0, 1}, {20, -110}, {180, 80}, kGrey);
+    pages->backBtn2 = Btn(root, "backBtn2", "<", {0, 0}, {20, 20}, {100, 100}, kGrey, 44);
+    return map;
+}
+
+// Opens a page for a preview once the pages have shown the map on their first frame.
+class PagePreview : public engine::Behaviour {
+public:
+    engine::Ref<game::UIManager> pages;
+    std::string page;
+    int frames = 0;
+    void Update() override;
+};
+
+struct PreviewEntry {
+    const char* name;
+    const char* focus;  // the button the keys' focus starts on
+};
+constexpr PreviewEntry kPreviews[] = {
+    {"Map", "MapDriveBtn"},
+    {"Garage", "GaragePlayBtn"},
+    {"BuyBooster", "BoosterPlayBtn"},
+    {"DailyBonus", "DailyBackBtn"},
+    {"FuelShop", "FuelBuy4"},
+    {"Message", "MessageOkBtn"},
+    {"InGame", ""},
+    {"Pause", "ResumeBtn"},
+    {"Revive", "SaveMeBtn"},
+    {"Summary", "CollectBtn"},
+};
+
+void PagePreview::Update() {
+    if (++frames != 2 || !pages) return;
+    game::UIManager& m = *pages;
+    const bool race = page == "InGame" || page == "Pause" || page == "Revive" || page == "Summary";
+    if (race) m.ShowPage(game::UIPages::InGame);
+    if (page == "Garage") m.ShowPage(game::UIPages::Garage);
+    if (page == "BuyBooster") {
+        m.ShowPage(game::UIPages::Garage);
+        m.ShowPage(game::UIPages::BuyBooster);
+    }
+    if (page == "DailyBonus") m.ShowPage(game::UIPages::DailyBonus);
+    if (page == "FuelShop") m.ShowPurchaseScreen(game::PopupsMan::kFuelPanel, true);
+    if (page == "Message" && m.popupsMan) m.popupsMan->ShowMessage("You need 2000 coins for this fuel pack.");
+    if (page == "Pause") m.inGamePage->ActivatePausePanel(true);
+    if (page == "Revive") m.inGamePage->OnTimeEnded();
+    if (page == "Summary") m.inGamePage->OpenRunSummary();
+    for (const PreviewEntry& e : kPreviews)
+        if (page == e.name && *e.focus)
+            if (auto* events = EventSystem::Current()) {
+                events->SetNavigationEnabled(true);
+                events->SetSelected(FindButton(e.focus));
+            }
+}
+
+}  // namespace
+
+void AttachRaceToPages(game::UIManager* pages) {
+    auto* shared = pages->gameObject()->AddComponent<game::DataForUI>();
+    shared->maxBackwashMultiplier = 10;
+    shared->scoreForMeter = 1;
+    pages->gameObject()->AddComponent<game::GamePlayLink>();
+}
+
+const char* PreviewPageNames() {
+    return "Map, Garage, BuyBooster, DailyBonus, FuelShop, Message, InGame, Pause, Revive, Summary";
+}
+
+bool IsPreviewPage(std::string_view name) {
+    for (const PreviewEntry& e : kPreviews)
+        if (name == e.name) return true;
+    return false;
+}
+
+void PreviewPage(game::UIManager* pages, const std::string& name) {
+    auto* preview = GameObject::Create("PagePreview")->AddComponent<PagePreview>();
+    preview->pages = pages;
+    preview->page = name;
+}
+
+game::UIManager* BuildPages() {
+    Canvas* canvas = CreateCanvas("PagesCanvas", 10);
+    GameObject* root = Layer(canvas->gameObject(), kPagesObjectName);
+    // The manager's fields are set below; its Awake runs once the whole tree is built.
+    auto* pages = root->AddComponent<game::UIManager>();
+
+    BuildMenuPages(root, pages);
+    GameObject* race = Layer(root, "InGamePage");
+    race->SetActive(false);
+    pages->inGamePage = BuildInGamePage(race);
+    pages->topBar = BuildTopBar(root, pages);
+    pages->popupsMan = BuildPopups(root, pages);
+
+    Canvas* focus = CreateCanvas("FocusCanvas", 50);
+    GameObject* ring = Layer(focus->gameObject(), "FocusRing");
+    ring->AddComponent<game::FocusRing>();
+    return pages;
+}
+
+}  // namespace content

@@ -1,0 +1,26 @@
+#include "game/screens/RaceControls.h"
+
+#include "game/track/GameSetup.h"
+
+namespace game {
+namespace {
+RaceControls noRace;
+RaceControls* current = nullptr;
+}  // namespace
+
+RaceControls& RaceControls::Get() {
+    return current ? *current : noRace;
+}
+void RaceControls::Register(RaceControls* race) {
+    current = race;
+}
+void RaceControls::Unregister(RaceControls* race) {
+    if (current == race) current = nullptr;
+}
+
+std::vector<int> RaceControls::SaveMeFuelPrices() const {
+    if (GameSetup* setup = GameSetup::Instance()) return setup->saveMeFuelPrices;
+    return {};
+}
+
+}  // namespace game

@@ -1,0 +1,126 @@
+#include "game/screens/SaveMePage.h"
+
+#include "engine/core/Log.h"
+#include "game/progression/FuelMan.h"
+#include "game/progression/PlayerDataPersistant.h"
+#include "game/screens/InGameUIPage.h"
+#include "game/screens/PopupsMan.h"
+#include "game/screens/RaceControls.h"
+#include "game/screens/ScreenHelpers.h"
+#include "game/screens/UIManager.h"
+
+namespace game {
+
+void SaveMePage::Awake() {
+    if (saveMeBtn) saveMeBtn->OnClick().AddListener([this] { onreward_clicksaveme(); });
+    if (homeBtn) homeBtn->OnClick().AddListener([this] { OnClickHome(); });
+    if (restartBtn) restartBtn->OnClick().AddListener([this] { OnClickRestart(); });
+}
+
+void SaveMePage::OnEnable() {
+    engine::Log::Info("Analytics: Fail");
+    busy_ = false;
+    SetButtonsInteractable(true);
+    if (b2) b2->SetActive(true);
+    reviveCounter = kCountdownSeconds;
+    if (ReviveCountText) ReviveCountText->SetText(std::to_string(reviveCounter));
+    StartCoroutine(Countdown(), "ReviveCountdown");
+
+    RaceControls& race = RaceControls::Get();
+    prices_ = race.SaveMeFuelPrices();
+    if (prices_.empty()) {
+        engine::Log::Error("The revive offer has no price: the configuration's saveMeFuelPrices is empty");
+        if (saveMeText) saveMeText->SetText("-");
+    } else if (race.SaveMeCounter() < static_cast<int>(prices_.size())) {
+        if (saveMeText) saveMeText->SetText(std::to_string(prices_[race.SaveMeCounter()]) + " Fuel");
+        race.SetSaveMeCounter(race.SaveMeCounter() + 1);
+    }
+    if (saveMeBtn)
+        saveMeBtn->SetInteractable(!prices_.empty() &&
+                                   race.SaveMeCounter() <= static_cast<int>(prices_.size()));
+    holdsClock_ = HoldRaceClock();
+}
+
+void SaveMePage::OnDisable() {
+    StopCoroutine("ReviveCountdown");
+    if (holdsClock_) ReleaseRaceClock();
+    holdsClock_ = false;
+}
+
+engine::Routine SaveMePage::Countdown() {
+    // Real time: the race clock stands still behind the offer.
+    while (reviveCounter > 0) {
+        co_await engine::WaitForSecondsRealtime{1.0f};
+        --reviveCounter;
+        if (ReviveCountText) ReviveCountText->SetText(std::to_string(reviveCounter));
+    }
+    co_await engine::WaitForSecondsRealtime{1.0f};
+    if (b2) b2->SetActive(false);
+}
+
+int SaveMePage::CurrentPrice() const {
+    const int counter = RaceControls::Get().SaveMeCounter();
+    if (prices_.empty() || counter < 1) return -1;
+    return prices_[std::min<size_t>(static_cast<size_t>(counter - 1), prices_.size() - 1)];
+}
+
+void SaveMePage::SetButtonsInteractable(bool on) {
+    for (auto* b : {saveMeBtn.get(), homeBtn.get(), restartBtn.get()})
+        if (b) b->SetInteractable(on);
+}
+
+void SaveMePage::Close() {
+    gameObject()->SetActive(false);
+    if (InGameUIPage* page = InGameUIPage::InGameUIPage_ins.get()) page->RefreshModality();
+}
+
+void SaveMePage::onreward_clicksaveme() {
+    if (busy_ || !gameObject()->ActiveInHierarchy() || (b2 && !b2->ActiveSelf())) return;
+    RaceControls& race = RaceControls::Get();
+    engine::Log::Infof("N", race.SaveMeCounter());
+    if (race.SaveMeCounter() == 20) race.SetSaveMeCounter(10);
+    const int price = CurrentPrice();
+    if (price < 0) return;
+    FuelMan* fuel = FuelMan::Instance();
+    if (!fuel) return;
+    if (fuel->Fuel() < price) {
+        if (UIManager* pages = UIManager::ExistingInstance())
+            pages->ShowPurchaseScreen(PopupsMan::kFuelPanel, true);
+        return;
+    }
+    busy_ = true;
+    SetButtonsInteractable(false);
+    fuel->AddFuel(-price);
+    race.OnSaveMeHelpingHandPressed(kReviveSeconds);
+    Close();
+}
+
+void SaveMePage::OnClickHome() {
+    if (busy_) return;
+    busy_ = true;
+    SetButtonsInteractable(false);
+    PlayClickSound();
+    InGameUIPage* page = InGameUIPage::InGameUIPage_ins.get();
+    // The summary takes the race clock before the offer lets it go, so the race stays still.
+    if (page) page->OpenRunSummary();
+    Close();
+    if (!page) {
+        if (UIManager* pages = UIManager::ExistingInstance()) pages->QuitFromGame();
+    }
+}
+
+void SaveMePage::OnClickRestart() {
+    if (busy_) return;
+    busy_ = true;
+    SetButtonsInteractable(false);
+    engine::Log::Info("Analytics: GP_Fail_Restart");
+    PlayClickSound();
+    RaceControls& race = RaceControls::Get();
+    PlayerDataPersistant::Instance().CreditRun(race.InterfaceDistance(), race.CoinsCollected());
+    if (UIManager* pages = UIManager::ExistingInstance()) {
+        pages->QuitFromGame();
+        pages->OnClickStartRace();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,57 @@
+#pragma once
+// The revive offer, opened when the checkpoint clock runs out: the race stands still (the race clock is
+// held while the offer is shown) and a six-second countdown, running on real time, leaves the player
+// that long to revive for fuel. Each offer of a run asks the next price of the configured list, the
+// last one staying in force once the list is used up. Home opens the run summary; Restart credits the
+// run and starts a new race. Each button acts once per offer.
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Routine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+class SaveMePage : public engine::Behaviour {
+public:
+    static constexpr int kCountdownSeconds = 6;
+    static constexpr float kReviveSeconds = 10;
+
+    // Authored.
+    engine::Ref<engine::ui::Text> saveMeText;   // the price
+    engine::Ref<engine::ui::Button> saveMeBtn;  // revive for fuel
+    engine::Ref<engine::ui::Button> homeBtn;
+    engine::Ref<engine::ui::Button> restartBtn;
+    engine::Ref<engine::ui::Text> ReviveCountText;
+    engine::Ref<engine::GameObject> b2;  // holds the revive button while the countdown runs
+
+    // Working state.
+    int reviveCounter = 0;
+
+    // The price on the label (none when the configuration has no prices).
+    int CurrentPrice() const;
+    // The revive button: pays the price in fuel and continues the run, or opens the fuel shop.
+    void onreward_clicksaveme();
+    // Home: the run summary, where the run is credited.
+    void OnClickHome();
+    // Restart: the run is credited and a new race starts.
+    void OnClickRestart();
+    bool Busy() const { return busy_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    engine::Routine Countdown();
+    void Close();
+    void SetButtonsInteractable(bool on);
+    std::vector<int> prices_;
+    bool holdsClock_ = false;
+    bool busy_ = false;  // a choice was made: no button acts again until the next offer
+};
+
+}  // namespace game

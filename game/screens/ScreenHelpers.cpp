@@ -1,0 +1,31 @@
+#include "game/screens/ScreenHelpers.h"
+
+#include "game/audio/SoundsMan.h"
+#include "game/core/TimeManager.h"
+#include "game/core/TimeSource.h"
+
+namespace game {
+
+bool HoldRaceClock() {
+    TimeManager* tm = TimeManager::Instance();
+    if (!tm || !tm->MasterSource()) return false;
+    tm->MasterSource()->Pause();
+    return true;
+}
+
+void ReleaseRaceClock() {
+    TimeManager* tm = TimeManager::ExistingInstance();
+    if (!tm || !tm->MasterSource() || !tm->MasterSource()->IsPaused()) return;
+    tm->MasterSource()->Resume();
+}
+
+bool RaceClockHeld() {
+    TimeManager* tm = TimeManager::ExistingInstance();
+    return tm && tm->MasterSource() && tm->MasterSource()->IsPaused();
+}
+
+void PlayClickSound() {
+    if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->PlaySFX(SoundsMan::SFXType::Click);
+}
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#pragma once
+// Small things every page of the race does: hold and release the race clock (time scale 0 while
+// held; holds nest, so the pause popup and the revive offer never release each other's), and the
+// click sound of a button.
+namespace game {
+
+// Pauses the master clock; false when there is none (nothing was held).
+bool HoldRaceClock();
+void ReleaseRaceClock();
+bool RaceClockHeld();
+void PlayClickSound();
+
+}  // namespace game

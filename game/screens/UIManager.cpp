@@ -1,0 +1,365 @@
+#include "game/screens/UIManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/EventSystem.h"
+#include "game/audio/SoundsMan.h"
+#include "game/car/PlayerDynamics.h"
+#include "game/core/GameTags.h"
+#include "game/core/messages/RaceMessages.h"
+#include "game/progression/FuelMan.h"
+#include "game/screens/InGameUIPage.h"
+#include "game/screens/PopupsMan.h"
+#include "game/screens/RaceControls.h"
+#include "game/screens/ScreenHelpers.h"
+#include "game/screens/TopBar.h"
+
+namespace game {
+
+LS_DEFINE_MESSAGES(UIManager, engine::Behaviour) {
+    t.On(msg::OnChangePlayerCar, &UIManager::FindPlayer);
+}
+
+namespace {
+void SetShown(engine::GameObject* go, bool on) {
+    if (go) go->SetActive(on);
+}
+template <typename T>
+void SetShown(const engine::Ref<T>& c, bool on) {
+    if (c) c->gameObject()->SetActive(on);
+}
+}  // namespace
+
+void UIManager::Awake() {
+    PagesHub::Register(this);
+    if (!transform()->Parent()) engine::DontDestroyOnLoad(gameObject());
+    transform()->SetLocalPosition({0, 0, 0});
+    transform()->SetLocalRotation(engine::Quat::Identity());
+    FindPlayer();
+    for (auto* b : {backBtn.get(), backBtn2.get()})
+        if (b) b->OnClick().AddListener([this] { OnClickBackBtn(); });
+}
+
+void UIManager::Start() {
+    ShowPage(UIPages::Map);
+}
+
+void UIManager::OnDestroy() {
+    PagesHub::Unregister(this);
+    Singleton<UIManager>::OnDestroy();
+}
+
+void UIManager::FindPlayer() {
+    player = engine::GameObject::FindWithTag(tags::Player);
+    playerKinematics = player ? player->GetComponent<PlayerDynamics>() : nullptr;
+}
+
+// ---- pages -------------------------------------------------------------------------------------------
+
+void UIManager::ShowPage(UIPages page) {
+    currPage = page;
+    switch (page) {
+        case UIPages::Map:
+            SetBackButton(false);
+            SetShown(garagePage.get(), false);
+            SetShown(inGamePage, false);
+            SetShown(mapPage.get(), true);
+            if (popupsMan) popupsMan->HideAll();
+            SetShown(topBar, true);
+            break;
+        case UIPages::Garage:
+            SetBackButton(true);
+            SetShown(garagePage.get(), true);
+            SetShown(inGamePage, false);
+            SetShown(mapPage.get(), false);
+            SetShown(getBoosterPage.get(), false);
+            SetShown(topBar, true);
+            break;
+        case UIPages::BuyBooster:
+            SetShown(garagePage.get(), false);
+            SetShown(getBoosterPage.get(), true);
+            break;
+        case UIPages::InGame:
+            SetShown(garagePage.get(), false);
+            SetShown(inGamePage, true);
+            SetShown(mapPage.get(), false);
+            SetShown(getBoosterPage.get(), false);
+            SetShown(topBar, false);
+            break;
+        case UIPages::DailyBonus:
+            SetShown(dailyBonusPage.get(), true);
+            break;
+        case UIPages::TopBar:
+            break;
+    }
+    // A top bar that was already shown did not hear OnEnable: the values may have moved (a run was
+    // credited, fuel was bought).
+    if (topBar && topBar->gameObject()->ActiveInHierarchy()) topBar->UpdateData();
+    ApplyNavigation();
+}
+
+bool UIManager::BackButton() const {
+    return backBtn && backBtn->gameObject()->ActiveSelf();
+}
+
+void UIManager::SetBackButton(bool shown) {
+    SetShown(backBtn, shown);
+    SetShown(backBtn2, shown);
+}
+
+void UIManager::OnClickBackBtn() {
+    if (dailyBonusPage && dailyBonusPage->ActiveSelf()) {
+        // The daily bonus lies over the map: back closes it.
+        dailyBonusPage->SetActive(false);
+        ShowPage(UIPages::Map);
+        return;
+    }
+    if (currPage == UIPages::BuyBooster) {
+        ShowPage(UIPages::Garage);
+    } else if (currPage == UIPages::Garage) {
+        ShowPage(UIPages::Map);
+        engine::Log::Info("Analytics: Player_Back");
+    }
+}
+
+bool UIManager::PageShowsTopBar() const {
+    return currPage != UIPages::InGame;
+}
+
+void UIManager::ShowPurchaseScreen(int panelID, bool showTopBar) {
+    SetShown(topBar, showTopBar);
+    if (popupsMan) popupsMan->SetPanelActive(panelID);
+    ApplyNavigation();
+}
+
+void UIManager::OnClickTopBarButton(int panelID) {
+    if (panelID != 3) ShowPurchaseScreen(panelID, true);
+}
+
+void UIManager::ClosePopups() {
+    if (popupsMan) popupsMan->HideAll();
+    SetShown(topBar, PageShowsTopBar());
+    if (topBar && topBar->gameObject()->ActiveInHierarchy()) topBar->UpdateData();
+    ApplyNavigation();
+}
+
+void UIManager::OnClickGaragePlay() {
+    PlayClickSound();
+    FuelMan* fuel = FuelMan::ExistingInstance();
+    if (fuel && !fuel->CanStartRace()) {
+        ShowPurchaseScreen(PopupsMan::kFuelPanel, true);
+        return;
+    }
+    ShowPage(UIPages::BuyBooster);
+}
+
+void UIManager::OnClickStartRace() {
+    PlayClickSound();
+    FuelMan* fuel = FuelMan::ExistingInstance();
+    if (fuel && !fuel->CanStartRace()) {
+        ShowPurchaseScreen(PopupsMan::kFuelPanel, true);
+        return;
+    }
+    if (mainmenu) mainmenu->SetActive(false);
+    RaceControls::Get().StartGameNow();
+}
+
+void UIManager::LevelLoaded() {
+    ShowPage(UIPages::InGame);
+    RaceControls::Get().PutRaceOnRoad();
+}
+
+// ---- leaving and restarting ----------------------------------------------------------------------------
+
+void UIManager::QuitFromGame() {
+    // A countdown still running would start the clock and the music of a race that is gone.
+    StopReadyGo();
+    if (mainmenu) mainmenu->SetActive(true);
+    ShowPage(UIPages::Map);
+    RaceControls::Get().ChangeState(GameplayStates::Offgame);
+    StopGoingRewardIfNecessary();
+    RaceControls::Get().ResetEnvironment();
+    engine::RenderSettings::SetFog(false);
+}
+
+void UIManager::QuitFromGameAfter(float realSeconds) {
+    if (quitRoutine_) return;
+    quitRoutine_ = StartCoroutine(QuitLater(realSeconds), "QuitLater");
+}
+
+engine::Routine UIManager::QuitLater(float realSeconds) {
+    co_await engine::WaitForSecondsRealtime{realSeconds};
+    quitRoutine_ = 0;
+    QuitFromGame();
+}
+
+void UIManager::RestartFromGame() {
+    FuelMan* fuel = FuelMan::ExistingInstance();
+    if (fuel && !fuel->CanStartRace()) {
+        QuitFromGame();
+        return;
+    }
+    StopGoingRewardIfNecessary();
+    PlayClickSound();
+}
+
+// ---- ready-go, reward sequence, checkpoints --------------------------------------------------------------
+
+void UIManager::OnReadyEnded() {
+    StopReadyGo();
+    readyGoRoutine_ = StartCoroutine(ReadyGo(), "OnReadyEnded");
+}
+
+void UIManager::StopReadyGo() {
+    if (readyGoRoutine_) StopCoroutine(readyGoRoutine_);
+    readyGoRoutine_ = 0;
+    if (inGamePage) inGamePage->ShowCountDown("");
+}
+
+engine::Routine UIManager::ReadyGo() {
+    // "3", "2", "1" over the first wait, then "GO".
+    for (int i = 3; i >= 1; --i) {
+        if (inGamePage) inGamePage->ShowCountDown(std::to_string(i));
+        co_await engine::WaitForSeconds{readyWait / 3};
+    }
+    FindPlayer();
+    if (inGamePage) inGamePage->ShowCountDown("GO");
+    if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->PlaySFX(SoundsMan::SFXType::Go);
+    co_await engine::WaitForSeconds{goWait};
+    readyGoRoutine_ = 0;
+    if (inGamePage) inGamePage->ShowCountDown("");
+    FindPlayer();
+    if (SoundsMan* sounds = SoundsMan::ExistingInstance())
+        if (!sounds->IsInGameMusicPlaying()) sounds->PlayInGameMusic();
+    if (player) player->SendMessage(msg::RaceStarted, {}, engine::SendMessageOptions::DontRequireReceiver);
+    if (engine::GameObject* race = RaceControls::Get().ControllerObject())
+        race->SendMessage(msg::RaceStarted, {}, engine::SendMessageOptions::DontRequireReceiver);
+    if (player)
+        player->SendMessage(msg::RestoreMaxSpeed, {}, engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void UIManager::ShowProgressBar() {
+    // The race runs its own ready-go; the page shows the count.
+    if (readyGoRoutine_ || !inGamePage) return;
+    readyGoRoutine_ = StartCoroutine(
+        [](UIManager* self) -> engine::Routine {
+            for (int i = 3; i >= 1; --i) {
+                if (self->inGamePage) self->inGamePage->ShowCountDown(std::to_string(i));
+                co_await engine::WaitForSeconds{self->readyWait / 3};
+            }
+            if (self->inGamePage) self->inGamePage->ShowCountDown("GO");
+            co_await engine::WaitForSeconds{self->goWait};
+            if (self->inGamePage) self->inGamePage->ShowCountDown("");
+            self->readyGoRoutine_ = 0;
+        }(this),
+        "CountDown");
+}
+
+void UIManager::GoToRewardSequence() {
+    StopGoingRewardIfNecessary();
+    rewardRoutine_ = StartCoroutine(DelaySequence(), "DelaySequence");
+}
+
+void UIManager::StopGoingRewardIfNecessary() {
+    if (rewardRoutine_) StopCoroutine(rewardRoutine_);
+    rewardRoutine_ = 0;
+}
+
+engine::Routine UIManager::DelaySequence() {
+    co_await engine::WaitForSeconds{1.2f};
+    rewardRoutine_ = 0;
+    engine::Log::Warning("UIManager: the final camera sequence starts");
+    if (engine::GameObject* cam = engine::GameObject::FindWithTag(tags::MainCamera))
+        cam->SendMessage(msg::OnFinalCameraEvent, {}, engine::SendMessageOptions::DontRequireReceiver);
+}
+
+void UIManager::OnCheckpointEnded() {
+    FindPlayer();
+    if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->PlayMetersOk();
+}
+
+void UIManager::OnCheckpointEnter() {
+    FindPlayer();
+    RaceControls& race = RaceControls::Get();
+    race.IncMileStoneDistance();
+    if (engine::GameObject* controller = race.ControllerObject()) {
+        controller->SendMessage(msg::OnChangeVehicleSpawnData, {},
+                                engine::SendMessageOptions::DontRequireReceiver);
+        controller->SendMessage(msg::OnUpdateGameplayTime, false,
+                                engine::SendMessageOptions::DontRequireReceiver);
+    }
+    if (player)
+        player->SendMessage(msg::OnCheckpointEnter, {}, engine::SendMessageOptions::DontRequireReceiver);
+    if (SoundsMan* sounds = SoundsMan::ExistingInstance()) {
+        sounds->PlayCheckpointSound();
+        sounds->StopEndingTimeSound();
+    }
+}
+
+// ---- what the race asks of the in-race page
+// ----------------------------------------------------------------
+
+void UIManager::OnCoinsForCollision(engine::Vec3, int coins, bool) {
+    if (inGamePage) inGamePage->OnCoinsForCollision(coins);
+}
+void UIManager::EnableDisableUIButtons(bool isTank) {
+    if (inGamePage) inGamePage->EnableDisableUIButtons(isTank);
+}
+bool UIManager::IsInGamePageActive() const {
+    return inGamePage && inGamePage->gameObject()->ActiveInHierarchy();
+}
+void UIManager::UpdateIngameCoinsText(int coins) {
+    if (inGamePage) inGamePage->UpdateIngameCoinsText(coins);
+}
+void UIManager::OnNitroActive(bool active) {
+    if (inGamePage) inGamePage->OnNitroActive(active);
+}
+void UIManager::OnNitroBarUpdate(float ratio) {
+    if (inGamePage) inGamePage->OnNitroBarUpdate(ratio);
+}
+void UIManager::SetNitroCount(int count) {
+    if (inGamePage) inGamePage->SetNitroCount(count);
+}
+void UIManager::SetPauseButtonClickable(bool clickable) {
+    if (inGamePage) inGamePage->SetPauseButtonClickable(clickable);
+}
+void UIManager::OnPoliceDestroyed() {
+    if (inGamePage) inGamePage->OnPoliceDestroyed();
+}
+
+// ---- keys ----------------------------------------------------------------------------------------------
+
+void UIManager::ApplyNavigation() {
+    auto* events = engine::ui::EventSystem::Current();
+    if (!events) return;
+    // On the race's HUD the arrow keys steer; everywhere else (and over an open panel) they move the
+    // focus between the buttons.
+    const bool hudLive =
+        IsInGamePageActive() && !inGamePage->AnyOverlayOpen() && !(popupsMan && popupsMan->AnyPanelShown());
+    if (events->NavigationEnabled() == !hudLive) return;
+    events->SetNavigationEnabled(!hudLive);
+}
+
+void UIManager::OnBackKey() {
+    if (popupsMan && popupsMan->AnyPanelShown()) {
+        ClosePopups();
+        return;
+    }
+    if (IsInGamePageActive()) {
+        inGamePage->OnBackKey();
+        return;
+    }
+    OnClickBackBtn();
+}
+
+void UIManager::Update() {
+    ApplyNavigation();
+    using engine::Input;
+    using engine::KeyCode;
+    auto* events = engine::ui::EventSystem::Current();
+    const bool menuKeys = events && events->NavigationEnabled();
+    if (Input::GetKeyDown(KeyCode::Escape) || (menuKeys && Input::GetKeyDown(KeyCode::B))) OnBackKey();
+}
+
+}  // namespace game

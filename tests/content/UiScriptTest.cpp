@@ -1,0 +1,63 @@
+// The --ui-script steps: how a script is read (and what it says about a line it cannot read), and a
+// script played against the game headless, through its pages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/GameApp.h"
+#include "app/Options.h"
+#include "app/UiScript.h"
+
+namespace {
+
+TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
+    const app::UiScriptParse ok = app::ParseUiScript(
+        "# to the garage\nclick MapDriveBtn\nkey Escape\nhold Left 0.5\nwait 2\nscreenshot /tmp/a.png\n"
+        "expect-text coinsText 1 000\n  expect-page Garage  \n");
+    ASSERT_EQ(ok.error, "");
+    ASSERT_EQ(ok.steps.size(), 7u);
+    EXPECT_EQ(ok.steps[0].name, "MapDriveBtn");
+    EXPECT_EQ(ok.steps[2].key, engine::KeyCode::LeftArrow);
+    EXPECT_DOUBLE_EQ(ok.steps[2].seconds, 0.5);
+    EXPECT_EQ(ok.steps[5].value, "1 000");
+    EXPECT_EQ(ok.steps[6].line, 8);
+
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case bad[] = {
+        {"jump high", "line 1 'jump high': unknown step 'jump'"},
+        {"\nkey Banana", "line 2 'key Banana': unknown key 'Banana'"},
+        {"wait soon", "line 1 'wait soon': wait needs a number of seconds (0 to 3600)"},
+        {"wait -1", "line 1 'wait -1': wait needs a number of seconds (0 to 3600)"},
+        {"hold Space", "line 1 'hold Space': hold needs a key and a number of seconds (0 to 3600)"},
+        {"expect-page Lobby", "line 1 'expect-page Lobby': there is no page named 'Lobby'"},
+        {"click", "line 1 'click': click needs a name"},
+        {"wait 1 2", "line 1 'wait 1 2': unexpected '2' at the end"},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(app::ParseUiScript(c.script).error, c.error);
+    }
+}
+
+TEST(UiScript, APlayedScriptStopsAtTheFirstExpectationThatFails) {
+    const auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / "ui-script";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "play.txt").string();
+    std::ofstream(script) << "wait 0.2\nexpect-page Map\nclick MapDriveBtn\nexpect-page Garage\nkey Escape\n"
+                             "expect-page Map\nexpect-page Garage\nclick MapDriveBtn\n";
+    app::Options o;
+    o.headless = true;
+    o.dataDir = (dir / "profile").string();
+    o.uiScript = script;
+    app::GameApp game(o);
+    ASSERT_TRUE(game.Boot());
+    game.Run();
+    EXPECT_EQ(game.ScriptFailure(), "line 7 'expect-page Garage': the page shown is Map");
+}
+
+}  // namespace

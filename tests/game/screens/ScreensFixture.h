@@ -1,0 +1,144 @@
+#pragma once
+// The game's pages as the player meets them (built by the content's own layout code) over a race that
+// only records what it is asked, a profile and fuel on a store of their own, and the game's master
+// clock; driven through the real pointer, key and event system.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/ScreenPages.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Prefab.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/time/Time.h"
+#include "game/core/TimeManager.h"
+#include "game/core/messages/RaceMessages.h"
+#include "game/progression/FuelMan.h"
+#include "game/progression/PlayerDataPersistant.h"
+#include "game/screens/InGameUIPage.h"
+#include "game/screens/RaceControls.h"
+#include "game/screens/UIManager.h"
+#include "game/track/GameSetup.h"
+#include "support/UiFixture.h"
+
+namespace screenstest {
+
+// Every request the pages make of the race, in order.
+class RecordingRace : public game::RaceControls {
+public:
+    std::vector<std::string>* log = nullptr;
+    game::GameplayStates state = game::GameplayStates::Racing;
+    float time = 20, initTime = 25;
+    int saveMeCounter = 0, coins = 0, distance = 0;
+    int checkpointDistance = 300, maxCheckpointDistance = 900, baseCheckpointDistance = 900;
+    std::vector<int> prices{3, 6, 10};
+    engine::Ref<engine::GameObject> controller;
+
+    void Note(const std::string& s) const {
+        if (log) log->push_back(s);
+    }
+    game::GameplayStates GameState() const override { return state; }
+    void ChangeState(game::GameplayStates s) override {
+        state = s;
+        Note("ChangeState " + std::to_string(static_cast<int>(s)));
+    }
+    float GameplayTime() const override { return time; }
+    float InitGameplayTime() const override { return initTime; }
+    int SaveMeCounter() const override { return saveMeCounter; }
+    void SetSaveMeCounter(int c) override { saveMeCounter = c; }
+    int CoinsCollected() const override { return coins; }
+    void SetCoinsCollected(int c) override { coins = c; }
+    engine::GameObject* ControllerObject() const override { return controller.get(); }
+    void IncMileStoneDistance() override { Note("IncMileStoneDistance"); }
+    int InterfaceDistance() const override { return distance; }
+    int CheckpointDistance() const override { return checkpointDistance; }
+    int MaxCheckpointDistance() const override { return maxCheckpointDistance; }
+    int BaseCheckPointDistance() const override { return baseCheckpointDistance; }
+    void ResetEnvironment() override { Note("ResetEnvironment"); }
+    void OnSaveMeHelpingHandPressed(float extra) override {
+        Note("Revive " + std::to_string(static_cast<int>(extra)));
+        time = extra + 1;
+    }
+    void ActivateNitroBooster() override { Note("ActivateNitroBooster"); }
+    void StartGameNow() override { Note("StartGameNow"); }
+    void PutRaceOnRoad() override { Note("PutRaceOnRoad"); }
+    std::vector<int> SaveMeFuelPrices() const override { return prices; }
+};
+
+class ScreensTest : public testsupport::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        namespace fs = std::filesystem;
+        std::string tmpl = (fs::temp_directory_path() / "laneshift-screens-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        store = std::make_unique<engine::KeyValueStore>(dir + "/profile.sqlite");
+        game::GameSetup::SetInstance(std::make_unique<game::GameSetup>());
+        game::PlayerDataPersistant::ResetInstance();
+        game::PlayerDataPersistant::Instance().UseStore(store.get());
+        game::PlayerDataPersistant::Instance().Load();
+        game::FuelMan::clock = [] { return int64_t{1766577600}; };
+        fuel = engine::GameObject::Create("FuelMan")->AddComponent<game::FuelMan>();
+        fuel->UseStore(store.get());
+        fuel->Begin();
+        game::TimeManager::Instance();
+
+        race.log = &calls;
+        race.controller = engine::GameObject::Create("RaceController");
+        game::RaceControls::Register(&race);
+        {
+            engine::ConstructionScope scope;
+            pages = content::BuildPages();
+        }
+        Frames(2);
+    }
+    void TearDown() override {
+        game::RaceControls::Unregister(&race);
+        UiTest::TearDown();
+        game::FuelMan::clock = nullptr;
+        game::PlayerDataPersistant::ResetInstance();
+        game::GameSetup::ResetInstance();
+        store.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        engine::Time::SetTimeScale(1);
+    }
+
+    void Key(engine::KeyCode k, int frames = 2) {
+        input->PushKey(k, true);
+        input->PushKey(k, false);
+        Frames(frames);
+    }
+    // Seconds of frames (the virtual clock runs 1/60 s a frame, real time and game time alike).
+    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+    bool Shown(const char* name) const {
+        engine::GameObject* go = engine::ui::FindUiObject(name, true);
+        return go && go->ActiveInHierarchy();
+    }
+    // Into a race as the race would put the player there.
+    game::InGameUIPage* EnterRace() {
+        pages->LevelLoaded();
+        Frames(2);
+        pages->SetPauseButtonClickable(true);
+        return pages->inGamePage.get();
+    }
+    void RunOutOfTime() {
+        race.time = 0;
+        engine::BroadcastMessage(pages->gameObject(), game::msg::OnTimeEnded);
+        Frames(1);
+    }
+    game::PlayerDataPersistant& Profile() { return game::PlayerDataPersistant::Instance(); }
+
+    std::string dir;
+    std::unique_ptr<engine::KeyValueStore> store;
+    std::vector<std::string> calls;
+    RecordingRace race;
+    game::FuelMan* fuel = nullptr;
+    game::UIManager* pages = nullptr;
+};
+
+}  // namespace screenstest
