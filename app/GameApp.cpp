@@ -3,11 +3,12 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "app/ContentFolder.h"
 #include "app/Platform.h"
+#include "app/RunOutput.h"
+#include "app/StopSignals.h"
 #include "app/UiScript.h"
 #include "content/ArtPreview.h"
 #include "content/Content.h"
@@ -107,8 +108,10 @@ void GameApp::Run() {
             scriptFailure_ = "cannot read the script '" + options_.uiScript + "'";
         else if (!script.error.empty())
             scriptFailure_ = script.error;
-        else
+        else {
+            engine::Log::Infof("UI script '", options_.uiScript, "': ", script.steps.size(), " steps");
             scriptFailure_ = RunUiScript(*engine_, script.steps);
+        }
         if (!scriptFailure_.empty()) engine::Log::Errorf("UI script: ", scriptFailure_);
         wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         return;
@@ -116,14 +119,17 @@ void GameApp::Run() {
     double seconds = options_.seconds;
     // Headless (asked for, or fallen back to without a display): a bounded run.
     if (seconds < 0 && engine::Application::IsHeadless()) seconds = 60;
-    if (seconds >= 0)
-        engine_->RunFor(seconds);
-    else
-        while (engine_->Frame()) {
-        }
-    if (!options_.screenshotPath.empty())
-        if (auto* r = engine_->GetSubsystem<engine::RenderSystem>())
-            r->WriteScreenshot(options_.screenshotPath);
+    if (engine::Application::IsHeadless()) engine::Log::Infof("Headless run of ", seconds, " s");
+    // A stop signal is looked at after each frame: the frame under way always finishes.
+    const double end = engine::Time::RealtimeSinceStartup() + seconds;
+    while (!engine_->QuitRequested()) {
+        if (seconds >= 0 && engine::Time::RealtimeSinceStartup() >= end - 1e-9) break;
+        if (!engine_->Frame() || StopSignal() != 0) break;
+    }
+    if (!options_.screenshotPath.empty() && StopSignal() == 0) {
+        auto* r = engine_->GetSubsystem<engine::RenderSystem>();
+        outputFailed_ = !r || !r->WriteScreenshot(options_.screenshotPath);
+    }
     wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -140,6 +146,7 @@ nlohmann::json GameApp::Report() const {
     r["log_warnings"] = engine::Log::WarningCount();
     r["seed"] = engine::Random::CurrentSeed();
     r["headless"] = engine::Application::IsHeadless();
+    r["interrupted"] = StopSignal() != 0;
     if (engine::AllocCounter::Installed()) r["heap_allocations"] = engine::AllocCounter::Count();
     engine::RunReport::Fill(r);
     return r;
@@ -147,18 +154,10 @@ nlohmann::json GameApp::Report() const {
 
 bool GameApp::WriteReport() const {
     if (options_.reportPath.empty()) return true;
-    std::string text = Report().dump(2) + "\n";
-    if (options_.reportPath == "-") {
-        std::cout << text << std::flush;
-        return true;
-    }
-    std::ofstream f(options_.reportPath);
-    if (!f) {
-        engine::Log::Errorf("Cannot write the report to '", options_.reportPath, "'");
-        return false;
-    }
-    f << text;
-    return static_cast<bool>(f);
+    std::string error;
+    if (WriteOutputFile(options_.reportPath, Report().dump(2) + "\n", error)) return true;
+    engine::Log::Errorf(error, ": the report is lost");
+    return false;
 }
 
 }  // namespace app

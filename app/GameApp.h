@@ -28,12 +28,16 @@ public:
     void SetContentFolderCandidates(std::vector<std::string> folders) {
         contentFolders_ = std::move(folders);
     }
-    // Runs until the requested seconds have passed or the window is closed.
+    // Runs until the requested seconds have passed, the window is closed or a stop signal came
+    // (StopSignals.h), then writes the screenshot the options ask for.
     void Run();
+    // The screenshot the options asked for could not be written (the log says why).
+    bool ScreenshotFailed() const { return outputFailed_; }
     // What a --ui-script run failed on (empty: it ran to its end, or there was none).
     const std::string& ScriptFailure() const { return scriptFailure_; }
     nlohmann::json Report() const;
-    // Writes the report where the options ask; false when the file cannot be written.
+    // Writes the report where the options ask; false, with one error naming the path, when it cannot be
+    // written.
     bool WriteReport() const;
     engine::Engine* GetEngine() const { return engine_; }
     const Options& GetOptions() const { return options_; }
@@ -48,6 +52,7 @@ private:
     std::chrono::steady_clock::time_point launched_;
     double bootSeconds_ = 0;
     double simulatedStart_ = 0;
+    bool outputFailed_ = false;
     std::vector<std::string> contentFolders_;
     std::string scriptFailure_;
 };

@@ -1,16 +1,18 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "content/ScreenPages.h"
 
 namespace app {
 namespace {
+// A finite number: "nan", "inf" and out-of-range values ("1e999") are refused.
 bool ParseDouble(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    return !s.empty() && end && *end == '\0' && std::isfinite(out);
 }
 template <typename T>
 bool ParseInt(const std::string& s, T& out) {
@@ -80,7 +82,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             r.help = true;
         } else if (a == "--seconds") {
             if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0)
-                return fail("--seconds needs a number of seconds >= 0");
+                return fail("--seconds needs a finite number of seconds >= 0" +
+                            (v.empty() ? std::string() : ", not '" + v + "'"));
         } else if (a == "--races") {
             if (!value(v) || !ParseInt(v, o.races) || o.races < 0)
                 return fail("--races needs a whole number >= 0");

@@ -1,5 +1,6 @@
 #include "app/Platform.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/app/Engine.h"
@@ -15,6 +16,18 @@
 
 namespace app {
 
+namespace {
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+}  // namespace
+
+bool DisplayAvailable() {
+    // SDL_VIDEODRIVER names the driver on purpose (the offscreen one for screenshots, say).
+    return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER");
+}
+
 bool InstallPlatform(engine::Engine& engine, const PlatformOptions& options) {
     // Input first: the UI routes this frame's pointers right after they are latched.
     engine.AddSubsystem(std::make_unique<engine::InputSubsystem>());
@@ -22,12 +35,25 @@ bool InstallPlatform(engine::Engine& engine, const PlatformOptions& options) {
     // Rigid-body physics runs the same way headless and windowed.
     engine::InstallPhysics(engine);
     std::unique_ptr<engine::RenderBackend> backend;
-    if (!options.headless) {
+    const bool display = options.headless || DisplayAvailable();
+    if (!display)
+        engine::Log::Warning(
+            "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless, 60 s unless "
+            "--seconds "
+            "says otherwise");
+    if (!options.headless && display) {
         engine::SdlPlatform::Options o;
         o.width = engine::Screen::Width();
         o.height = engine::Screen::Height();
         o.vsync = options.vsync;
-        if (auto platform = engine::SdlPlatform::Create(o)) {
+        auto platform = engine::SdlPlatform::Create(o);
+        if (platform && platform->VideoDriver() == "offscreen" && !Set("SDL_VIDEODRIVER")) {
+            // SDL fell back to its invisible driver on its own: no one could see or close the window.
+            engine::Log::Warning(
+                "No display could be opened (only SDL's offscreen driver): running headless");
+            platform.reset();
+        }
+        if (platform) {
             backend = engine::CreateGlRenderBackend(options.multisamples);
             if (backend) {
                 engine.SetPlatform(std::move(platform));
@@ -36,11 +62,11 @@ bool InstallPlatform(engine::Engine& engine, const PlatformOptions& options) {
                 engine::Log::Error("The OpenGL renderer could not start: running headless");
             }
         }
-        if (!backend) {
-            // A true headless run from here on: no window and the virtual clock.
-            engine::Application::SetHeadless(true);
-            engine.UseVirtualClock();
-        }
+    }
+    if (!options.headless && !backend) {
+        // A true headless run from here on: no window and the virtual clock.
+        engine::Application::SetHeadless(true);
+        engine.UseVirtualClock();
     }
     engine.AddSubsystem(std::make_unique<engine::RenderSystem>(std::move(backend)));
     // Sound: the device when windowed (silently the null backend when there is none), null headless.

@@ -16,6 +16,11 @@ struct PlatformOptions {
     int multisamples = -1;  // -1: the renderer picks (4 on graphics hardware, none in software)
 };
 
+// Whether a window can be asked for: DISPLAY or WAYLAND_DISPLAY is set, or SDL_VIDEODRIVER names a
+// driver. Without one a windowed run is a headless one (SDL would otherwise pick its invisible
+// offscreen driver and the run would never end).
+bool DisplayAvailable();
+
 // Adds the platform and the subsystems to `engine`.
 bool InstallPlatform(engine::Engine& engine, const PlatformOptions& options);
 

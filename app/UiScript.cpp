@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "app/StopSignals.h"
 #include "engine/app/Engine.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/render/RenderSystem.h"
@@ -36,7 +37,7 @@ bool Seconds(std::string_view w, double& out) {
 
 void RunSeconds(engine::Engine& e, double seconds) {
     const int frames = static_cast<int>(seconds * 60 + 0.5);
-    for (int i = 0; i < frames; ++i) e.Frame();
+    for (int i = 0; i < frames && StopSignal() == 0; ++i) e.Frame();
 }
 
 }  // namespace
@@ -116,6 +117,8 @@ UiScriptParse ParseUiScript(std::string_view text) {
 std::string RunUiScript(engine::Engine& e, const std::vector<UiStep>& steps) {
     auto* input = e.GetSubsystem<engine::InputSubsystem>();
     for (const UiStep& s : steps) {
+        // Stopped by SIGINT or SIGTERM: the script ends where it is (the run reports the interruption).
+        if (StopSignal() != 0) break;
         const std::string where = "line " + std::to_string(s.line) + " '" + s.text + "': ";
         switch (s.kind) {
             case UiStep::Kind::Click:

@@ -4,8 +4,27 @@
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "app/RunOutput.h"
+#include "app/StopSignals.h"
+#include "engine/core/Application.h"
+
+namespace {
+
+// The report or screenshot path would overwrite a file of the profile store: a usage error.
+bool RefusesStoreFile(const char* option, const std::string& path, const std::string& dataDir) {
+    const std::string clash = app::StoreFileAt(path, dataDir);
+    if (clash.empty()) return false;
+    std::fprintf(stderr,
+                 "laneshift: %s '%s' would overwrite '%s' of the profile store in '%s'; choose a file "
+                 "outside the store\n",
+                 option, path.c_str(), clash.c_str(), dataDir.c_str());
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    const bool stdoutOpen = app::ReserveStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseOptions(args);
     if (parsed.help) {
@@ -17,13 +36,27 @@ int main(int argc, char** argv) {
                      parsed.showUsage ? app::Usage().c_str() : "");
         return 2;
     }
-    app::GameApp game(parsed.options);
+    const app::Options& o = parsed.options;
+    if (o.reportPath == "-" && !stdoutOpen) {
+        std::fputs("laneshift: --report -: standard output is closed, the report could not be written\n",
+                   stderr);
+        return 1;
+    }
+    const std::string dataDir = o.dataDir.empty() ? engine::Application::PersistentDataPath() : o.dataDir;
+    if (RefusesStoreFile("--report", o.reportPath, dataDir) ||
+        RefusesStoreFile("--screenshot", o.screenshotPath, dataDir))
+        return 2;
+
+    app::InstallStopSignals();
+    app::GameApp game(o);
     if (!game.Boot()) return 1;
     game.Run();
-    bool wrote = game.WriteReport();
+    const bool wrote = game.WriteReport() && !game.ScreenshotFailed();
     if (!game.ScriptFailure().empty()) {
         std::fprintf(stderr, "laneshift: UI script failed at %s\n", game.ScriptFailure().c_str());
         return 3;
     }
-    return wrote ? 0 : 1;
+    if (!wrote) return 1;
+    // Stopped by SIGINT or SIGTERM: the shell's usual status for it.
+    return app::StopSignal() ? 128 + app::StopSignal() : 0;
 }

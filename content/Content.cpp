@@ -14,6 +14,7 @@
 #include "content/audio/Sounds.h"
 #include "engine/core/Application.h"
 #include "game/core/GameTags.h"
+#include "game/services/Services.h"
 #include "game/track/TrackWorld.h"
 
 namespace content {
@@ -58,6 +59,7 @@ void RegisterContent(const ContentOptions& options) {
     RegisterRoadPrefabs();
     RegisterTrackReport();
     RegisterRoadReport();
+    game::RegisterServices();
     // The worlds' skies, as the track generator installs them.
     game::SetSkyMaterialResolver(
         [](const std::string&, int world) { return art::SkyMaterialForWorld(world); });

@@ -126,7 +126,7 @@ void BuildHud(game::InGameUIPage* p, GameObject* hud) {
 
     // Bottom left: the speed.
     GameObject* speed = Plate(hud, "SpeedPlate", {0, 0}, {20, 20}, {260, 110})->gameObject();
-    p->speedText = Label(speed, "speedText", "0", 56, {0.5f, 0.5f}, {-30, 12}, {170, 70});
+    p->speedText = Label(speed, "speedText", "0", 56, {0, 0.5f}, {10, 12}, {150, 70});
     Label(speed, "SpeedUnit", "km/h", 22, {1, 0.5f}, {-40, 10}, {70, 30}, kAmber);
     p->SpeedBar = Bar(speed, "SpeedBar", {0.5f, 0}, {0, 16}, {230, 12}, kBlue);
 

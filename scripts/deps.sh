@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev libstb-dev libepoxy-dev
+  libsdl2-dev libbullet-dev libopenal-dev libsqlite3-dev libssl-dev nlohmann-json3-dev libstb-dev libepoxy-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   clang-format-14

@@ -101,15 +101,22 @@ void SdlPlatform::UpdateScreenSize() {
 }
 
 void SdlPlatform::SetFullscreen(bool on) {
-    SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Screen holds the wish; the window follows it at the next PumpEvents, paced by the debounce.
     Screen::SetFullScreen(on);
+    ApplyFullscreen();
+}
+
+void SdlPlatform::ApplyFullscreen() {
+    const bool isFull = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (!fullscreenDebounce_.ShouldApply(Screen::FullScreen(), isFull, now)) return;
+    SDL_SetWindowFullscreen(impl_->window, Screen::FullScreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    ++fullscreenChanges_;
     UpdateScreenSize();
 }
 
 void SdlPlatform::PumpEvents() {
-    // The game may have asked for a change of fullscreen through Screen.
-    bool isFull = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (Screen::FullScreen() != isFull) SetFullscreen(Screen::FullScreen());
     // Screen sleep: "never sleeps" keeps the screen saver off; any other setting leaves it to the
     // system (a timeout of our own in seconds is not something the desktop offers).
     const bool allowSleep = Screen::SleepTimeout() != Screen::NeverSleep;
@@ -128,7 +135,9 @@ void SdlPlatform::PumpEvents() {
                 if (e) e->RequestQuit();
                 break;
             case SDL_KEYDOWN:
-                if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) SetFullscreen(!Screen::FullScreen());
+                // Only the wish flips here: a queue full of F11 presses costs one change of the window.
+                if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat)
+                    Screen::SetFullScreen(!Screen::FullScreen());
                 break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
@@ -168,6 +177,8 @@ void SdlPlatform::PumpEvents() {
                 break;
         }
     }
+    // The game may have asked for a change of fullscreen through Screen, or F11 was pressed.
+    ApplyFullscreen();
 }
 
 void SdlPlatform::SetPaused(bool minimized, bool focusLost) {

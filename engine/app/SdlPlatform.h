@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/app/Engine.h"
+#include "engine/app/FullscreenDebounce.h"
 
 namespace engine {
 
@@ -29,7 +30,11 @@ public:
     void Present() override;
     bool IsHeadless() const override { return false; }
 
+    // Asks for fullscreen (or a window); the window changes at once unless it changed less than
+    // FullscreenDebounce::kInterval ago, else at the first PumpEvents after that.
     void SetFullscreen(bool on);
+    // How many times the window really changed between fullscreen and windowed.
+    int FullscreenChanges() const { return fullscreenChanges_; }
     // Resizes the window (Screen follows once the window reports its new size).
     void SetWindowSize(int width, int height);
     // Puts a window event into SDL's queue as the desktop would (for tests and tools); it is handled
@@ -47,6 +52,7 @@ public:
 private:
     SdlPlatform() = default;
     void UpdateScreenSize();
+    void ApplyFullscreen();
     Engine* Target() const { return engine_ ? engine_ : Engine::Current(); }
 
     struct Impl;
@@ -55,6 +61,8 @@ private:
     bool minimized_ = false;
     bool focused_ = true;
     bool pausedByFocus_ = false;
+    FullscreenDebounce fullscreenDebounce_;
+    int fullscreenChanges_ = 0;
     void SetPaused(bool minimized, bool focusLost);
 };
 

@@ -24,8 +24,17 @@ public:
     // Who stops the frame loop on Quit(): the running engine installs itself, and clears it (an empty
     // function) when it goes.
     static void SetQuitHandler(std::function<void()> handler);
-    // Folder of the player's data (the profile store), created on first use.
+    // Folder of the player's data (the profile store), created on first use. Unless set, it follows
+    // the XDG rules: $XDG_DATA_HOME/laneshift, else $HOME/.local/share/laneshift, with the account's
+    // home when HOME is unset; the log says where it is whenever it is not the usual place.
     static const std::string& PersistentDataPath();
+    struct DataPathChoice {
+        std::string path;
+        std::string note;  // why it is not the usual place (empty when it is)
+    };
+    // The default folder from these environment values (null: unset) and the account's home folder.
+    static DataPathChoice ChooseDataPath(const char* xdgDataHome, const char* home,
+                                         const std::string& accountHome);
     static void SetPersistentDataPath(std::string path);
     // Folder of the game's authored data files (the configuration and its tables), read by name. Set by
     // the content at start-up; empty means the current directory.

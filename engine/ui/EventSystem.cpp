@@ -168,6 +168,13 @@ Selectable* EventSystem::FindNeighbour(Vec2 dir) {
         if (std::find(candidates_.begin(), candidates_.end(), sel) == candidates_.end())
             candidates_.push_back(sel);
     });
+    // A control that a panel covers cannot be chosen either: the keys reach what a finger would.
+    std::erase_if(candidates_, [this](Selectable* c) {
+        auto* rt = c->gameObject()->GetComponent<RectTransform>();
+        if (!rt) return true;
+        GameObject* top = RaycastTop(rt->ScreenCenter()).gameObject;
+        return !top || top->GetComponentInParent<Selectable>() != c;
+    });
     if (candidates_.empty()) return nullptr;
     Selectable* from = selected_.get();
     if (!from || !from->IsInteractable()) return candidates_.front();

@@ -112,7 +112,8 @@ public:
 
     // Keyboard and gamepad navigation between the controls on screen: the arrow keys (the d-pad and
     // left stick) move the selection to the nearest usable control in that direction, Return or Space
-    // (the pad's A) submits it. Off until a screen turns it on (a menu page), since in a race the
+    // (the pad's A) submits it. Only controls that a pointer could press at their centre take part
+    // (one covered by a panel does not). Off until a screen turns it on (a menu page), since in a race the
     // same keys steer; a pointer press clears the selection.
     bool NavigationEnabled() const { return navigation_; }
     void SetNavigationEnabled(bool on);

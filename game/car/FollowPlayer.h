@@ -81,7 +81,7 @@ public:
     float laggedSpeed = 0, laggedSpeedVel = 0;
 
     // ---- operations ----
-    void ChangeCameraMode();
+    virtual void ChangeCameraMode();
     void ChangeCamera();
     void StartEasing(engine::Vec3 goalSource, engine::Vec3 goalTarget, float duration);
     engine::Vec3 EaseTo(engine::Vec3 current, engine::Vec3 goal);

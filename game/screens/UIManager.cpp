@@ -81,6 +81,8 @@ void UIManager::ShowPage(UIPages page) {
             SetShown(getBoosterPage.get(), true);
             break;
         case UIPages::InGame:
+            // The garage's back buttons would lie over the HUD (and go nowhere from a race).
+            SetBackButton(false);
             SetShown(garagePage.get(), false);
             SetShown(inGamePage, true);
             SetShown(mapPage.get(), false);
@@ -88,6 +90,8 @@ void UIManager::ShowPage(UIPages page) {
             SetShown(topBar, false);
             break;
         case UIPages::DailyBonus:
+            // It takes the map's place; its back brings the map again.
+            SetShown(mapPage.get(), false);
             SetShown(dailyBonusPage.get(), true);
             break;
         case UIPages::TopBar:

@@ -1,6 +1,8 @@
 // The windowed platform's events as the game sees them: focus, pause, quit, resize, fullscreen.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/app/SdlPlatform.h"
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
@@ -99,6 +101,23 @@ TEST_F(SdlPlatformTest, ScreenFollowsTheWindowAndF11TogglesFullscreen) {
     engine::Screen::SetFullScreen(true);
     engine->Frame();
     EXPECT_TRUE(engine::Screen::FullScreen());
+}
+
+TEST_F(SdlPlatformTest, AFloodOfF11ChangesTheWindowOnceAndKeepsTheLastWish) {
+    // Each change of the window may stall the loop; a queue full of F11 presses must not add up.
+    for (int i = 0; i < 201; ++i) platform->PushWindowEvent(W::ToggleFullscreenKey);
+    engine->Frame();
+    EXPECT_TRUE(engine::Screen::FullScreen()) << "an odd number of presses asks for fullscreen";
+    EXPECT_EQ(platform->FullscreenChanges(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i) {
+        platform->PushWindowEvent(W::ToggleFullscreenKey);
+        engine->Frame();
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(platform->FullscreenChanges(),
+              2 + static_cast<int>(took / engine::FullscreenDebounce::kInterval))
+        << "one change per interval at most";
 }
 
 TEST_F(SdlPlatformTest, ScreenSleepFollowsTheSleepTimeout) {

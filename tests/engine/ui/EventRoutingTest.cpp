@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
@@ -282,6 +284,30 @@ TEST_F(NavigationTest, KeysMoveBetweenControlsAndSubmit) {
     Click(garage);
     EXPECT_EQ(ui->Events().Selected(), nullptr);
     EXPECT_FALSE(play->IsHighlighted());
+}
+
+TEST_F(NavigationTest, ControlsUnderAPanelAreOutOfReachOfTheKeys) {
+    // A menu with two buttons and a dialog over its lower half holding one of its own.
+    Button* top = MakeButton(Root(), "Top", {0, 200});
+    MakeButton(Root(), "Covered", {0, -150});
+    Image* dialog = CreateImage(Root(), "Dialog", engine::Color{0, 0, 0, 0.8f});
+    dialog->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -150}, {800, 300});
+    Button* ok = MakeButton(dialog->gameObject(), "Ok", {0, 0});
+    ui->Events().SetNavigationEnabled(true);
+    std::vector<std::string> seen;
+    for (int i = 0; i < 6; ++i) {
+        Key(i % 2 == 0 ? KeyCode::DownArrow : KeyCode::UpArrow);
+        ASSERT_NE(ui->Events().Selected(), nullptr);
+        seen.push_back(ui->Events().Selected()->gameObject()->Name());
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Covered"), 0);
+    EXPECT_GT(std::count(seen.begin(), seen.end(), "Ok"), 0);
+    // Without the dialog the covered button is reachable again.
+    dialog->gameObject()->SetActive(false);
+    ui->Events().SetSelected(top);
+    Key(KeyCode::DownArrow);
+    EXPECT_EQ(ui->Events().Selected()->gameObject()->Name(), "Covered");
+    (void)ok;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/scene/Transform.h"
 #include "game/car/Cameraa.h"
 #include "game/car/FollowPlayer.h"
+#include "game/car/FollowPlayer1.h"
 #include "game/car/ReckonState.h"
 #include "game/core/FiniteStateMachine.h"
 #include "tests/game/car/CarFixture.h"
@@ -166,6 +167,24 @@ TEST_F(CameraTest, ChangingTheCarKeepsTheViewsAndFollowsTheNewCar) {
                 car->transform()->Position().z + follow->defaultTargetOffset.z - 0.05f * dyn->Speed(), 0.5f);
     follow->ChangeCameraMode();
     EXPECT_NEAR(cam->FieldOfView() - follow->extraFov, follow->oldFov, 1e-3f);
+}
+
+// The second camera set-up: its own default look-at offset, and a toggle whose flag starts at 1.
+TEST_F(CarTest, TheSecondCameraLooksHigherAndItsFirstToggleSelectsModeZero) {
+    engine::GameObject* go = engine::GameObject::Create("Second Camera");
+    go->AddComponent<engine::Camera>();
+    auto* second = go->AddComponent<game::FollowPlayer1>();
+    EXPECT_EQ(second->targetOffset.y, 10.0f);
+    EXPECT_EQ(second->targetOffset.z, 5.3f);
+    EXPECT_EQ(second->cam, 1);
+    second->cameraIndex = 1;
+    second->ChangeCameraMode();
+    EXPECT_EQ(second->cam, 0);
+    EXPECT_EQ(second->cameraIndex, 0);
+    EXPECT_EQ(second->baseFov, second->oldFov);
+    second->ChangeCameraMode();
+    EXPECT_EQ(second->cameraIndex, 1);
+    EXPECT_EQ(second->baseFov, second->cameraFovs[2]);
 }
 
 }  // namespace

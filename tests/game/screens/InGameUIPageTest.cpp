@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "engine/ui/EventSystem.h"
+#include "game/core/GameTags.h"
+#include "game/core/messages/CarMessages.h"
+#include "game/core/messages/RoadMessages.h"
 #include "game/screens/SaveMePage.h"
 #include "game/screens/fadess.h"
 #include "game/screens/texts.h"
@@ -291,6 +294,66 @@ TEST_F(ScreensTest, AFloatingMessageShowsOncePerMilestoneAndFadesOut) {
     EXPECT_EQ(ReadText("DistanceMessageText"), "WOW you had Travelled: 2000 Distance (Keep it Up)");
     Seconds(0.6f);
     EXPECT_FALSE(distance->Fading());
+}
+
+}  // namespace
+
+namespace {
+
+using screenstest::ScreensTest;
+
+// Writes down what the page sends the car.
+class CarEar : public engine::Behaviour {
+    LS_DECLARE_MESSAGES(CarEar)
+public:
+    std::vector<std::string>* log = nullptr;
+    void LeftDown() { log->push_back("OnLeftInputDown"); }
+    void LeftUp() { log->push_back("OnLeftInputUp"); }
+    void RightDown() { log->push_back("OnRightInputDown"); }
+    void RightUp() { log->push_back("OnRightInputUp"); }
+    void Horn() { log->push_back("ActivateHorn"); }
+    void Dipper() { log->push_back("ActivateDipper"); }
+    void Fire() { log->push_back("FireTank"); }
+};
+LS_DEFINE_MESSAGES(CarEar, engine::Behaviour) {
+    t.On(game::msg::OnLeftInputDown, &CarEar::LeftDown);
+    t.On(game::msg::OnLeftInputUp, &CarEar::LeftUp);
+    t.On(game::msg::OnRightInputDown, &CarEar::RightDown);
+    t.On(game::msg::OnRightInputUp, &CarEar::RightUp);
+    t.On(game::msg::ActivateHorn, &CarEar::Horn);
+    t.On(game::msg::ActivateDipper, &CarEar::Dipper);
+    t.On(game::msg::FireTank, &CarEar::Fire);
+}
+
+TEST_F(ScreensTest, TheHudsButtonsAndSteeringHalvesReachTheCarAndTheRace) {
+    auto* car = engine::GameObject::Create("PlayerCar");
+    car->SetTag(game::tags::Player);
+    car->AddComponent<CarEar>()->log = &calls;
+    EnterRace();
+    calls.clear();
+    engine::ui::PointerHold left = engine::ui::Hold(engine::ui::FindUiObject("LeftArea"));
+    ASSERT_TRUE(left.reached);
+    engine::ui::Release(left);
+    engine::ui::PointerHold right = engine::ui::Hold(engine::ui::FindUiObject("RightArea"));
+    engine::ui::Release(right);
+    ASSERT_TRUE(engine::ui::Click("hornBtn"));
+    ASSERT_TRUE(engine::ui::Click("dipperBtn"));
+    ASSERT_TRUE(engine::ui::Click("nitroBtn"));
+    Key(engine::KeyCode::N);
+    EXPECT_EQ(calls, (std::vector<std::string>{"OnLeftInputDown", "OnLeftInputUp", "OnRightInputDown",
+                                               "OnRightInputUp", "ActivateHorn", "ActivateDipper",
+                                               "ActivateNitroBooster", "ActivateNitroBooster"}));
+
+    // The tank swaps the horn and the lights for its gun (its key too).
+    EXPECT_FALSE(Shown("fireTankBtn"));
+    pages->EnableDisableUIButtons(true);
+    EXPECT_FALSE(Shown("hornBtn"));
+    calls.clear();
+    ASSERT_TRUE(engine::ui::Click("fireTankBtn"));
+    Key(engine::KeyCode::F);
+    EXPECT_EQ(calls, (std::vector<std::string>{"FireTank", "FireTank"}));
+    pages->EnableDisableUIButtons(false);
+    EXPECT_TRUE(Shown("hornBtn"));
 }
 
 }  // namespace

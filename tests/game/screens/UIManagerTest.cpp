@@ -81,8 +81,10 @@ TEST_F(ScreensTest, APlayerWalksFromTheMapToTheRaceWithThePointerAndBackWithTheB
     // The daily bonus lies over the map and its back closes it.
     ASSERT_TRUE(Click("MapDailyBonusBtn"));
     EXPECT_TRUE(Shown("DailyBonusPage"));
+    EXPECT_FALSE(Shown("MapPage"));
     ASSERT_TRUE(Click("DailyBackBtn"));
     EXPECT_FALSE(Shown("DailyBonusPage"));
+    EXPECT_TRUE(Shown("MapPage"));
     EXPECT_EQ(pages->CurrentPage(), UIPages::Map);
 
     // Play with fuel: the race is asked to start; the race's LevelLoaded opens the in-race page.
@@ -94,6 +96,7 @@ TEST_F(ScreensTest, APlayerWalksFromTheMapToTheRaceWithThePointerAndBackWithTheB
     Frames(1);
     EXPECT_EQ(pages->CurrentPage(), UIPages::InGame);
     EXPECT_FALSE(Shown("TopBar"));
+    EXPECT_FALSE(pages->BackButton());
     EXPECT_EQ(calls.back(), "PutRaceOnRoad");
 }
 

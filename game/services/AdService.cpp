@@ -1,0 +1,73 @@
+#include "game/services/AdService.h"
+
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "game/services/RewardBreak.h"
+
+namespace game {
+
+std::string_view AdKindName(AdKind kind) {
+    switch (kind) {
+        case AdKind::SmartBanner:
+            return "SmartBanner";
+        case AdKind::HideBanner:
+            return "HideBanner";
+        case AdKind::BigBannerTopLeft:
+            return "BigBannerTopLeft";
+        case AdKind::BigBannerTopRight:
+            return "BigBannerTopRight";
+        case AdKind::Interstitial:
+            return "Interstitial";
+        case AdKind::LoadRewardedVideo:
+            return "LoadRewardedVideo";
+        case AdKind::RewardedVideo:
+            return "RewardedVideo";
+        case AdKind::NativeAd:
+            return "NativeAd";
+        case AdKind::HideNativeAd:
+            return "HideNativeAd";
+        case AdKind::AdIcon:
+            return "AdIcon";
+        case AdKind::HideAdIcon:
+            return "HideAdIcon";
+        case AdKind::MoreAppsAdIcon:
+            return "MoreAppsAdIcon";
+        case AdKind::MoreAppsHideAdIcon:
+            return "MoreAppsHideAdIcon";
+    }
+    return "Unknown";
+}
+
+void LocalAdService::Request(AdKind kind, int placement) {
+    auto& counts = counts_[placement];
+    counts[static_cast<size_t>(kind)]++;
+    engine::Log::Infof("Ads: ", AdKindName(kind), " placement ", placement);
+}
+
+void LocalAdService::ShowRewardedVideo(int placement, std::function<void()> onReward) {
+    Request(AdKind::RewardedVideo, placement);
+    RewardBreak::Open([this, reward = std::move(onReward)](bool finished) {
+        if (!finished) {
+            rewardsCancelled++;
+            engine::Log::Info("Ads: reward break cancelled, no reward");
+            return;
+        }
+        rewardsGranted++;
+        engine::Log::Info("Ads: reward break finished, reward granted");
+        if (reward) reward();
+    });
+}
+
+int LocalAdService::Count(AdKind kind, int placement) const {
+    auto it = counts_.find(placement);
+    return it == counts_.end() ? 0 : it->second[static_cast<size_t>(kind)];
+}
+
+int LocalAdService::Total(AdKind kind) const {
+    int total = 0;
+    for (const auto& [placement, counts] : counts_) total += counts[static_cast<size_t>(kind)];
+    return total;
+}
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "game/services/OrbanoNativeAd.h"
+
+#include "game/services/OrbanoAds.h"
+
+namespace game {
+
+void OrbanoNativeAd::OnEnable() {
+    OrbanoAds::Instance().Service().Request(AdKind::NativeAd, sceneIndex);
+}
+
+void OrbanoNativeAd::OnDisable() {
+    OrbanoAds::Instance().Service().Request(AdKind::HideNativeAd, sceneIndex);
+}
+
+}  // namespace game

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "game/services/OrbanoAds.h"
+#include "game/services/RewardBreak.h"
+#include "support/UiFixture.h"
+
+namespace {
+using game::AdKind;
+using game::OrbanoAds;
+using game::RewardBreak;
+
+class AdsTest : public testsupport::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        OrbanoAds::Install(nullptr);
+        ads().SceneIndex = 0;
+    }
+    void TearDown() override {
+        RewardBreak::finishAtOnce = false;
+        engine::Time::SetTimeScale(1);
+        UiTest::TearDown();
+        OrbanoAds::Install(nullptr);
+    }
+    static OrbanoAds& ads() { return OrbanoAds::Instance(); }
+    static game::LocalAdService& local() { return *OrbanoAds::Instance().Local(); }
+};
+
+TEST_F(AdsTest, RequestsAreCountedPerPlacementAndLogged) {
+    engine::LogCapture log;
+    ads().SceneIndex = 1;
+    ads().ShowInterstitial();
+    ads().ShowSmartBanner();
+    ads().ShowSmartBanner();
+    ads().SceneIndex = 3;
+    ads().ShowSmartBanner();
+    ads().MoreAppsShowAdIcon(7);
+
+    EXPECT_EQ(local().Count(AdKind::SmartBanner, 1), 2);
+    EXPECT_EQ(local().Count(AdKind::SmartBanner, 3), 1);
+    EXPECT_EQ(local().Count(AdKind::Interstitial, 3), 0);
+    EXPECT_EQ(local().Count(AdKind::MoreAppsAdIcon, 7), 1);
+    EXPECT_EQ(local().Total(AdKind::SmartBanner), 3);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info), 5);
+    EXPECT_TRUE(log.Contains("Ads: Interstitial placement 1"));
+
+    nlohmann::json report;
+    engine::RunReport::Fill(report);
+    ASSERT_TRUE(report.contains("ads"));
+    EXPECT_EQ(report["ads"]["placements"]["1"]["SmartBanner"], 2);
+    EXPECT_EQ(report["ads"]["totals"]["SmartBanner"], 3);
+    EXPECT_EQ(report["ads"]["placements"]["7"]["MoreAppsAdIcon"], 1);
+}
+
+// How a reward break ends, and whether the reward comes with it.
+TEST_F(AdsTest, RewardBreakGrantsOnlyWhenFinished) {
+    enum class End { BarFills, Cancel, FinishHook, FinishAtOnce };
+    struct Case {
+        End end;
+        bool rewarded;
+    };
+    for (const Case& c : {Case{End::BarFills, true}, Case{End::Cancel, false}, Case{End::FinishHook, true},
+                          Case{End::FinishAtOnce, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.end));
+        OrbanoAds::Install(nullptr);
+        RewardBreak::finishAtOnce = c.end == End::FinishAtOnce;
+        int rewards = 0;
+        ads().ShowRewardedVideo([&] { rewards++; });
+        auto* rb = RewardBreak::Current();
+        ASSERT_NE(rb, nullptr);
+        switch (c.end) {
+            case End::BarFills:
+                Frames(60 * 4);
+                EXPECT_EQ(rewards, 0) << "granted before the bar was full";
+                EXPECT_NEAR(rb->Progress(), 0.8f, 0.02f);
+                Frames(70);
+                break;
+            case End::Cancel:
+                Frames(30);
+                ASSERT_TRUE(engine::ui::Click("Cancel"));
+                Frames(60 * 6);
+                break;
+            case End::FinishHook:
+                rb->FinishNow();
+                break;
+            case End::FinishAtOnce:
+                Frames(1);
+                break;
+        }
+        Frames(1);
+        EXPECT_EQ(rewards, c.rewarded ? 1 : 0);
+        EXPECT_EQ(RewardBreak::Current(), nullptr);
+        EXPECT_EQ(local().rewardsGranted, c.rewarded ? 1 : 0);
+        EXPECT_EQ(local().rewardsCancelled, c.rewarded ? 0 : 1);
+        EXPECT_EQ(local().Total(AdKind::RewardedVideo), 1);
+    }
+}
+
+TEST_F(AdsTest, RewardBreakRunsOnRealTimeWhileTheGameIsPaused) {
+    int rewards = 0;
+    ads().ShowRewardedVideo([&] { rewards++; });
+    engine::Time::SetTimeScale(0);
+    Frames(60 * 5 + 10);
+    EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(AdsTest, SecondBreakWhileOneIsOpenIsRefused) {
+    int first = 0, second = 0;
+    ads().ShowRewardedVideo([&] { first++; });
+    engine::LogCapture log;
+    ads().ShowRewardedVideo([&] { second++; });
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "already on screen"));
+    RewardBreak::Current()->FinishNow();
+    Frames(1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+}
+
+}  // namespace
