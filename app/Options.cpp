@@ -47,8 +47,9 @@ std::string Usage() {
            "  --pages               headless: race through the game's pages (as the window does)\n"
            "  --preview-page NAME   the game's pages with that one open: Map, Garage, BuyBooster,\n"
            "                        DailyBonus, FuelShop, Message, InGame, Pause, Revive, Summary\n"
-           "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4, none where the\n"
-           "                        display offers none)\n"
+           "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4 on graphics\n"
+           "                        hardware, none on a software renderer or where the display\n"
+           "                        offers none)\n"
            "  --help                this text\n";
 }
 

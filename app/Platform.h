@@ -13,7 +13,7 @@ struct PlatformOptions {
     // Windowed runs wait for the display's refresh; a screenshot run wants its frames as they come.
     bool vsync = true;
     // Anti-aliasing samples asked of the window (0: none).
-    int multisamples = 4;
+    int multisamples = -1;  // -1: the renderer picks (4 on graphics hardware, none in software)
 };
 
 // Whether a window can be asked for: DISPLAY or WAYLAND_DISPLAY is set, or SDL_VIDEODRIVER names a

@@ -14,6 +14,7 @@
 #include "game/track/EndlessTrack.h"
 #include "game/track/LevelObject.h"
 #include "game/track/LevelRoot.h"
+#include "game/track/TrackBranch.h"
 
 namespace {
 
@@ -89,5 +90,62 @@ void BM_DemoDrive(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(true);
 }
 BENCHMARK(BM_DemoDrive)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// An hour of the attract drive (about 270 km): the wall time of the first and of the last simulated
+// minute (flat when nothing grows with the distance), heap allocations per frame after the first
+// minute (all threads, and the frame's own thread), and what the road keeps at the end (marks strung on the
+// branches, grid moves).
+void BM_HourDrive(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    app::Options o;
+    o.headless = true;
+    o.demo = true;
+    o.seed = 3;
+    auto dir = std::filesystem::temp_directory_path() / "laneshift-bench-hour";
+    std::filesystem::remove_all(dir);
+    o.dataDir = dir.string();
+    app::GameApp game(o);
+    if (!game.Boot()) {
+        state.SkipWithError("boot failed");
+        return;
+    }
+    engine::Engine* e = game.GetEngine();
+    const int minutes = static_cast<int>(state.range(0));
+    double firstMs = 0, lastMs = 0;
+    uint64_t allocs = 0, ownAllocs = 0, frames = 0;
+    for (auto _ : state) {
+        for (int m = 0; m < minutes; ++m) {
+            uint64_t a0 = engine::AllocCounter::Count(), own0 = engine::AllocCounter::ThreadCount();
+            auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < 3600; ++i) e->Frame();
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (m == 1) firstMs = ms;  // the minute after the warm-up one
+            lastMs = ms;
+            if (m > 0) {
+                allocs += engine::AllocCounter::Count() - a0;
+                ownAllocs += engine::AllocCounter::ThreadCount() - own0;
+                frames += 3600;
+            }
+        }
+    }
+    state.counters["second_minute_ms"] = firstMs;
+    state.counters["last_minute_ms"] = lastMs;
+    if (engine::AllocCounter::Installed() && frames > 0) {
+        // All threads (sound synthesis and the profile writer included), and the frame's own thread.
+        state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+        state.counters["frame_thread_allocs_per_frame"] =
+            static_cast<double>(ownAllocs) / static_cast<double>(frames);
+    }
+    if (auto* track = engine::FindObjectOfType<game::EndlessTrack>()) {
+        size_t marks = 0;
+        for (const auto& b : track->branches)
+            if (b && b->trackBranch) marks += b->trackBranch->branchTokens.size();
+        state.counters["marks_kept"] = static_cast<double>(marks);
+    }
+    if (game::LevelRoot* grid = game::LevelRoot::Grid()) state.counters["grid_moves"] = grid->GridMoves();
+    engine::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_HourDrive)->Arg(11)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -10,6 +10,9 @@ class AllocCounter {
 public:
     static bool Installed();
     static uint64_t Count();  // allocations since start, all threads
+    // Allocations since start on the calling thread only (the frame's own, without the sound
+    // synthesis or the profile writer running beside it).
+    static uint64_t ThreadCount();
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 namespace engine {
 extern std::atomic<uint64_t> g_allocCount;
 extern std::atomic<bool> g_allocHooksInstalled;
+extern thread_local uint64_t g_threadAllocCount;
 }  // namespace engine
 
 namespace {
@@ -16,6 +17,7 @@ struct MarkInstalled {
 
 void* CountedAlloc(std::size_t n) {
     engine::g_allocCount.fetch_add(1, std::memory_order_relaxed);
+    ++engine::g_threadAllocCount;
     if (n == 0) n = 1;
     void* p = std::malloc(n);
     if (!p) throw std::bad_alloc();
@@ -23,6 +25,7 @@ void* CountedAlloc(std::size_t n) {
 }
 void* CountedAlignedAlloc(std::size_t n, std::align_val_t al) {
     engine::g_allocCount.fetch_add(1, std::memory_order_relaxed);
+    ++engine::g_threadAllocCount;
     std::size_t a = static_cast<std::size_t>(al);
     if (n == 0) n = a;
     n = (n + a - 1) / a * a;

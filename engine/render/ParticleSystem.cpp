@@ -63,9 +63,14 @@ void ParticleSystem::Play(bool withChildren) {
         // Bursts at time 0 go out with the first frame.
         if (delayLeft_ <= 0) EmitBursts(-1.0f, 0.0f);
     }
-    if (withChildren)
-        for (ParticleSystem* c : GetComponentsInChildren<ParticleSystem>(true))
+    if (withChildren) {
+        // A reused list: effects start on every pickup, and a child's Play(false) never comes back here.
+        static thread_local std::vector<ParticleSystem*> children;
+        children.clear();
+        gameObject()->GetComponentsInChildren(children, true);
+        for (ParticleSystem* c : children)
             if (c != this) c->Play(false);
+    }
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -83,10 +84,17 @@ public:
 // first that succeeds wins. Returns the samples of the target made, or -1 when none could be made.
 int ChooseMultisamples(int wanted, const std::function<bool(int samples)>& tryCreate);
 
+// Asks the renderer to pick the anti-aliasing itself (DefaultMultisamples).
+inline constexpr int kAutoMultisamples = -1;
+// The samples worth their cost on a GL renderer named `renderer` (GL_RENDERER): 4 on graphics
+// hardware, none on a software rasteriser, where the multisampled target alone costs more than the
+// whole scene drawn without it.
+int DefaultMultisamples(std::string_view renderer);
+
 std::unique_ptr<RenderBackend> CreateNullRenderBackend();
 // Needs a current OpenGL 3.3 core (or ES 3.0) context. Logs and returns null when it cannot start.
-// The scene is drawn `multisamples` times per pixel (4x anti-aliasing by default) where the context
-// offers it, and once per pixel where it does not.
-std::unique_ptr<RenderBackend> CreateGlRenderBackend(int multisamples = 4);
+// The scene is drawn `multisamples` times per pixel where the context offers it, and once per pixel
+// where it does not; kAutoMultisamples (the default) takes DefaultMultisamples() of the context.
+std::unique_ptr<RenderBackend> CreateGlRenderBackend(int multisamples = kAutoMultisamples);
 
 }  // namespace engine

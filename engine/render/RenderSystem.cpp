@@ -218,6 +218,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
             stats_.particles = 0;
     } else {
         items_.clear();
+        frame_.sky = nullptr;  // nothing is drawn: the figures count nothing either
         stats_.visibleRenderers = stats_.culledRenderers = stats_.particles = 0;
     }
 

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -82,7 +83,7 @@ struct MeshProgram {
     GLint fogMode, fogParams, fogColor;
 };
 
-constexpr int kShadings = 3, kPatterns = 7;
+constexpr int kShadings = 3, kPatterns = 7, kFogs = 4;
 constexpr int kImagePattern = static_cast<int>(Material::ProceduralTexture::Image);
 
 bool HasPicture(const Material& m) {
@@ -132,7 +133,7 @@ private:
     // mipmaps unless it is a sky panorama).
     GLuint ImageTexture(const std::shared_ptr<const Image>& image, bool mipmaps);
 
-    MeshProgram mesh_[kShadings][kPatterns];
+    MeshProgram mesh_[kShadings][kPatterns][kFogs];
     uint64_t frameNumber_ = 0;
     GLuint sky_ = 0, particle_ = 0, ui_ = 0;
     GLint skyInvViewProj_ = -1, skyTop_, skyHorizon_, skyGround_, skySharp_, skySunHint_, skySunColor_,
@@ -155,6 +156,7 @@ private:
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     int samples_ = 0, targetWidth_ = 0, targetHeight_ = 0;
     bool targetReported_ = false;
+    bool autoSamples_ = false;  // the samples were picked for this renderer, not asked for
     // At most two frames in flight: without a display to pace them (the offscreen driver), a software
     // GL would otherwise queue frames without bound and the game would run ahead of its picture. The
     // fence of the frame before last is normally done by now, so the check costs no wait.
@@ -244,6 +246,10 @@ bool GlRenderBackend::Init() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     Log::Infof("Renderer: OpenGL ", version ? version : "?", " on ", renderer ? renderer : "?");
+    if (wantedSamples < 0) {
+        wantedSamples = DefaultMultisamples(renderer ? renderer : "");
+        autoSamples_ = true;
+    }
     return true;
 }
 
@@ -263,9 +269,10 @@ GlRenderBackend::~GlRenderBackend() {
     GLuint vaos[] = {emptyVao_, particleVao_, uiVao_};
     glDeleteVertexArrays(3, vaos);
     glDeleteTextures(1, &whiteTex_);
-    for (auto& row : mesh_)
-        for (MeshProgram& p : row)
-            if (p.id) glDeleteProgram(p.id);
+    for (auto& shading : mesh_)
+        for (auto& pattern : shading)
+            for (MeshProgram& p : pattern)
+                if (p.id) glDeleteProgram(p.id);
     for (GLuint p : {sky_, particle_, ui_})
         if (p) glDeleteProgram(p);
 }
@@ -354,12 +361,13 @@ MeshProgram* GlRenderBackend::UseMeshProgram(const Material& m, const RenderFram
     int pattern = std::clamp(static_cast<int>(m.texture), 0, kPatterns - 1);
     if (shading == 2) pattern = 0;                                // the blob shadow has no pattern
     if (pattern >= kImagePattern && !HasPicture(m)) pattern = 0;  // a picture never made: plain colour
-    MeshProgram& p = mesh_[shading][pattern];
+    int fog = m.fogged && f.fog ? 1 + std::clamp(static_cast<int>(f.fogMode), 0, kFogs - 2) : 0;
+    MeshProgram& p = mesh_[shading][pattern][fog];
     if (!p.tried) {
         LANESHIFT_DRIVER_ALLOCATIONS;
         p.tried = true;
         std::string defines = "#define SHADING " + std::to_string(shading) + "\n#define PATTERN " +
-                              std::to_string(pattern) + "\n";
+                              std::to_string(pattern) + "\n#define FOG " + std::to_string(fog) + "\n";
         p.id = Link(Src(gl::kMeshVertex), Src(gl::kMeshFragment, true, defines), "mesh");
         auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
         p.viewProj = u("uViewProj");
@@ -424,7 +432,6 @@ void GlRenderBackend::DrawBatches(const RenderFrame& f, const std::vector<DrawBa
                 else
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             }
-            glUniform1i(p->fogMode, m.fogged && f.fog ? static_cast<int>(f.fogMode) : -1);
         }
         if (!p) continue;
         glBindVertexArray(g.vao);
@@ -706,9 +713,19 @@ void GlRenderBackend::PrepareTarget(int width, int height) {
         if (samples_ > 0)
             Log::Infof("Renderer: ", samples_, "x anti-aliasing");
         else
-            Log::Infof("Renderer: no anti-aliasing",
-                       wantedSamples > 0 ? " (the GL context offers none)" : "");
+            Log::Infof("Renderer: no anti-aliasing", wantedSamples > 0 ? " (the GL context offers none)"
+                                                     : autoSamples_
+                                                         ? " (a software renderer: --msaa 4 asks for it)"
+                                                         : "");
     }
+}
+
+int DefaultMultisamples(std::string_view renderer) {
+    std::string name(renderer);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* soft : {"llvmpipe", "softpipe", "swiftshader", "software"})
+        if (name.find(soft) != std::string::npos) return 0;
+    return 4;
 }
 
 int ChooseMultisamples(int wanted, const std::function<bool(int samples)>& tryCreate) {

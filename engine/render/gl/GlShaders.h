@@ -47,10 +47,11 @@ void main() {
 }
 )";
 
-// One program per (shading, pattern) pair: SHADING and PATTERN are defined before this source, so
-// that a pixel runs only its own material's code (a software GL runs every side of a branch).
+// One program per shading, pattern and fog: SHADING, PATTERN and FOG are defined before this source,
+// so that a pixel runs only its own material's code (a software GL runs every side of a branch).
 // SHADING: 0 lit, 1 unlit, 2 blob shadow. PATTERN: 0 none, 1 checker, 2 stripes, 3 windows, 4 noise,
 // 5 picture over the mesh's uv, 6 picture over world x and z.
+// FOG: 0 none, 1 linear, 2 exponential, 3 exponential squared.
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -83,9 +84,26 @@ float ValueNoise(vec2 p) {
     return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
 }
 
+float MeshFog(float d) {
+#if FOG == 1
+    return clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
+#elif FOG == 2
+    return clamp(exp(-uFogParams.x * d), 0.0, 1.0);
+#elif FOG == 3
+    float k = uFogParams.x * d;
+    return clamp(exp(-k * k), 0.0, 1.0);
+#else
+    return 1.0;
+#endif
+}
+
 void main() {
     vec4 base = uColor * vColor;
-    float fog = FogFactor(length(vWorld - uCamPos));
+#if FOG > 0
+    float fog = MeshFog(length(vWorld - uCamPos));
+#else
+    float fog = 1.0;
+#endif
 #if SHADING == 2
     float d = length(vLocal * 2.0);
     float a = clamp(1.0 - d, 0.0, 1.0);

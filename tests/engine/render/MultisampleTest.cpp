@@ -35,4 +35,20 @@ TEST(Multisample, AsksForTheSamplesThenFallsBackToNone) {
     }
 }
 
+TEST(Multisample, TheDefaultIsFourOnHardwareAndNoneInSoftware) {
+    struct Case {
+        const char* renderer;
+        int samples;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 0},
+        {"softpipe", 0},
+        {"Google SwiftShader", 0},
+        {"Software Rasterizer", 0},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 4},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", 4},
+        {"", 4},  // unnamed: assume hardware
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::DefaultMultisamples(c.renderer), c.samples) << c.renderer;
+}
+
 }  // namespace

@@ -195,4 +195,54 @@ TEST_F(LevelGridTest, AMovingObjectsCountsFollowItAcrossQuarters) {
     EXPECT_EQ(root->RootCell()->GetNumObjectsOfCategory("trucks"), 0);
 }
 
+// The grid follows a point down the road: far along, objects still land in small cells and a
+// query finds exactly what a test of every object would.
+TEST_F(LevelGridTest, TheGridFollowsThePointSoFarAlongObjectsStillLandInLeaves) {
+    root->Initialize();
+    root->Follow({80, 0, 20});  // where the point starts: 1/8 of the way along z
+    EXPECT_EQ(root->GridMoves(), 0);
+    root->Follow({80, 0, 70});  // within 3/8 of the size: the grid stays
+    EXPECT_EQ(root->GridMoves(), 0);
+    for (float z : {1000.0f, 50'000.0f, 200'000.0f}) {
+        root->Follow({80, 0, z});
+        const BoundsG& b = root->RootCell()->Bounds();
+        EXPECT_NEAR(b.min.z, z - 20, 10.0f) << z << ": moved in whole leaves to put the point back";
+        EXPECT_EQ(b.size().z, 160.0f) << z;
+        EXPECT_EQ(b.min.x, 0.0f) << z << ": no sideways move";
+        // Objects registered behind and ahead of the point.
+        std::vector<LevelObject*> near;
+        for (float dz : {-15.0f, 5.0f, 45.0f, 95.0f}) near.push_back(Add("cars", 2, {75, 0, z + dz}));
+        for (LevelObject* o : near) {
+            o->Initialize();
+            ASSERT_NE(o->Cell(), nullptr);
+            EXPECT_EQ(Depth(o->Cell()), 4) << z << ": in a leaf, not tested one by one at the root";
+        }
+        auto found = root->Query(BoundsG({70, -1, z}, {80, 1, z + 50}), "cars");
+        EXPECT_EQ(found.size(), 2u) << z;
+        for (LevelObject* o : near) engine::Object::DestroyImmediate(o->gameObject());
+    }
+    EXPECT_EQ(root->GridMoves(), 3);
+}
+
+TEST_F(LevelGridTest, MovingTheGridKeepsEveryObjectAndItsCounts) {
+    LevelObject* behind = Add("tokens", 1, {50, 0, 30});
+    LevelObject* ahead = Add("tokens", 1, {50, 0, 130});
+    LevelObject* outside = Add("props", 4, {50, 0, 400});  // beyond the grid at first: the root holds it
+    root->Initialize();
+    EXPECT_EQ(outside->Cell(), root->RootCell());
+    root->Follow({80, 0, 20});
+    root->Follow({80, 0, 340});  // the grid now covers about z 320 to 480
+    EXPECT_EQ(root->GridMoves(), 1);
+    EXPECT_EQ(behind->Cell(), root->RootCell()) << "left behind: outside, at the root";
+    EXPECT_EQ(Depth(ahead->Cell()), 0) << "z 130 is behind too";
+    EXPECT_EQ(Depth(outside->Cell()), 4) << "now inside, in a leaf";
+    EXPECT_EQ(root->RootCell()->GetNumObjectsOfCategory("tokens"), 2);
+    EXPECT_EQ(root->RootCell()->GetNumObjectsOfCategory("props"), 1);
+    EXPECT_EQ(root->RootCell()->GetNumObjectsWithMask(4), 1);
+    EXPECT_EQ(outside->Cell()->GetNumObjectsOfCategory("props"), 1);
+    EXPECT_EQ(root->Query(BoundsG({0, -1, 390}, {160, 1, 410}), "props").size(), 1u);
+    EXPECT_EQ(root->Query(BoundsG({0, -1, 0}, {160, 1, 200}), "tokens").size(), 2u)
+        << "those left behind still answer, tested one by one";
+}
+
 }  // namespace

@@ -177,6 +177,46 @@ TEST_F(MarkTest, BranchPositionsAndEvaluation) {
     EXPECT_EQ(c->TrackBranch(), nullptr);
 }
 
+// The road behind the car leaves its branch: the marks ahead keep their numbers and positions.
+TEST_F(MarkTest, DroppingTheMarksBehindKeepsTheNumbersAndPositionsAhead) {
+    Korvex::TrackBranch branch;
+    branch.startLength = 100;
+    Mark* a = MakeRect(10, {0, 0, 0});
+    Mark* b = MakeRect(20, {0, 0, 10});
+    Mark* c = MakeRect(30, {0, 0, 30});
+    for (Mark* m : {a, b, c}) branch.AddToken(m);
+    branch.DropTokensBefore(2);
+    EXPECT_EQ(branch.FirstIndex(), 2);
+    EXPECT_EQ(branch.Count(), 3) << "one past the last number, as before";
+    EXPECT_EQ(branch.branchTokens.size(), 1u);
+    EXPECT_EQ(branch[0], nullptr);
+    EXPECT_EQ(branch[1], nullptr);
+    EXPECT_EQ(branch[2], c);
+    EXPECT_EQ(branch[3], nullptr);
+    EXPECT_EQ(branch.First(), c);
+    EXPECT_EQ(c->TrackBranchIndex(), 2);
+    EXPECT_FALSE(a->IsTrackToken()) << "a dropped mark no longer names the branch";
+    EXPECT_EQ(branch.GetTrackPosition(c, 0.5f), 145);
+    EXPECT_EQ(branch.GetTrackPosition(b, 0.5f), 100) << "a dropped mark has no position here";
+    Vector3G pos, tang;
+    EXPECT_EQ(branch.EvaluateAt(140, 0, pos, tang), c);
+    EXPECT_NEAR(pos.z, 40, 1e-4f);
+    EXPECT_EQ(branch.EvaluateAt(105, 0, pos, tang), c) << "behind the first mark left: clamped to it";
+    // New marks go on numbering from the end; dropping nothing or past the end is harmless.
+    Mark* d = MakeRect(5, {0, 0, 60});
+    branch.AddToken(d);
+    EXPECT_EQ(d->TrackBranchIndex(), 3);
+    EXPECT_EQ(branch.GetTrackPosition(d, 0), 160);
+    branch.DropTokensBefore(1);
+    EXPECT_EQ(branch.FirstIndex(), 2);
+    branch.DropTokensBefore(99);
+    EXPECT_EQ(branch.FirstIndex(), 4);
+    EXPECT_EQ(branch.Count(), 4);
+    EXPECT_EQ(branch.First(), nullptr);
+    branch.Clear();
+    EXPECT_EQ(branch.FirstIndex(), 0);
+}
+
 TEST_F(MarkTest, ManagerWalksTheLinksOnceAndFindsTheMarkUnderAPoint) {
     auto* level = engine::GameObject::Create("LevelRoot");
     auto* root = level->AddComponent<game::LevelRoot>();
