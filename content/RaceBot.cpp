@@ -18,6 +18,7 @@
 #include "game/core/GameTags.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/progression/FuelMan.h"
+#include "game/progression/MissionMan.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/DataForUI.h"
 #include "game/race/GamePlay.h"
@@ -102,6 +103,7 @@ nlohmann::json ToJson(const BotRaceRecord& r) {
             {"pickups", pickups},
             {"nitros", r.nitros},
             {"revives", r.revives},
+            {"mission_reward", r.missionReward},
             {"seconds", std::round(r.seconds * 1000) / 1000},
             {"end", r.end}};
 }
@@ -125,6 +127,7 @@ nlohmann::json Totals(const std::vector<BotRaceRecord>& records) {
         for (size_t i = 0; i < r.pickups.size(); ++i) sum.pickups[i] += r.pickups[i];
         sum.nitros += r.nitros;
         sum.revives += r.revives;
+        sum.missionReward += r.missionReward;
         sum.seconds += r.seconds;
         (r.end == "quit" ? quits : timeOuts) += 1;
     }
@@ -492,6 +495,10 @@ void RaceBot::CloseRecord(const char* end) {
             current_.score = shared->InterfaceDistanceScore();
         }
     if (race && race->carSelectedRef) current_.car = race->carSelectedRef->Name();
+    current_.missionReward = 0;
+    if (const game::MissionMan* missions = game::MissionMan::ExistingInstance())
+        if (const game::GameMission* mission = missions->CurrentMission(); mission && missions->RewardPaid())
+            current_.missionReward = mission->reward;
     current_.seconds = engine::Time::ElapsedTime() - raceStartSeconds_;
     current_.end = end;
     records_.push_back(current_);

@@ -67,8 +67,9 @@ struct BotRaceRecord {
     std::array<int, static_cast<size_t>(PickupKind::Count)> pickups{};
     int nitros = 0;
     int revives = 0;
-    double seconds = 0;  // race seconds from Play to the end
-    std::string end;     // "time_out": the clock ran out and no revive was paid; "quit": home from pause
+    int missionReward = 0;  // coins the race's mission paid (0 when it was not completed)
+    double seconds = 0;     // race seconds from Play to the end
+    std::string end;        // "time_out": the clock ran out and no revive was paid; "quit": home from pause
 };
 
 struct BotProfile {

@@ -217,9 +217,8 @@ void InGameUIPage::ShowCountDown(const std::string& text) {
     if (countDownPanel) countDownPanel->SetActive(!text.empty());
 }
 
+// The mission manager plays the completion jingle; the page shows the tick.
 void InGameUIPage::MissionCompleted() {
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance())
-        sounds->PlayGeneralGameSound(SoundsMan::GeneralGameSounds::MissionCompleted);
     if (missionCompleteSymbol) missionCompleteSymbol->SetActive(true);
 }
 

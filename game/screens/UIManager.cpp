@@ -9,7 +9,10 @@
 #include "game/car/PlayerDynamics.h"
 #include "game/core/GameTags.h"
 #include "game/core/messages/RaceMessages.h"
+#include "game/progression/BoosterManager.h"
 #include "game/progression/FuelMan.h"
+#include "game/progression/MissionMan.h"
+#include "game/progression/ProgressionHooks.h"
 #include "game/screens/InGameUIPage.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/RaceControls.h"
@@ -43,8 +46,26 @@ void UIManager::Awake() {
 }
 
 void UIManager::Start() {
+    ConnectProgression();
     ShowPage(UIPages::Map);
     if (engine::KeyValueStore::SharedIsOpen()) ShowStoreNotice(engine::KeyValueStore::Shared());
+}
+
+void UIManager::ConnectProgression() {
+    // What the progression changes reaches the pages: the top bar after a bonus or a prize, the race
+    // page's mission line and its completion.
+    hooks::refreshTopBar = [] {
+        if (UIManager* pages = UIManager::ExistingInstance())
+            if (pages->topBar) pages->topBar->UpdateData();
+    };
+    if (MissionMan* missions = MissionMan::ExistingInstance(); missions && inGamePage) {
+        if (!missions->missionDescGameUI) missions->missionDescGameUI = inGamePage->missionDetail;
+        if (!missions->missionProgress) missions->missionProgress = inGamePage->missionProgress;
+        MissionMan::onMissionCompleted = [](const GameMission&) {
+            if (UIManager* pages = UIManager::ExistingInstance())
+                if (pages->inGamePage) pages->inGamePage->MissionCompleted();
+        };
+    }
 }
 
 void UIManager::ShowStoreNotice(engine::KeyValueStore& store) {
@@ -54,7 +75,15 @@ void UIManager::ShowStoreNotice(engine::KeyValueStore& store) {
                                ").");
 }
 
+void UIManager::ActivateEquippedBoosters() {
+    if (BoosterManager* boosters = BoosterManager::ExistingInstance()) boosters->ActivateEquippedBoosters();
+}
+
 void UIManager::OnDestroy() {
+    if (UIManager::ExistingInstance() == this) {
+        hooks::refreshTopBar = nullptr;
+        MissionMan::onMissionCompleted = nullptr;
+    }
     PagesHub::Unregister(this);
     Singleton<UIManager>::OnDestroy();
 }
@@ -88,6 +117,9 @@ void UIManager::ShowPage(UIPages page) {
         case UIPages::BuyBooster:
             SetShown(garagePage.get(), false);
             SetShown(getBoosterPage.get(), true);
+            // The pre-race page shows the mission of the coming race.
+            ConnectProgression();
+            if (MissionMan* missions = MissionMan::ExistingInstance()) missions->SelectAndFillMission();
             break;
         case UIPages::InGame:
             // The garage's back buttons would lie over the HUD (and go nowhere from a race).
@@ -96,6 +128,11 @@ void UIManager::ShowPage(UIPages page) {
             SetShown(inGamePage, true);
             SetShown(mapPage.get(), false);
             SetShown(getBoosterPage.get(), false);
+            // The mission line, when the pre-race page drew a mission for this race.
+            if (inGamePage && inGamePage->missionObjectParent) {
+                const MissionMan* missions = MissionMan::ExistingInstance();
+                inGamePage->missionObjectParent->SetActive(missions && missions->CurrentMission());
+            }
             SetShown(topBar, false);
             break;
         case UIPages::DailyBonus:

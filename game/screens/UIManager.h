@@ -100,6 +100,8 @@ public:
     void SetPauseButtonClickable(bool clickable) override;
     void ShowProgressBar() override;
     void LevelLoaded() override;
+    // The boosters bought on the pre-race page fire as the race starts.
+    void ActivateEquippedBoosters() override;
     void OnChangePlayerCar() override { FindPlayer(); }
     void OnPoliceDestroyed() override;
     // Police cars wrecked since the pages were made.
@@ -108,6 +110,9 @@ public:
     // A profile that cannot be written (read-only, or kept in memory) is told to the player once, in the
     // message popup over the map: "Progress will not be saved ...". Asked of the shared profile at start.
     void ShowStoreNotice(engine::KeyValueStore& store);
+    // Hooks the progression to the pages: the top bar's refresh, the race page's mission line and its
+    // completion tick. Idempotent; run at start and when the pre-race page opens.
+    void ConnectProgression();
 
     void Awake() override;
     void Start() override;

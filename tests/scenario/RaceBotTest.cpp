@@ -62,13 +62,14 @@ TEST(RaceBot, PlaysTwoWholeRacesCreditsTheProfileAndTheSeedFixesTheRecords) {
         EXPECT_GT(race["coins"].get<int>(), 0) << race.dump();
         EXPECT_GT(race["pickups"]["coin"].get<int>(), 0) << "the bot takes coins on its way";
         EXPECT_EQ(race["end"], "time_out") << "a race ends when the clock runs out and no revive is paid";
-        coins += race["coins"].get<int>();
+        coins += race["coins"].get<int>() + race["mission_reward"].get<int>();
     }
     EXPECT_EQ(a.report["totals"]["races"], 2);
-    EXPECT_EQ(a.report["totals"]["coins"], coins);
+    EXPECT_EQ(a.report["totals"]["coins"].get<int>() + a.report["totals"]["mission_reward"].get<int>(),
+              coins);
     const nlohmann::json& profile = a.report["profile"];
     EXPECT_EQ(profile["after"]["coins"].get<int>(), profile["before"]["coins"].get<int>() + coins)
-        << "the coins of both races are credited";
+        << "the coins of both races and their missions' rewards are credited";
     EXPECT_EQ(a.storedCoins, profile["after"]["coins"].get<int>()) << "and stored in the profile";
     EXPECT_GT(profile["after"]["experience"].get<int>(), profile["before"]["experience"].get<int>());
     EXPECT_EQ(a.report["log_errors"], 0);

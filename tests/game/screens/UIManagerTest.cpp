@@ -8,6 +8,8 @@
 #include "game/core/GameTags.h"
 #include "game/core/messages/CarMessages.h"
 #include "game/core/messages/RaceMessages.h"
+#include "game/progression/MissionMan.h"
+#include "game/screens/InGameUIPage.h"
 #include "game/screens/PopUp.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/TopBar.h"
@@ -279,6 +281,32 @@ TEST_F(ScreensTest, OnTheRaceHudTheArrowsSteerInsteadOfMovingTheFocus) {
     EXPECT_FALSE(events->NavigationEnabled());
     Key(engine::KeyCode::Tab);
     EXPECT_EQ(events->Selected(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using game::UIPages;
+using screenstest::ScreensTest;
+
+// The pre-race page draws the race's mission; the race page shows it and ticks it off when it is done.
+TEST_F(ScreensTest, TheRacePageShowsTheMissionDrawnForTheRaceAndItsCompletion) {
+    auto* missions = engine::GameObject::Create("MissionMan")->AddComponent<game::MissionMan>();
+    pages->ShowPage(UIPages::BuyBooster);
+    const game::GameMission* mission = missions->CurrentMission();
+    ASSERT_NE(mission, nullptr) << "opening the pre-race page draws a mission";
+    game::InGameUIPage* hud = EnterRace();
+    ASSERT_TRUE(hud->missionDetail);
+    EXPECT_EQ(hud->missionDetail->GetText(), mission->prefixString);
+    ASSERT_TRUE(hud->missionObjectParent);
+    EXPECT_TRUE(hud->missionObjectParent->ActiveInHierarchy());
+    ASSERT_TRUE(hud->missionCompleteSymbol);
+    EXPECT_FALSE(hud->missionCompleteSymbol->ActiveInHierarchy());
+    const int coins = Profile().Coins();
+    missions->SetMissionProgress(mission->targetState);
+    EXPECT_TRUE(hud->missionCompleteSymbol->ActiveInHierarchy());
+    EXPECT_EQ(Profile().Coins(), coins + mission->reward);
 }
 
 }  // namespace
