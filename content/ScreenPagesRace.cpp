@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/ScreenPages.h"
+#include "content/ScreenPalette.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/UiFactory.h"
@@ -23,14 +24,15 @@ using namespace engine::ui;
 
 namespace {
 
-const Color kPanel{0.07f, 0.09f, 0.16f, 1};
-const Color kDim{0, 0, 0, 0.6f};
-const Color kBlue{0.16f, 0.45f, 0.86f, 1};
-const Color kGreen{0.16f, 0.66f, 0.33f, 1};
-const Color kRed{0.8f, 0.22f, 0.2f, 1};
-const Color kAmber{0.95f, 0.66f, 0.1f, 1};
-const Color kGrey{0.3f, 0.33f, 0.4f, 0.9f};
-const Color kPlate{0, 0, 0, 0.45f};
+using palette::kAmber;
+using palette::kBlue;
+using palette::kDim;
+using palette::kGreen;
+using palette::kPanel;
+using palette::kPlate;
+using palette::kRed;
+// Over the road the grey buttons are a little see-through.
+constexpr Color kGrey = palette::kHudGrey;
 
 template <typename T>
 RectTransform* Rt(T* c) {

@@ -36,14 +36,22 @@ std::shared_ptr<AudioClip> AudioClip::CreatePending(std::string_view name, int c
     return c;
 }
 
-void AudioClip::Fill(std::vector<float>&& samples) {
-    if (IsReady()) {
-        Log::Errorf("Audio clip '", name_, "' is already made: its samples are kept");
-        return;
+namespace {
+// Whether a clip may take `count` samples now (it is not made yet); warns about a partial last frame.
+bool MayFill(const std::string& name, bool ready, size_t count, int channels) {
+    if (ready) {
+        Log::Errorf("Audio clip '", name, "' is already made: its samples are kept");
+        return false;
     }
-    if (samples.size() % static_cast<size_t>(channels_) != 0)
-        Log::Warningf("Audio clip '", name_, "': ", samples.size(),
+    if (count % static_cast<size_t>(channels) != 0)
+        Log::Warningf("Audio clip '", name, "': ", count,
                       " samples is not a whole number of frames; the last is dropped");
+    return true;
+}
+}  // namespace
+
+void AudioClip::Fill(std::vector<float>&& samples) {
+    if (!MayFill(name_, IsReady(), samples.size(), channels_)) return;
     format_ = Format::Float32;
     data_ = std::move(samples);
     data_.resize(data_.size() - data_.size() % static_cast<size_t>(channels_));
@@ -53,13 +61,7 @@ void AudioClip::Fill(std::vector<float>&& samples) {
 }
 
 void AudioClip::Fill(std::vector<int16_t>&& samples) {
-    if (IsReady()) {
-        Log::Errorf("Audio clip '", name_, "' is already made: its samples are kept");
-        return;
-    }
-    if (samples.size() % static_cast<size_t>(channels_) != 0)
-        Log::Warningf("Audio clip '", name_, "': ", samples.size(),
-                      " samples is not a whole number of frames; the last is dropped");
+    if (!MayFill(name_, IsReady(), samples.size(), channels_)) return;
     format_ = Format::Int16;
     pcm_ = std::move(samples);
     pcm_.resize(pcm_.size() - pcm_.size() % static_cast<size_t>(channels_));
