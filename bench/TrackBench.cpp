@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include "app/GameApp.h"
 #include "app/Options.h"
@@ -54,22 +55,29 @@ void BM_LevelGridQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelGridQuery);
 
-// The attract drive at 75 m/s: one iteration is one simulated minute.
-void BM_DemoDrive(benchmark::State& state) {
+// The attract drive of seed 3, headless, on a fresh data directory of its own (null if it fails to boot).
+std::unique_ptr<app::GameApp> BootDemoDrive(const char* dataDirName) {
     engine::Log::SetConsoleEnabled(false);
     app::Options o;
     o.headless = true;
     o.demo = true;
     o.seed = 3;
-    auto dir = std::filesystem::temp_directory_path() / "laneshift-bench-demo";
+    auto dir = std::filesystem::temp_directory_path() / dataDirName;
     std::filesystem::remove_all(dir);
     o.dataDir = dir.string();
-    app::GameApp game(o);
-    if (!game.Boot()) {
+    auto game = std::make_unique<app::GameApp>(o);
+    if (!game->Boot()) return nullptr;
+    return game;
+}
+
+// The attract drive at 75 m/s: one iteration is one simulated minute.
+void BM_DemoDrive(benchmark::State& state) {
+    auto game = BootDemoDrive("laneshift-bench-demo");
+    if (!game) {
         state.SkipWithError("boot failed");
         return;
     }
-    engine::Engine* e = game.GetEngine();
+    engine::Engine* e = game->GetEngine();
     e->RunFor(5);  // warm: the road laid, the first blocks recycled
     double simulated = 0, wall = 0;
     uint64_t frames = 0, allocs = 0;
@@ -96,20 +104,12 @@ BENCHMARK(BM_DemoDrive)->Unit(benchmark::kMillisecond)->Iterations(5);
 // minute (all threads, and the frame's own thread), and what the road keeps at the end (marks strung on the
 // branches, grid moves).
 void BM_HourDrive(benchmark::State& state) {
-    engine::Log::SetConsoleEnabled(false);
-    app::Options o;
-    o.headless = true;
-    o.demo = true;
-    o.seed = 3;
-    auto dir = std::filesystem::temp_directory_path() / "laneshift-bench-hour";
-    std::filesystem::remove_all(dir);
-    o.dataDir = dir.string();
-    app::GameApp game(o);
-    if (!game.Boot()) {
+    auto game = BootDemoDrive("laneshift-bench-hour");
+    if (!game) {
         state.SkipWithError("boot failed");
         return;
     }
-    engine::Engine* e = game.GetEngine();
+    engine::Engine* e = game->GetEngine();
     const int minutes = static_cast<int>(state.range(0));
     double firstMs = 0, lastMs = 0;
     uint64_t allocs = 0, ownAllocs = 0, frames = 0;
