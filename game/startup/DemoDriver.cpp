@@ -1,6 +1,5 @@
 #include "game/startup/DemoDriver.h"
 
-#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
