@@ -73,4 +73,12 @@ void RegisterScenes(bool demoDrive, int world, const std::string& previewPage, b
         });
 }
 
+void LoadMainSceneAtMap() {
+    engine::SceneManager::LoadScene(kMainSceneName);
+}
+
+void OpenPrizeWheel() {
+    engine::SceneManager::LoadScene(kPrizeWheelSceneName);
+}
+
 }  // namespace content

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/ScreenKit.h"
+#include "content/ScreenPagesParts.h"
 #include "content/ScreenPalette.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -32,77 +34,7 @@ using namespace engine::ui;
 namespace {
 
 using namespace palette;
-
-RectTransform* Rt(GameObject* go) {
-    return go->GetComponent<RectTransform>();
-}
-template <typename T>
-RectTransform* Rt(T* c) {
-    return c->gameObject()->template GetComponent<RectTransform>();
-}
-
-// A full-screen layer: a plain container, or a panel that takes every press that reaches it.
-GameObject* Layer(GameObject* parent, const char* name, Color color = Color{0, 0, 0, 0},
-                  bool blocks = false) {
-    GameObject* go;
-    if (blocks || color.a > 0) {
-        Image* img = CreateImage(parent, name, color);
-        img->SetRaycastTarget(blocks);
-        go = img->gameObject();
-    } else {
-        go = CreateUiObject(name, parent)->gameObject();
-    }
-    Rt(go)->Stretch();
-    return go;
-}
-
-Text* Label(GameObject* parent, const char* name, const std::string& text, int size, Vec2 anchor, Vec2 at,
-            Vec2 box, TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::White()) {
-    Text* t = CreateText(parent, name, text, size, align, color);
-    t->SetRaycastTarget(false);
-    Rt(t)->Place(anchor, anchor, at, box);
-    return t;
-}
-
-Button* Btn(GameObject* parent, const char* name, const std::string& text, Vec2 anchor, Vec2 at, Vec2 size,
-            Color color = kBlue, int fontSize = 30) {
-    Button* b = CreateButton(parent, name, text, color);
-    Rt(b)->Place(anchor, anchor, at, size);
-    if (engine::Transform* t = b->gameObject()->transform()->Find("Text"))
-        if (Text* label = t->gameObject()->GetComponent<Text>()) {
-            label->SetFontSize(fontSize);
-            label->SetFontStyle(engine::ui::Font::Style::Bold);
-        }
-    return b;
-}
-
-// A centred box of the given size (a dialog's frame).
-GameObject* Box(GameObject* parent, const char* name, Vec2 size, Color color = kPanel) {
-    Image* img = CreateImage(parent, name, color);
-    Rt(img)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
-    return img->gameObject();
-}
-
-Image* Bar(GameObject* parent, const char* name, Vec2 anchor, Vec2 at, Vec2 size, Color fill) {
-    Image* back = CreateImage(parent, (std::string(name) + "Back").c_str(), Color{0, 0, 0, 0.45f});
-    back->SetRaycastTarget(false);
-    Rt(back)->Place(anchor, anchor, at, size);
-    Image* img = CreateImage(back->gameObject(), name, fill);
-    img->SetRaycastTarget(false);
-    Rt(img)->Stretch();
-    img->SetFilled(Image::FillMethod::Horizontal, 0, 0);
-    return img;
-}
-
-// A page with its title, hidden until the page manager shows it.
-GameObject* Page(GameObject* parent, const char* name, const char* title, Color tint) {
-    // The road (the attract drive) shows through the menu pages.
-    tint.a = 0.72f;
-    GameObject* page = Layer(parent, name, tint, true);
-    Label(page, (std::string(name) + "Title").c_str(), title, 56, {0.5f, 1}, {0, -150}, {900, 80});
-    page->SetActive(false);
-    return page;
-}
+using namespace kit;
 
 game::TopBar* BuildTopBar(GameObject* root, game::UIManager* pages) {
     Image* bar = CreateImage(root, "TopBar", Color{0.04f, 0.05f, 0.1f, 0.85f});
@@ -173,38 +105,15 @@ game::PopupsMan* BuildPopups(GameObject* root, game::UIManager* pages) {
     return man;
 }
 
-GameObject* BuildMenuPages(GameObject* root, game::UIManager* pages) {
-    GameObject* map = Page(root, "MapPage", "WORLD MAP", Color{0.05f, 0.16f, 0.2f, 1});
-    Btn(map, "MapDriveBtn", "DRIVE", {0.5f, 0.5f}, {0, 0}, {320, 100}, kGreen, 40)
-        ->OnClick()
-        .AddListener([pages] { pages->ShowPage(game::UIPages::Garage); });
-    Btn(map, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0.5f}, {0, -140}, {320, 90}, kAmber)
-        ->OnClick()
-        .AddListener([pages] { pages->ShowPage(game::UIPages::DailyBonus); });
-    pages->mapPage = map;
-
-    GameObject* garage = Page(root, "GaragePage", "GARAGE", Color{0.12f, 0.1f, 0.16f, 1});
-    Btn(garage, "GaragePlayBtn", "PLAY", {0.5f, 0}, {0, 140}, {320, 100}, kGreen, 40)
-        ->OnClick()
-        .AddListener([pages] { pages->OnClickGaragePlay(); });
-    pages->garagePage = garage;
-
-    GameObject* booster = Page(root, "BuyBoosterPage", "GET READY", Color{0.16f, 0.12f, 0.06f, 1});
-    Btn(booster, "BoosterPlayBtn", "START RACE", {0.5f, 0}, {0, 140}, {380, 100}, kGreen, 40)
-        ->OnClick()
-        .AddListener([pages] { pages->OnClickStartRace(); });
-    pages->getBoosterPage = booster;
-
-    GameObject* daily = Page(root, "DailyBonusPage", "DAILY BONUS", Color{0.1f, 0.14f, 0.08f, 1});
-    Btn(daily, "DailyBackBtn", "BACK", {0, 1}, {20, -110}, {180, 80}, kGrey)->OnClick().AddListener([pages] {
-        pages->OnClickBackBtn();
-    });
-    pages->dailyBonusPage = daily;
+void BuildMenuPages(GameObject* root, game::UIManager* pages) {
+    BuildMapPage(root, pages);
+    BuildGaragePage(root, pages);
+    BuildPreRacePage(root, pages);
+    BuildDailyBonusPage(root, pages);
 
     // The back buttons of the garage and the pre-race page (top left, under the top bar; and bottom left).
     pages->backBtn = Btn(root, "backBtn", "BACK", {0, 1}, {20, -110}, {180, 80}, kGrey);
     pages->backBtn2 = Btn(root, "backBtn2", "<", {0, 0}, {20, 20}, {100, 100}, kGrey, 44);
-    return map;
 }
 
 // Opens a page for a preview once the pages have shown the map on their first frame.
