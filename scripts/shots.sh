@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of every scripted page: runs each scripts/shots/*.ui under Xvfb at 1280x720 and 720x1280
 # on the release build, on a fresh data directory per script, writing the pictures the scripts name
-# into OUT/<width>x<height>/ (OUT defaults to build/shots).
+# into OUT/<width>x<height>/ (OUT defaults to build/shots). A script's first line may be
+# "# flags: ..." to add flags of its own (e.g. --boot).
 #   scripts/shots.sh [OUT] [NAME ...]     e.g. scripts/shots.sh /tmp/shots map garage
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,9 +21,11 @@ for size in 1280x720 720x1280; do
     for name in "${names[@]}"; do
         script="$root/scripts/shots/$name.ui"
         [ -f "$script" ] || { echo "shots: no script $script" >&2; status=1; continue; }
+        # A script may ask for flags of its own in a first-line comment: "# flags: --boot".
+        read -r -a flags < <(sed -n '1s/^# flags://p' "$script")
         data="$(mktemp -d)"
         if (cd "$out/$size" && xvfb-run -a -s "-screen 0 ${size}x24" "$bin" --data-dir "$data" --size "$size" \
-            --ui-script "$script" >"$name.log" 2>&1); then
+            --ui-script "$script" "${flags[@]}" >"$name.log" 2>&1); then
             echo "shots: $size $name"
         else
             echo "shots: $size $name failed (see $out/$size/$name.log)" >&2
