@@ -22,7 +22,7 @@ using namespace palette;
 
 namespace {
 
-constexpr float kRowHeight = 64, kRowGap = 8;
+constexpr float kRowHeight = 62, kRowGap = 6, kMissionHeight = 116;
 
 // Portrait screens spread the blocks over their height; landscape ones stack them under the top bar.
 class PreRaceLayout : public engine::Behaviour {
@@ -37,16 +37,20 @@ public:
         if (static_cast<int>(tall) == portrait) return;
         portrait = tall ? 1 : 0;
         const float listHeight = 5 * kRowHeight + 4 * kRowGap;
+        // Portrait screens have the height to show the blocks larger.
+        const float k = tall ? 1.25f : 1.0f;
+        for (GameObject* go : {mission.get(), rows.get(), start.get()})
+            if (go) go->transform()->SetLocalScale({k, k, 1});
         if (tall) {
-            Rt(title.get())->Place({0.5f, 1}, {0.5f, 1}, {0, -230}, {900, 80});
-            Rt(mission.get())->Place({0.5f, 1}, {0.5f, 1}, {0, -360}, {1080, 150});
-            Rt(rows.get())->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1080, listHeight});
-            Rt(start.get())->Place({0.5f, 0}, {0.5f, 0}, {0, 260}, {520, 130});
+            Rt(title.get())->Place({0.5f, 1}, {0.5f, 1}, {0, -260}, {900, 80});
+            Rt(mission.get())->Place({0.5f, 1}, {0.5f, 1}, {0, -400}, {940, kMissionHeight});
+            Rt(rows.get())->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {940, listHeight});
+            Rt(start.get())->Place({0.5f, 0}, {0.5f, 0}, {0, 330}, {380, 92});
         } else {
             // Right of the back button at the top left.
             Rt(title.get())->Place({0.5f, 1}, {0.5f, 1}, {70, -92}, {600, 56});
-            Rt(mission.get())->Place({0.5f, 1}, {0.5f, 1}, {70, -150}, {940, 100});
-            Rt(rows.get())->Place({0.5f, 1}, {0.5f, 1}, {70, -258}, {940, listHeight});
+            Rt(mission.get())->Place({0.5f, 1}, {0.5f, 1}, {70, -150}, {940, kMissionHeight});
+            Rt(rows.get())->Place({0.5f, 1}, {0.5f, 1}, {70, -274}, {940, listHeight});
             Rt(start.get())->Place({0.5f, 0}, {0.5f, 0}, {70, 12}, {380, 84});
         }
     }
@@ -56,11 +60,14 @@ GameObject* BuildMission(GameObject* page, game::UIManager* pages) {
     Image* panel = CreateImage(page, "MissionPanel", Color{0.05f, 0.07f, 0.13f, 0.9f});
     panel->SetRaycastTarget(false);
     GameObject* go = panel->gameObject();
-    Label(go, "MissionCaption", "MISSION", 24, {0, 1}, {24, -12}, {220, 30}, TextAnchor::MiddleLeft, kAmber);
-    pages->preRaceMissionText =
-        Label(go, "missionDesc", "", 36, {0, 0}, {24, 14}, {640, 50}, TextAnchor::MiddleLeft);
+    Label(go, "MissionCaption", "MISSION", 24, {0, 1}, {24, -8}, {220, 30}, TextAnchor::MiddleLeft, kAmber);
+    Text* desc = Label(go, "missionDesc", "", 34, {0, 1}, {0, 0}, {0, 0}, TextAnchor::MiddleLeft);
+    Rt(desc)->SetAnchors({0, 1}, {1, 1});
+    Rt(desc)->SetOffsetMin({24, -80});
+    Rt(desc)->SetOffsetMax({-24, -36});
+    pages->preRaceMissionText = desc;
     pages->preRaceRewardText =
-        Label(go, "rewardDesc", "", 28, {1, 0}, {-24, 14}, {320, 50}, TextAnchor::MiddleRight, kAmber);
+        Label(go, "rewardDesc", "", 26, {1, 0}, {-24, 6}, {420, 32}, TextAnchor::MiddleRight, kAmber);
     return go;
 }
 
