@@ -44,17 +44,21 @@ public:
         const bool tall = engine::Screen::Height() > engine::Screen::Width();
         if (static_cast<int>(tall) == portrait) return;
         portrait = tall ? 1 : 0;
+        // Portrait screens have the height to show the car's panel and the thumbnails larger.
+        const float k = tall ? 1.18f : 1.0f;
+        for (GameObject* go : {info.get(), thumbs.get(), askUser.get()})
+            if (go) go->transform()->SetLocalScale({k, k, 1});
         if (tall) {
             Rt(title.get())->Place({0.5f, 1}, {0.5f, 1}, {0, -110}, {900, 80});
             Rt(info.get())->Place({0.5f, 0}, {0.5f, 0}, {0, 300}, {1000, 540});
             Rt(swipe.get())->Place({0.5f, 1}, {0.5f, 1}, {0, -230}, {1000, 900});
             Rt(prev.get())->Place({0, 1}, {0, 0.5f}, {30, -680}, {110, 150});
             Rt(next.get())->Place({1, 1}, {1, 0.5f}, {-30, -680}, {110, 150});
-            Rt(askUser.get())->Place({0.5f, 0}, {0.5f, 0}, {0, 880}, {700, 120});
-            Rt(thumbs.get())->Place({0.5f, 0}, {0.5f, 0}, {0, 150}, {1100, 110});
+            Rt(askUser.get())->Place({0.5f, 0}, {0.5f, 0}, {0, 980}, {700, 120});
+            Rt(thumbs.get())->Place({0.5f, 0}, {0.5f, 0}, {0, 150}, {1000, 110});
             if (page) {
-                page->carScreenPoint = {0.5f, 0.70f};
-                page->carScreenShare = 0.5f;
+                page->carScreenPoint = {0.5f, 0.69f};
+                page->carScreenShare = 0.55f;
             }
         } else {
             Rt(title.get())->Place({0.36f, 1}, {0.5f, 1}, {0, -100}, {600, 60});

@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Prefab.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
@@ -100,6 +102,35 @@ void UIGaragePage::EnsureCarKeys() {
         if (!store.HasKey(CarsKey(i))) store.SetInt(CarsKey(i), 0);
 }
 
+// How far the model reaches from the turntable's axis (whichever way it has turned) and how high its
+// middle is, from its meshes' boxes in the preview's own frame (the blob shadow and switched-off parts
+// left out).
+UIGaragePage::PreviewSize UIGaragePage::MeasurePreview(engine::GameObject& preview) {
+    const engine::Mat4 toLocal = preview.transform()->WorldToLocalMatrix();
+    float reach = 0, low = 1e9f, high = -1e9f;
+    for (engine::MeshRenderer* r : preview.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (!r->GetMesh() || r->gameObject()->Name() == "Shadow") continue;
+        // Parts switched off (the lamps' light on the road) are not part of the car.
+        bool off = false;
+        for (engine::Transform* t = r->transform(); t && t != preview.transform(); t = t->Parent())
+            off = off || !t->gameObject()->ActiveSelf();
+        if (off) continue;
+        const engine::Bounds b = r->GetMesh()->LocalBounds();
+        const engine::Mat4 m = toLocal * r->transform()->LocalToWorldMatrix();
+        for (int k = 0; k < 8; ++k) {
+            const engine::Vec3 corner{k & 1 ? b.Max().x : b.Min().x, k & 2 ? b.Max().y : b.Min().y,
+                                      k & 4 ? b.Max().z : b.Min().z};
+            const engine::Vec3 p = m.MultiplyPoint(corner);
+            reach = std::max(reach, std::sqrt(p.x * p.x + p.z * p.z));
+            low = std::min(low, p.y);
+            high = std::max(high, p.y);
+        }
+    }
+    if (high < low) return {};
+    const float half = 0.5f * (high - low);
+    return {std::sqrt(reach * reach + half * half), 0.5f * (low + high)};
+}
+
 void UIGaragePage::MakePreviews() {
     if (!carPreview.empty() || !parentCarPreview) return;
     const GameSetup* setup = GameSetup::Instance();
@@ -108,6 +139,7 @@ void UIGaragePage::MakePreviews() {
         if (setup && static_cast<size_t>(i) < setup->GameCars.size())
             if (const engine::PrefabPtr& prefab = setup->GameCars[static_cast<size_t>(i)].garagePreview)
                 go = engine::Instantiate(*prefab, parentCarPreview->transform());
+        previewSize.push_back(go ? MeasurePreview(*go) : PreviewSize{});
         if (go) go->SetActive(false);
         carPreview.emplace_back(go);
     }
@@ -267,7 +299,12 @@ void UIGaragePage::RefreshAskUserPanel() {
 
 UIGaragePage::View UIGaragePage::StageView(float aspect) const {
     const engine::Vec3 base = stage ? stage->transform()->Position() : engine::Vec3{};
-    const engine::Vec3 car = base + engine::Vec3{0, 0.7f, 0};
+    // The measured car, else the authored size.
+    const PreviewSize measured = static_cast<size_t>(_currentCarIndex) < previewSize.size()
+                                     ? previewSize[static_cast<size_t>(_currentCarIndex)]
+                                     : PreviewSize{};
+    const float carRadius = measured.radius > 0 ? measured.radius : this->carRadius;
+    const engine::Vec3 car = base + engine::Vec3{0, measured.radius > 0 ? measured.middle : 0.7f, 0};
     const float halfV = 0.5f * cameraFov * 0.0174533f;
     const float tanV = std::tan(halfV), tanH = tanV * std::max(0.1f, aspect);
     // The radius takes carScreenShare of the screen's smaller half-extent.

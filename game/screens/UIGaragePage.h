@@ -59,8 +59,9 @@ public:
     std::vector<PlayerGameData> maxLevels;
 
     // How the stage is seen: the camera's field of view and the direction from the car to the camera,
-    // the car's bounding radius, where on the screen the car stands (fractions, origin lower left)
-    // and how much of the screen's smaller side its radius takes. The layout sets the screen place.
+    // the car's bounding radius (when its preview cannot be measured), where on the screen the car stands
+    // (fractions, origin lower left) and how much of the screen's smaller side its radius takes. The layout
+    // sets the screen place.
     float cameraFov = 34;
     engine::Vec3 viewDirection{-1.0f, 0.42f, 0.85f};
     float carRadius = 2.7f;
@@ -71,6 +72,13 @@ public:
     std::vector<engine::Ref<GarageCarPowerData>> barData;
     std::vector<engine::Ref<engine::GameObject>> carPreview;
     engine::Ref<FiniteStateMachine> fsmManager;
+    // Per preview: the radius of the sphere it turns in, and the height of its middle above the stage.
+    struct PreviewSize {
+        float radius = 0;
+        float middle = 0;
+    };
+    std::vector<PreviewSize> previewSize;
+    static PreviewSize MeasurePreview(engine::GameObject& preview);
 
     UIGaragePage();
 

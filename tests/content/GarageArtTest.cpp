@@ -119,6 +119,9 @@ TEST_F(GarageStageTest, TheCameraShowsTheWholeCarWhereThePageLeavesRoomOnEverySc
         page->stage = stage.root;
         page->carScreenPoint = c.point;
         page->carScreenShare = c.share;
+        page->previewSize.assign(1, game::UIGaragePage::MeasurePreview(*model));
+        EXPECT_GT(page->previewSize[0].radius, 1.5f);
+        EXPECT_LT(page->previewSize[0].radius, 5.0f) << "the car, not the light it throws";
         const auto view = page->StageView(static_cast<float>(c.w) / static_cast<float>(c.h));
         auto* camGo = engine::GameObject::Create("Cam");
         auto* cam = camGo->AddComponent<engine::Camera>();
