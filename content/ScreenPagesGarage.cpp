@@ -54,7 +54,7 @@ public:
             Rt(swipe.get())->Place({0.5f, 1}, {0.5f, 1}, {0, -230}, {1000, 900});
             Rt(prev.get())->Place({0, 1}, {0, 0.5f}, {30, -680}, {110, 150});
             Rt(next.get())->Place({1, 1}, {1, 0.5f}, {-30, -680}, {110, 150});
-            Rt(askUser.get())->Place({0.5f, 0}, {0.5f, 0}, {0, 980}, {700, 120});
+            Rt(askUser.get())->Place({0.5f, 0}, {0.5f, 0}, {0, 980}, {620, 76});
             Rt(thumbs.get())->Place({0.5f, 0}, {0.5f, 0}, {0, 150}, {1000, 110});
             if (page) {
                 page->carScreenPoint = {0.5f, 0.69f};
@@ -66,11 +66,11 @@ public:
             Rt(swipe.get())->Place({0, 0.5f}, {0, 0.5f}, {130, 22}, {660, 400});
             Rt(prev.get())->Place({0, 0.5f}, {0, 0.5f}, {20, 30}, {90, 130});
             Rt(next.get())->Place({0, 0.5f}, {0, 0.5f}, {700, 30}, {90, 130});
-            Rt(askUser.get())->Place({0, 0}, {0.5f, 0}, {460, 128}, {600, 80});
+            Rt(askUser.get())->Place({0, 0}, {0.5f, 0}, {460, 122}, {620, 76});
             Rt(thumbs.get())->Place({0, 0}, {0, 0}, {136, 12}, {1130, 100});
             if (page) {
-                page->carScreenPoint = {0.36f, 0.47f};
-                page->carScreenShare = 0.7f;
+                page->carScreenPoint = {0.36f, 0.53f};
+                page->carScreenShare = 0.56f;
             }
         }
     }
@@ -141,12 +141,12 @@ GameObject* BuildInfoPanel(GameObject* page, game::UIGaragePage* garage) {
 }
 
 GameObject* BuildAskUser(GameObject* page, game::UIGaragePage* garage) {
-    RectTransform* panel = CreateUiObject("askUserPanel", page);
-    GameObject* go = panel->gameObject();
-    Label(go, "askUserCaption", "TRAFFIC", 24, {0.5f, 1}, {0, 0}, {300, 30}, TextAnchor::MiddleCenter,
-          kAmber);
-    garage->oneWayBtn = Btn(go, "OneWayBtn", "ONE-WAY", {0.5f, 0}, {-130, 0}, {240, 56}, kGrey, 26);
-    garage->twoWayBtn = Btn(go, "TwoWayBtn", "TWO-WAY", {0.5f, 0}, {130, 0}, {240, 56}, kGrey, 26);
+    Image* plate = CreateImage(page, "askUserPanel", Color{0.05f, 0.07f, 0.13f, 0.85f});
+    plate->SetRaycastTarget(false);
+    GameObject* go = plate->gameObject();
+    Label(go, "askUserCaption", "TRAFFIC", 24, {0, 0.5f}, {16, 0}, {120, 30}, TextAnchor::MiddleLeft, kAmber);
+    garage->oneWayBtn = Btn(go, "OneWayBtn", "ONE-WAY", {1, 0.5f}, {-246, 0}, {220, 56}, kGrey, 26);
+    garage->twoWayBtn = Btn(go, "TwoWayBtn", "TWO-WAY", {1, 0.5f}, {-12, 0}, {220, 56}, kGrey, 26);
     garage->askUserPanel = go;
     go->SetActive(false);
     return go;

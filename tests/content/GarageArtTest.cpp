@@ -102,9 +102,9 @@ TEST_F(GarageStageTest, TheCameraShowsTheWholeCarWhereThePageLeavesRoomOnEverySc
         engine::Vec2 point;
         float share;
         int car;
-    } cases[] = {{1280, 720, {0.36f, 0.47f}, 0.7f, 0},
+    } cases[] = {{1280, 720, {0.36f, 0.53f}, 0.56f, 0},
                  {720, 1280, {0.5f, 0.7f}, 0.5f, 4},
-                 {1280, 720, {0.36f, 0.47f}, 0.7f, 8}};
+                 {1280, 720, {0.36f, 0.53f}, 0.56f, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " car " + std::to_string(c.car));
         engine::Screen::SetSize(c.w, c.h);
