@@ -203,11 +203,13 @@ void UIGaragePage::ChangeSelectedCar() {
 }
 
 void UIGaragePage::ChangeSelectedCar_sprite() {
+    const engine::Color lit{0.95f, 0.66f, 0.1f, 1}, unlit{1, 1, 1, 0.12f};
     for (size_t k = 0; k < thumbFrames.size(); ++k)
-        if (thumbFrames[k])
-            thumbFrames[k]->SetColor(static_cast<int>(k) == _currentCarIndex
-                                         ? engine::Color{0.95f, 0.66f, 0.1f, 1}
-                                         : engine::Color{1, 1, 1, 0.12f});
+        if (thumbFrames[k]) thumbFrames[k]->SetColor(static_cast<int>(k) == _currentCarIndex ? lit : unlit);
+    // The cars still for sale are shown dimmed.
+    for (size_t k = 0; k < sprites.size(); ++k)
+        if (sprites[k])
+            sprites[k]->SetColor(IsOwned(static_cast<int>(k)) ? engine::Color::White() : kForSaleTint);
 }
 
 void UIGaragePage::moveleftrightgarage(bool isnext) {

@@ -32,6 +32,8 @@ public:
     // The running page, set when it is first shown.
     static inline engine::Ref<UIGaragePage> instance;
     static constexpr std::string_view kNotEnoughCoins = "Not enough coins!";
+    // The tint of the thumbnail of a car still for sale.
+    static constexpr engine::Color kForSaleTint{0.5f, 0.5f, 0.55f, 1};
 
     // ---- authored ----
     engine::Ref<engine::ui::Button> playBtn;
@@ -115,7 +117,7 @@ public:
     bool OnClickMain();
     // 0: one-way, anything else: two-way (for a world that leaves the choice to the player).
     void SetTrafficDirection(int i);
-    // Lights the current car's thumbnail frame.
+    // Lights the current car's thumbnail frame and dims the thumbnails of the cars for sale.
     void ChangeSelectedCar_sprite();
 
     // The camera pose that shows the stage's car where the layout wants it on a screen of `aspect`.

@@ -49,7 +49,11 @@ TEST_F(GarageTest, BuyingACarTakesItsPriceOnceGivesItsMaximaAndSurvivesARestart)
     EXPECT_TRUE(Shown("GarageBuyBtn"));
     EXPECT_FALSE(Shown("GaragePlayBtn"));
 
+    auto* thumb = engine::ui::FindImage("GarageThumbPic2");
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->GetColor(), game::UIGaragePage::kForSaleTint);
     ASSERT_TRUE(Click("GarageBuyBtn"));
+    EXPECT_EQ(thumb->GetColor(), engine::Color::White());
     EXPECT_EQ(Profile().Coins(), 5000);
     EXPECT_TRUE(Shown("GaragePlayBtn"));
     EXPECT_TRUE(Shown("GarageOwned"));
