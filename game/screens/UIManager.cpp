@@ -14,6 +14,7 @@
 #include "game/progression/MissionMan.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/screens/InGameUIPage.h"
+#include "game/screens/MainMenuLink.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/ScreenHelpers.h"
@@ -233,6 +234,12 @@ void UIManager::QuitFromGame() {
     engine::RenderSettings::SetFog(false);
 }
 
+void UIManager::backkkk() {
+    MainMenuLink::Get().ShowMainCanvas();
+    MainMenuLink::Get().ResetLoadingBar();
+    engine::Log::Info("Analytics: Level_Back");
+}
+
 void UIManager::QuitFromGameAfter(float realSeconds) {
     if (quitRoutine_) return;
     quitRoutine_ = StartCoroutine(QuitLater(realSeconds), "QuitLater");
@@ -393,12 +400,20 @@ void UIManager::ApplyNavigation() {
 }
 
 void UIManager::OnBackKey() {
+    // The main menu in front of the map answers the keys itself.
+    if (MainMenuLink::Get().MainCanvasShown()) return;
     if (popupsMan && popupsMan->AnyPanelShown()) {
         ClosePopups();
         return;
     }
     if (IsInGamePageActive()) {
         inGamePage->OnBackKey();
+        return;
+    }
+    // From the map the key goes back to the main menu, when the game has one.
+    const bool overMap = currPage == UIPages::Map && !(dailyBonusPage && dailyBonusPage->ActiveSelf());
+    if (overMap && MainMenuLink::Present()) {
+        backkkk();
         return;
     }
     OnClickBackBtn();

@@ -70,6 +70,8 @@ public:
     // QuitFromGame after `realSeconds` of real time (the run summary's farewell); pending until then.
     void QuitFromGameAfter(float realSeconds);
     bool QuitPending() const { return quitRoutine_ != 0; }
+    // Back to the main menu: its canvas over the map again, its Play bar empty.
+    void backkkk();
     // Restart from the in-race pages: without fuel the race is left instead.
     void RestartFromGame();
     // The ready-go routine: "Go" after readyWait seconds, the clock starts goWait seconds later.
