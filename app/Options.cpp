@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "content/Scenes.h"
 #include "content/ScreenPages.h"
 
 namespace app {
@@ -46,7 +47,8 @@ std::string Usage() {
            "                        expect-text, expect-page); a failed step exits non-zero\n"
            "  --pages               headless: race through the game's pages (as the window does)\n"
            "  --preview-page NAME   the game's pages with that one open: Map, Garage, BuyBooster,\n"
-           "                        DailyBonus, FuelShop, Message, InGame, Pause, Revive, Summary\n"
+           "                        DailyBonus, FuelShop, Message, InGame, Pause, Revive, Summary;\n"
+           "                        PrizeWheel opens the prize wheel's scene instead\n"
            "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4 on graphics\n"
            "                        hardware, none on a software renderer or where the display\n"
            "                        offers none)\n"
@@ -127,8 +129,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--pages") {
             o.withPages = true;
         } else if (a == "--preview-page") {
-            if (!value(o.previewPage) || !content::IsPreviewPage(o.previewPage))
-                return fail(std::string("--preview-page needs one of: ") + content::PreviewPageNames());
+            if (!value(o.previewPage) ||
+                (!content::IsPreviewPage(o.previewPage) && o.previewPage != content::kPrizeWheelSceneName))
+                return fail(std::string("--preview-page needs one of: ") + content::PreviewPageNames() +
+                            ", " + content::kPrizeWheelSceneName);
         } else if (a == "--preview-kit") {
             o.previewKit = true;
         } else if (a == "--preview-lights") {

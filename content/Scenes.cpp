@@ -3,6 +3,7 @@
 #include "content/ArtPreview.h"
 #include "content/DemoDrive.h"
 #include "content/DemoRoad.h"
+#include "content/PrizeWheelScene.h"
 #include "content/RaceCamera.h"
 #include "content/RaceScene.h"
 #include "content/ScreenPages.h"
@@ -71,6 +72,8 @@ void RegisterScenes(bool demoDrive, int world, const std::string& previewPage, b
                 if (!previewPage.empty()) PreviewPage(pages, previewPage);
             }
         });
+    // The prize wheel, a scene of its own between races.
+    RegisterPrizeWheelScene();
 }
 
 void LoadMainSceneAtMap() {
