@@ -160,7 +160,7 @@ Text* ButtonLabel(Button* b) {
 
 void BuildInfoGroup(GameObject* canvas, FortuneWheelManager* man) {
     Image* plate = CreateImage(canvas, "WheelInfo", kPlate);
-    Rt(plate)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {340, -40}, {480, 600});
+    Rt(plate)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {340, -50}, {480, 600});
     GameObject* info = plate->gameObject();
     const Vec2 mid{0.5f, 0.5f};
     Label(info, "wheelCoinsCaption", "WHEEL COINS", 22, mid, {0, 262}, {400, 30}, TextAnchor::MiddleCenter,
@@ -261,7 +261,7 @@ void BuildScene() {
     Canvas* canvas = CreateCanvas("WheelCanvas", 10);
     GameObject* c = canvas->gameObject();
     Layer(c, "WheelBackground", Color{0.16f, 0.06f, 0.24f, 1});
-    Label(c, "WheelTitle", "PRIZE WHEEL", 56, {0.5f, 1}, {0, -70}, {700, 80}, TextAnchor::MiddleCenter,
+    Label(c, "WheelTitle", "PRIZE WHEEL", 52, {0.5f, 1}, {0, -18}, {600, 76}, TextAnchor::MiddleCenter,
           kAmber)
         ->SetFontStyle(Font::Style::Bold);
 

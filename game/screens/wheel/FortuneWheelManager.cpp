@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -67,6 +68,8 @@ int FortuneWheelManager::BoundaryIndex(float angle) {
 // ---- set-up ----------------------------------------------------------------------------------------
 
 void FortuneWheelManager::Awake() {
+    // The game's pace, as in the game's own scene (the wheel turns on real time either way).
+    engine::Application::SetTargetFrameRate(60);
     wheel_ = std::make_unique<PrizeWheel>(settings);
     no = MiniGamesIndex >= 0 && MiniGamesIndex < kWheelKinds ? MiniGamesIndex
                                                              : engine::Random::Range(0, kWheelKinds);
@@ -295,7 +298,7 @@ void FortuneWheelManager::ApplyLayout(bool portrait) {
     };
     if (!portrait) {
         place(wheelGroup.get(), {-270, -40}, 1.0f);
-        place(infoGroup.get(), {340, -40}, 1.0f);
+        place(infoGroup.get(), {340, -50}, 1.0f);
         for (auto& d : dialogs) place(d.get(), {0, 0}, 1.0f);
         return;
     }
