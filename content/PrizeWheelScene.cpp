@@ -121,8 +121,9 @@ RectTransform* BuildWheel(GameObject* group, FortuneWheelManager::WheelKind kind
             t->gameObject()->transform()->SetLocalRotation(
                 engine::Quat::AngleAxis(deg - 90.0f, engine::Vec3::Forward()));
         };
-        put("Big", big, big.size() > 3 ? 30 : 36, radius * 0.76f, 110);
-        put("Small", small, 15, radius * 0.55f, 100);
+        // The small word sits where the sector is wide enough for "DIAMONDS".
+        put("Big", big, big.size() > 3 ? 30 : 36, radius * 0.8f, 110);
+        put("Small", small, 14, radius * 0.63f, 90);
     }
     gameOut = game;
     return Rt(disc);
@@ -283,6 +284,7 @@ void BuildScene() {
     GameObject* freePanel = BuildFreeTurn(c, man, video);
     man->NotEnoughTries = freePanel;
     leave->panels = {exchangePanel, freePanel};
+    leave->homeFocus = man->TurnButton.get();
 
     man->TurnButton->OnClick().AddListener([man] { man->TurnWheel(); });
     exchangeBtn->OnClick().AddListener([exchangePanel] { exchangePanel->SetActive(true); });

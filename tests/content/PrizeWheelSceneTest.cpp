@@ -13,6 +13,7 @@
 #include "engine/input/InputSubsystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTesting.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/screens/UIManager.h"
@@ -153,6 +154,9 @@ TEST_F(PrizeWheelScene, WithNoTryLeftTheFreeTriesComeOnlyAfterAWatchedVideo) {
     ASSERT_TRUE(FindUiObject("FreeTurnPanel"));
     EXPECT_EQ(wheel.coins, coins);
     EXPECT_FALSE(FindButton("FreeTurnBtn")->IsInteractable()) << "locked until a video is watched";
+    Seconds(0.05f);
+    EXPECT_EQ(engine::ui::EventSystem::Current()->Selected(), FindButton("FreeTurnWatchBtn"))
+        << "the keys' focus moves into the dialog";
 
     // A video left early unlocks nothing.
     game::RewardBreak::finishAtOnce = false;

@@ -31,6 +31,8 @@ void ExchangeCoins::Refresh() {
     const bool something = wheel->diamonds > 0 || wheel->Gems > 0;
     // A video is worth watching only with something to exchange.
     if (watchButton) watchButton->SetInteractable(something);
+    if (!something && showed_text && showed_text->GetText().empty())
+        showed_text->SetText("Diamonds and gems come from the diamond wheel.");
     if (ExchnageCoinsButton && !something) ExchnageCoinsButton->SetInteractable(false);
     if (cashInText) cashInText->SetText("CASH IN " + std::to_string(wheel->coins));
     if (cashInButton) cashInButton->SetInteractable(wheel->coins > 0);

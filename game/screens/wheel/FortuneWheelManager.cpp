@@ -75,6 +75,7 @@ void FortuneWheelManager::Awake() {
                                                              : engine::Random::Range(0, kWheelKinds);
     for (size_t i = 0; i < Games.size(); ++i)
         if (engine::GameObject* g = Games[i].get()) g->SetActive(static_cast<int>(i) == no);
+    engine::Log::Infof("Prize wheel: the ", Kind() == WheelKind::Coins ? "coin" : "diamond", " wheel");
     shownCoins_ = wheel_->coins;
     shownDiamonds_ = wheel_->diamonds;
     shownGems_ = wheel_->Gems;

@@ -22,11 +22,39 @@ void MiniGameIndex::LoadScene() {
         engine::Log::Error("Prize wheel: no scene to go back to");
 }
 
+void MiniGameIndex::KeepFocus() {
+    auto* events = engine::ui::EventSystem::Current();
+    if (!events || !events->NavigationEnabled()) return;
+    engine::GameObject* top = nullptr;
+    for (auto& p : panels)
+        if (p && p->ActiveSelf()) top = p.get();
+    engine::ui::Selectable* selected = events->Selected();
+    if (top == focusedPanel_.get()) {
+        // A closed dialog took the focus with it.
+        if (selected && !selected->gameObject()->ActiveInHierarchy() && homeFocus)
+            events->SetSelected(homeFocus.get());
+        return;
+    }
+    const bool keys = selected != nullptr;
+    focusedPanel_ = top;
+    if (!keys) return;
+    if (!top) {
+        if (homeFocus) events->SetSelected(homeFocus.get());
+        return;
+    }
+    for (engine::ui::Selectable* s : top->GetComponentsInChildren<engine::ui::Selectable>())
+        if (s->IsInteractable()) {
+            events->SetSelected(s);
+            return;
+        }
+}
+
 void MiniGameIndex::Update() {
     using engine::Input;
     using engine::KeyCode;
     // The reward break's dialog takes the keys while it is open.
     if (leaving || RewardBreak::Current()) return;
+    KeepFocus();
     auto* events = engine::ui::EventSystem::Current();
     const bool menuKeys = events && events->NavigationEnabled();
     if (!Input::GetKeyDown(KeyCode::Escape) && !(menuKeys && Input::GetKeyDown(KeyCode::B))) return;
