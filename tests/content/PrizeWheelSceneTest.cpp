@@ -15,6 +15,7 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTesting.h"
+#include "game/audio/SoundsMan.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/wheel/FortuneWheelManager.h"
@@ -75,6 +76,14 @@ protected:
         const engine::Vec3 r = q * engine::Vec3::Right();
         return std::atan2(r.y, r.x) * engine::kRad2Deg;
     }
+    // How many sources of `pool` play `clip` now.
+    static int Playing(const std::vector<engine::Ref<engine::AudioSource>>& pool,
+                       const engine::AudioClipPtr& clip) {
+        int n = 0;
+        for (const auto& s : pool)
+            if (s && s->IsPlaying() && s->Clip() == clip) ++n;
+        return n;
+    }
     std::string SceneName() const { return engine::SceneManager::GetActiveScene()->Name(); }
 
     std::filesystem::path dir;
@@ -115,10 +124,15 @@ TEST_F(PrizeWheelScene, ASpinThroughItsButtonTakesATryAndThePrizeShowsWhenTheWhe
     Seconds(1);
     EXPECT_TRUE(man->_isStarted);
     EXPECT_GT(std::fabs(Wrap(DiscAngle())), 1.0f) << "the wheel turns";
+    game::SoundsMan* sounds = game::SoundsMan::ExistingInstance();
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_GT(Playing(sounds->InterfaceSources(), sounds->click), 0) << "a tick as each sector passes";
+    EXPECT_EQ(Playing(sounds->GameSoundsSources(), sounds->missionCompleted), 0);
     Seconds(3.2f);
     ASSERT_FALSE(man->_isStarted);
     EXPECT_EQ(Shown("wheelCoinsText"), 900 + prize);
     EXPECT_EQ(ReadText("wheelDeltaText"), "+" + std::to_string(prize));
+    EXPECT_EQ(Playing(sounds->GameSoundsSources(), sounds->missionCompleted), 1) << "the win sound";
     // At rest inside the winning sector, away from its edges (a sector is 30 degrees wide).
     const float off = Wrap(DiscAngle() - FortuneWheelManager::RestAngleFor(wheel.LastSectorAngle() / 30 - 1));
     EXPECT_LT(std::fabs(off), 10.0f);
