@@ -1,5 +1,7 @@
 #include "content/Scenes.h"
 
+#include <memory>
+
 #include "content/ArtPreview.h"
 #include "content/DemoDrive.h"
 #include "content/DemoRoad.h"
@@ -81,7 +83,11 @@ void LoadMainSceneAtMap() {
 }
 
 void OpenPrizeWheel() {
-    engine::SceneManager::LoadScene(kPrizeWheelSceneName);
+    // Loaded in the background, as a menu's spin-wheel button does; a second press while it loads adds
+    // no second load.
+    static std::weak_ptr<engine::AsyncOperation> pending;
+    if (auto op = pending.lock(); op && !op->IsDone()) return;
+    pending = engine::SceneManager::LoadSceneAsync(kPrizeWheelSceneName);
 }
 
 }  // namespace content

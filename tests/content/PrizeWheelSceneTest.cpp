@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "content/Scenes.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
@@ -235,13 +236,29 @@ TEST_F(PrizeWheelScene, TheExchangeAndTheCashInCreditTheProfileOnceAndSave) {
     EXPECT_EQ(reopened.GetInt("Diamonds"), 0);
 }
 
-TEST_F(PrizeWheelScene, EscapeLeavesForTheWorldMap) {
+TEST_F(PrizeWheelScene, EscapeLeavesForTheWorldMapEvenMidSpinAndTheNextVisitFindsTheOutcome) {
+    ASSERT_EQ(man->TurnWheelTo(11), Turn::Started);  // 1000
+    Seconds(0.5f);
     Key(engine::KeyCode::Escape);
     Seconds(0.3f);
     ASSERT_EQ(SceneName(), content::kMainSceneName);
     game::UIManager* pages = game::UIManager::ExistingInstance();
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->CurrentPage(), game::UIPages::Map);
+
+    // Back to the wheel (two presses, one load): the spin left half way was paid.
+    engine::LogCapture log;
+    content::OpenPrizeWheel();
+    content::OpenPrizeWheel();
+    Seconds(0.3f);
+    ASSERT_EQ(SceneName(), content::kPrizeWheelSceneName);
+    int loads = 0;
+    for (const engine::LogEntry& e : log.Entries()) loads += e.text == "Loading scene 'PrizeWheel'";
+    EXPECT_EQ(loads, 1);
+    man = engine::FindObjectOfType<FortuneWheelManager>();
+    ASSERT_NE(man, nullptr);
+    EXPECT_EQ(ReadText("wheelCoinsText"), "1,900");
+    EXPECT_EQ(ReadText("wheelTriesText"), "5") << "a new visit, a new set of tries";
 }
 
 TEST(PrizeWheelSectors, AStopIsNeverOnASectorEdge) {
