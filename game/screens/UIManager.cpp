@@ -17,6 +17,7 @@
 #include "game/screens/MainMenuLink.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/RaceControls.h"
+#include "game/screens/ReadyGo.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/TopBar.h"
 
@@ -275,42 +276,18 @@ void UIManager::StopReadyGo() {
 }
 
 engine::Routine UIManager::ReadyGo() {
-    // "3", "2", "1" over the first wait, then "GO".
-    for (int i = 3; i >= 1; --i) {
-        if (inGamePage) inGamePage->ShowCountDown(std::to_string(i));
-        co_await engine::WaitForSeconds{readyWait / 3};
-    }
-    FindPlayer();
-    if (inGamePage) inGamePage->ShowCountDown("GO");
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->PlaySFX(SoundsMan::SFXType::Go);
-    co_await engine::WaitForSeconds{goWait};
+    ReadyGoHooks hooks;
+    hooks.show = [this](std::string_view text) {
+        if (text.empty() || text == "GO") FindPlayer();
+        if (inGamePage) inGamePage->ShowCountDown(std::string(text));
+    };
+    hooks.controller = [] { return RaceControls::Get().ControllerObject(); };
+    co_await ReadyGoCountdown(readyWait, goWait, std::move(hooks));
     readyGoRoutine_ = 0;
-    if (inGamePage) inGamePage->ShowCountDown("");
-    FindPlayer();
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance())
-        if (!sounds->IsInGameMusicPlaying()) sounds->PlayInGameMusic();
-    if (player) player->SendMessage(msg::RaceStarted, {}, engine::SendMessageOptions::DontRequireReceiver);
-    if (engine::GameObject* race = RaceControls::Get().ControllerObject())
-        race->SendMessage(msg::RaceStarted, {}, engine::SendMessageOptions::DontRequireReceiver);
-    if (player)
-        player->SendMessage(msg::RestoreMaxSpeed, {}, engine::SendMessageOptions::DontRequireReceiver);
 }
 
 void UIManager::ShowProgressBar() {
-    // The race runs its own ready-go; the page shows the count.
-    if (readyGoRoutine_ || !inGamePage) return;
-    readyGoRoutine_ = StartCoroutine(
-        [](UIManager* self) -> engine::Routine {
-            for (int i = 3; i >= 1; --i) {
-                if (self->inGamePage) self->inGamePage->ShowCountDown(std::to_string(i));
-                co_await engine::WaitForSeconds{self->readyWait / 3};
-            }
-            if (self->inGamePage) self->inGamePage->ShowCountDown("GO");
-            co_await engine::WaitForSeconds{self->goWait};
-            if (self->inGamePage) self->inGamePage->ShowCountDown("");
-            self->readyGoRoutine_ = 0;
-        }(this),
-        "CountDown");
+    if (inGamePage && inGamePage->checkBarFill) inGamePage->checkBarFill->gameObject()->SetActive(true);
 }
 
 void UIManager::GoToRewardSequence() {
