@@ -24,18 +24,27 @@ using namespace palette;
 
 void BuildDailyBonusPage(GameObject* root, game::UIManager* pages) {
     GameObject* daily = Page(root, "DailyBonusPage", "DAILY BONUS", Color{0.1f, 0.14f, 0.08f, 1});
+    TitleUnderTopBar(daily, "DailyBonusPageTitle");
 
     // The board: the title on top, the tiles, the collect button at the bottom.
     GameObject* boardGo = Box(daily, "DailyBoard", {1220, 500}, Color{0.05f, 0.07f, 0.12f, 0.9f});
     Rt(boardGo)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -95}, {1220, 500});
     auto* page = daily->AddComponent<game::UIDailyBonusPage>();
     page->board = Rt(boardGo);
-    page->title = Label(boardGo, "DailyTitle", "", 32, {0.5f, 1}, {0, -50}, {1180, 60},
+    page->title = Label(boardGo, "DailyTitle", "", 32, {0.5f, 1}, {0, -28}, {1180, 56},
                         TextAnchor::MiddleCenter, kAmber);
     page->title->SetFontStyle(Font::Style::Bold);
+    page->title->SetResizeTextForBestFit(true);
+    page->title->SetResizeTextMinSize(18);
+    page->title->SetResizeTextMaxSize(32);
+    // The title and the tiles span the board, whatever size it takes.
+    Rt(page->title.get())->SetAnchors({0, 1}, {1, 1});
+    Rt(page->title.get())->SetSizeDelta({-40, 56});
 
     RectTransform* tiles = CreateUiObject("DailyItems", boardGo);
-    tiles->Place({0.5f, 1}, {0.5f, 1}, {0, -100}, {1180, 420});
+    tiles->Place({0.5f, 1}, {0.5f, 1}, {0, -118}, {1180, 420});
+    tiles->SetAnchors({0, 1}, {1, 1});
+    tiles->SetSizeDelta({-40, 420});
     auto* grid = tiles->gameObject()->AddComponent<LayoutGroup>();
     grid->SetDirection(LayoutGroup::Direction::Grid);
     grid->SetCellSize({150, 196});
@@ -53,14 +62,13 @@ void BuildDailyBonusPage(GameObject* root, game::UIManager* pages) {
         GameObject* tile = bg->gameObject();
         auto* item = tile->AddComponent<game::DailyBonusItem>();
         item->bgImg = bg;
-        item->dayTextField =
-            Label(tile, ("DailyDayText" + n).c_str(), "", 24, {0.5f, 1}, {0, -22}, {140, 32});
+        item->dayTextField = Label(tile, ("DailyDayText" + n).c_str(), "", 24, {0.5f, 1}, {0, -8}, {140, 34});
         item->dayTextField->SetFontStyle(Font::Style::Bold);
         Image* icon = CreateImage(tile, "DailyIcon" + n, Color::White());
         icon->SetRaycastTarget(false);
-        Rt(icon)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4}, {96, 96});
+        Rt(icon)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {88, 88});
         item->iconImg = icon;
-        item->prizeTextField = Label(tile, ("DailyPrize" + n).c_str(), "", 26, {0.5f, 0}, {0, 24}, {140, 34},
+        item->prizeTextField = Label(tile, ("DailyPrize" + n).c_str(), "", 26, {0.5f, 0}, {0, 10}, {140, 34},
                                      TextAnchor::MiddleCenter, Color{1, 0.9f, 0.5f, 1});
         item->prizeTextField->SetFontStyle(Font::Style::Bold);
         Image* done = CreateImage(tile, "DailyDone" + n, Color{0.1f, 0.55f, 0.25f, 0.85f});
@@ -74,7 +82,7 @@ void BuildDailyBonusPage(GameObject* root, game::UIManager* pages) {
             art::MakeSprite(("DailyCoins" + n).c_str(), art::PaintCoinStack(i + 1, 96)));
     }
 
-    Button* collect = Btn(boardGo, "DailyCollectBtn", "COLLECT", {0.5f, 0}, {0, 70}, {360, 96}, kGreen, 40);
+    Button* collect = Btn(boardGo, "DailyCollectBtn", "COLLECT", {0.5f, 0}, {0, 36}, {360, 96}, kGreen, 40);
     page->collectBtn = collect;
     Btn(daily, "DailyBackBtn", "BACK", {0, 1}, {20, -110}, {180, 80}, kGrey)->OnClick().AddListener([pages] {
         pages->OnClickBackBtn();

@@ -29,10 +29,10 @@ using namespace palette;
 
 namespace {
 
-constexpr Vec2 kCard{250, 340};
-constexpr Vec2 kIcon{230, 144};
+constexpr Vec2 kCard{250, 350};
+constexpr Vec2 kIcon{230, 130};
 
-// One card, 250 x 340: title, icon (with the lock and the level it asks for over it), the unlock
+// One card, 250 x 350: title, icon (with the lock and the level it asks for over it), the unlock
 // text, and the Play/Buy button.
 engine::PrefabPtr CardTemplate() {
     return std::make_shared<engine::Prefab>("WorldCard", [](GameObject& root) {
@@ -45,7 +45,7 @@ engine::PrefabPtr CardTemplate() {
         Rt(&root)->Place({0, 1}, {0.5f, 0.5f}, {0, 0}, kCard);
         auto* card = root.AddComponent<game::UIWorldItem>();
 
-        card->worldTitle = Label(&root, "worldTitle", "", 26, {0.5f, 1}, {0, -26}, {236, 38});
+        card->worldTitle = Label(&root, "worldTitle", "", 26, {0.5f, 1}, {0, -8}, {236, 38});
         card->worldTitle->SetFontStyle(Font::Style::Bold);
         card->worldTitle->SetResizeTextForBestFit(true);
         card->worldTitle->SetResizeTextMinSize(16);
@@ -53,7 +53,7 @@ engine::PrefabPtr CardTemplate() {
 
         Image* icon = CreateImage(&root, "worldIcon", Color::White());
         icon->SetRaycastTarget(false);
-        Rt(icon)->Place({0.5f, 1}, {0.5f, 1}, {0, -48}, kIcon);
+        Rt(icon)->Place({0.5f, 1}, {0.5f, 1}, {0, -48}, kIcon);  // 48..178 from the top
         card->worldIcon = icon;
 
         // The lock over the icon: a veil, a padlock and the level badge.
@@ -80,10 +80,10 @@ engine::PrefabPtr CardTemplate() {
                                     {54, 28}, TextAnchor::MiddleCenter, Color{0.1f, 0.08f, 0.02f, 1});
         card->starLevelText->SetFontStyle(Font::Style::Bold);
 
-        card->infoText = Label(&root, "infoText", "", 18, {0.5f, 1}, {0, -228}, {232, 66},
+        card->infoText = Label(&root, "infoText", "", 18, {0.5f, 1}, {0, -184}, {232, 70},
                                TextAnchor::MiddleCenter, Color{0.82f, 0.86f, 0.95f, 1});
 
-        Button* play = Btn(&root, "playBuyBtn", "", {0.5f, 0}, {0, 44}, {210, 66}, kGreen);
+        Button* play = Btn(&root, "playBuyBtn", "", {0.5f, 0}, {0, 14}, {210, 62}, kGreen);
         card->playBuyBtn = play;
         GameObject* p = play->gameObject();
         Text* playText = Label(p, "playText", "PLAY", 32, {0.5f, 0.5f}, {0, 0}, {200, 60});
@@ -113,12 +113,11 @@ std::shared_ptr<Sprite> MakeWorldIcons() {
 
 void BuildMapPage(GameObject* root, game::UIManager* pages) {
     GameObject* map = Page(root, "MapPage", "WORLD MAP", Color{0.05f, 0.16f, 0.2f, 1});
-    if (engine::Transform* t = map->transform()->Find("MapPageTitle"))
-        Rt(t->gameObject())->Place({0.5f, 1}, {0.5f, 0.5f}, {0, -126}, {900, 60});
+    TitleUnderTopBar(map, "MapPageTitle");
 
     ScrollRect* scroll = CreateScrollView(map, "WorldScroll", true, false);
     scroll->gameObject()->GetComponent<Image>()->SetColor(Color{0, 0, 0, 0.18f});
-    Rt(scroll)->Stretch(0, 110, 0, 160);
+    Rt(scroll)->Stretch(0, 104, 0, 160);
     scroll->SetMovementType(ScrollRect::MovementType::Elastic);
     RectTransform* content = scroll->Content();
     content->gameObject()->AddComponent<LayoutGroup>();
@@ -130,13 +129,13 @@ void BuildMapPage(GameObject* root, game::UIManager* pages) {
     page->defaultSprite = MakeWorldIcons();
     page->cardSize = kCard;
 
-    Btn(map, "MapRanksBtn", "RANKS", {0.5f, 0}, {-330, 56}, {290, 84}, kBlue, 32)
+    Btn(map, "MapRanksBtn", "RANKS", {0.5f, 0}, {-330, 12}, {290, 84}, kBlue, 32)
         ->OnClick()
         .AddListener([pages] { pages->ShowRankList(true); });
-    Btn(map, "MapWheelBtn", "PRIZE WHEEL", {0.5f, 0}, {0, 56}, {290, 84}, Color{0.62f, 0.3f, 0.85f, 1}, 32)
+    Btn(map, "MapWheelBtn", "PRIZE WHEEL", {0.5f, 0}, {0, 12}, {290, 84}, Color{0.62f, 0.3f, 0.85f, 1}, 32)
         ->OnClick()
         .AddListener([] { OpenPrizeWheel(); });
-    Btn(map, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0}, {330, 56}, {290, 84}, kAmber, 32)
+    Btn(map, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0}, {330, 12}, {290, 84}, kAmber, 32)
         ->OnClick()
         .AddListener([pages] { pages->ShowPage(game::UIPages::DailyBonus); });
     pages->mapPage = map;

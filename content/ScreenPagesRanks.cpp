@@ -61,9 +61,11 @@ engine::PrefabPtr RowTemplate(const char* name, bool badgeRight) {
         icon->SetRaycastTarget(false);
         Rt(icon)->Place(edge, {0.5f, 0.5f}, {side * 150, 0}, {64, 64});
         row->prizeIcon = icon;
-        row->rankPrizeDesc = Label(&root, "rankPrizeDesc", "", 30, edge, {side * 410, 0}, {480, 60},
+        // Labels hang from their anchor: the description starts after the icon, the state sits at the
+        // other end.
+        row->rankPrizeDesc = Label(&root, "rankPrizeDesc", "", 30, edge, {side * 196, 0}, {540, 60},
                                    badgeRight ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft);
-        row->stateText = Label(&root, "stateText", "", 26, {badgeRight ? 0.0f : 1.0f, 0.5f}, {-side * 100, 0},
+        row->stateText = Label(&root, "stateText", "", 26, {badgeRight ? 0.0f : 1.0f, 0.5f}, {-side * 24, 0},
                                {170, 50}, TextAnchor::MiddleCenter, Color{1, 0.92f, 0.6f, 1});
         row->stateText->SetFontStyle(Font::Style::Bold);
     });
@@ -72,8 +74,8 @@ engine::PrefabPtr RowTemplate(const char* name, bool badgeRight) {
 }  // namespace
 
 void BuildRankListPanel(GameObject* root, game::UIManager* pages) {
-    GameObject* panel = Layer(root, "RankListPanel", Color{0.03f, 0.05f, 0.11f, 0.95f}, true);
-    Label(panel, "RankListTitle", "RANKS", 52, {0.5f, 1}, {0, -126}, {900, 60});
+    GameObject* panel = Layer(root, "RankListPanel", Color{0.03f, 0.05f, 0.11f, 1}, true);
+    Label(panel, "RankListTitle", "RANKS", 48, {0.5f, 1}, {0, -91}, {900, 70});
     Btn(panel, "RankBackBtn", "BACK", {0, 1}, {20, -110}, {180, 80}, kGrey)->OnClick().AddListener([pages] {
         pages->ShowRankList(false);
     });
@@ -81,8 +83,8 @@ void BuildRankListPanel(GameObject* root, game::UIManager* pages) {
     ScrollRect* scroll = CreateScrollView(panel, "RankScroll", false, true);
     scroll->gameObject()->GetComponent<Image>()->SetColor(Color{0, 0, 0, 0.2f});
     Rt(scroll)->SetAnchors({0.5f, 0}, {0.5f, 1});
-    Rt(scroll)->SetSizeDelta({1000, -190});
-    Rt(scroll)->SetAnchoredPosition({0, -83});
+    Rt(scroll)->SetSizeDelta({1000, -212});
+    Rt(scroll)->SetAnchoredPosition({0, -94});  // 200 below the top, 12 above the bottom
     RectTransform* content = scroll->Content();
     content->SetAnchors({0, 1}, {1, 1});
     content->SetPivot({0.5f, 1});

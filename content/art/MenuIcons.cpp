@@ -18,7 +18,7 @@ namespace {
 // A picture painted top row first, turned bottom row first when done.
 class Painter {
 public:
-    Painter(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h) {}
+    Painter(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h, Color::Clear()) {}
     int W() const { return w_; }
     int H() const { return h_; }
 
@@ -26,7 +26,11 @@ public:
         if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
         const float a = std::clamp(c.a * cover, 0.0f, 1.0f);
         Color& d = px_[static_cast<size_t>(y) * w_ + x];
-        d = Color{d.r + (c.r - d.r) * a, d.g + (c.g - d.g) * a, d.b + (c.b - d.b) * a, d.a + (1 - d.a) * a};
+        // Straight alpha, `c` over `d`.
+        const float out = a + d.a * (1 - a);
+        if (out <= 0) return;
+        const float keep = d.a * (1 - a) / out, take = a / out;
+        d = Color{c.r * take + d.r * keep, c.g * take + d.g * keep, c.b * take + d.b * keep, out};
     }
     void Rect(float x0, float y0, float x1, float y1, Color c) {
         for (int y = std::max(0, static_cast<int>(y0)); y < std::min(h_, static_cast<int>(std::ceil(y1)));
@@ -314,12 +318,14 @@ engine::Image PaintCoinStack(int coins, int size) {
     Painter p(size, size);
     const float n = static_cast<float>(size);
     coins = std::clamp(coins, 1, 7);
-    // Up to four in the back row and three in front, each a gold coin seen edge-on.
+    // Up to four in the back row and three in front, each row centred.
+    const int back = std::min(coins, 4), front = coins - back;
     for (int i = 0; i < coins; ++i) {
-        const bool front = i >= 4;
-        const int col = front ? i - 4 : i;
-        const float x = n * (front ? 0.3f + 0.2f * col : 0.2f + 0.2f * col);
-        const float y = n * (front ? 0.66f : 0.44f);
+        const bool inFront = i >= back;
+        const int col = inFront ? i - back : i;
+        const int inRow = inFront ? front : back;
+        const float x = n * (0.5f + 0.2f * (static_cast<float>(col) - static_cast<float>(inRow - 1) * 0.5f));
+        const float y = n * (front > 0 ? (inFront ? 0.62f : 0.42f) : 0.5f);
         p.Disc(x, y, n * 0.15f, Color::Hex(0xc88a10));
         p.Disc(x, y, n * 0.11f, Color::Hex(0xf6c530));
     }

@@ -26,7 +26,8 @@ public:
     engine::Ref<engine::GameObject> bonusItemParent;
     engine::Ref<engine::ui::Text> title;
     std::vector<std::shared_ptr<engine::ui::Sprite>> dailyBonusIcons;  // one per day
-    std::array<engine::Color, 2> bonusBgSp{engine::Color{1, 1, 1, 0.1f}, engine::Color{1, 0.75f, 0.1f, 1}};
+    std::array<engine::Color, 2> bonusBgSp{engine::Color{1, 1, 1, 0.1f},
+                                           engine::Color{0.16f, 0.45f, 0.86f, 1}};
     engine::Ref<engine::ui::Button> collectBtn;
     // The board that holds the title, the tiles and the button: one row of tiles on a landscape screen,
     // rows of `portraitColumns` on a bigger board in portrait.

@@ -68,6 +68,8 @@ void UIWorldItem::SetValues(int id, std::shared_ptr<engine::ui::Sprite> sprite) 
 
 void UIWorldItem::UnlockWorld() {
     if (priceText) priceText->gameObject()->SetActive(false);
+    // "Unlocks At Level 0, Buy Now for 0 Coins" would mean nothing on an open world.
+    if (infoText && !comingSoon_) infoText->SetText(kOpenText);
     Show(lockOverlay, false);
     Show(playText, true);
 }

@@ -20,6 +20,7 @@ class UIWorldItem : public engine::Behaviour {
 public:
     static constexpr const char* kComingSoon = "Coming Soon!";
     static constexpr const char* kUnlockText = "Unlocks At Level {1}, Buy Now for {0} Coins";
+    static constexpr const char* kOpenText = "Unlocked: ready to race!";
 
     // Authored.
     engine::Ref<engine::GameObject> lockOverlay;
@@ -50,7 +51,7 @@ public:
 
     // Fills the card for world `id`; `sprite` is the icon of a "Coming Soon!" card.
     void SetValues(int id, std::shared_ptr<engine::ui::Sprite> sprite);
-    // Opens the card: no price and no lock, PLAY instead.
+    // Opens the card: no price and no lock, PLAY instead (and the unlock text says it is open).
     void UnlockWorld();
     // The card's button: play or buy this world.
     void btnClicked();

@@ -44,6 +44,7 @@ TEST_F(MapPageTest, AFreshProfileHasOnlyTheFirstWorldOpenAndTheOthersSayHowTheyO
     ASSERT_EQ(Map()->worldItemList.size(), 4u);
     EXPECT_TRUE(Card(0)->ShowsUnlocked());
     EXPECT_EQ(Card(0)->worldTitle->GetText(), "Downtown");
+    EXPECT_EQ(Card(0)->infoText->GetText(), UIWorldItem::kOpenText) << "an open world asks for nothing";
     struct Case {
         int world;
         const char* title;
