@@ -3,6 +3,7 @@
 
 #include "content/ScreenKit.h"
 #include "content/ScreenPagesParts.h"
+#include "content/SettingsPage.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIPages.h"
 
@@ -21,6 +22,9 @@ void BuildMapPage(GameObject* root, game::UIManager* pages) {
     Btn(map, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0.5f}, {0, -140}, {320, 90}, kAmber)
         ->OnClick()
         .AddListener([pages] { pages->ShowPage(game::UIPages::DailyBonus); });
+    Btn(map, "MapSettingsBtn", "SETTINGS", {1, 0}, {-20, 20}, {240, 80}, kGrey)->OnClick().AddListener([] {
+        if (GameObject* settings = SettingsPageObject()) settings->SetActive(true);
+    });
     pages->mapPage = map;
 }
 
