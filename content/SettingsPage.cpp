@@ -38,7 +38,7 @@ struct Rows {
         Image* back = CreateImage(content, name, Color{1, 1, 1, 0.06f});
         back->SetRaycastTarget(false);
         Rt(back)->Place({0.5f, 1}, {0.5f, 1}, {0, -y}, {kRowWidth, kRowHeight});
-        Label(back->gameObject(), (name + "Label").c_str(), title, 26, {0, 0.5f}, {230, 0}, {420, kRowHeight},
+        Label(back->gameObject(), (name + "Label").c_str(), title, 26, {0, 0.5f}, {24, 0}, {420, kRowHeight},
               TextAnchor::MiddleLeft);
         y += kRowHeight + kGap;
         return back->gameObject();
@@ -86,7 +86,7 @@ GameObject* BuildSettingsPage(GameObject* parent) {
     if (builtPage) return builtPage.get();
     GameObject* page = Page(parent, "SettingsPage", "SETTINGS", palette::kPanel);
     // Above the top bar and the race: the page hides what lies under it.
-    if (auto* img = page->GetComponent<Image>()) img->SetAlpha(0.95f);
+    if (auto* img = page->GetComponent<Image>()) img->SetAlpha(0.97f);
     if (engine::Transform* t = page->transform()->Find("SettingsPageTitle"))
         Rt(t->gameObject())->Place({0.5f, 1}, {0.5f, 1}, {0, -55}, {900, 80});
     page->SetActive(false);

@@ -191,17 +191,19 @@ void SettingsScreen::LateUpdate() {
 }
 
 void SettingsScreen::KeepSelectionInView() {
-    // Keys and pads move the focus row by row: the row in focus is kept in the middle of the view, so
-    // that the next one is always in reach.
+    // Keys and pads move the focus row by row: the row that takes the focus is brought to the middle
+    // of the view, so that the next one is always in reach. The wheel and a finger scroll freely.
     auto* events = engine::ui::EventSystem::Current();
-    if (!events || !scroll || !content || !events->Selected()) return;
-    engine::GameObject* sel = events->Selected()->gameObject();
+    engine::ui::Selectable* selected = events ? events->Selected() : nullptr;
+    if (selected == lastSelected_.get()) return;
+    lastSelected_ = selected;
+    if (!selected || !scroll || !content) return;
+    engine::GameObject* sel = selected->gameObject();
     if (!sel->transform()->IsChildOf(content->transform())) return;
     auto* rt = sel->GetComponent<engine::ui::RectTransform>();
     auto* view = scroll->gameObject()->GetComponent<engine::ui::RectTransform>();
     if (!rt || !view) return;
     const engine::Rect v = view->ScreenRect(), r = rt->ScreenRect();
-    if (r.y >= v.y && r.y + r.height <= v.y + v.height) return;
     // Screen pixels to canvas units: the content's own scale on screen.
     const engine::Rect c = content->ScreenRect();
     const float units = content->GetRect().height > 0 ? c.height / content->GetRect().height : 1;
@@ -210,6 +212,7 @@ void SettingsScreen::KeepSelectionInView() {
     engine::Vec2 p = content->AnchoredPosition();
     p.y = std::clamp(p.y + shift, 0.0f, maxY);
     content->SetAnchoredPosition(p);
+    scroll->StopMovement();
 }
 
 }  // namespace game

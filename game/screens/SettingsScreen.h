@@ -78,6 +78,7 @@ private:
     KeyAction captureAction_ = KeyAction::SteerLeft;
     int captureSlot_ = 0;
     int64_t captureFrame_ = -1;
+    engine::Ref<engine::ui::Selectable> lastSelected_;
     static inline int open_ = 0, capturingAny_ = 0;
 };
 
