@@ -140,6 +140,10 @@ void SettingsScreen::SetCapturing(bool on) {
     if (on == capturing_) return;
     capturing_ = on;
     capturingAny_ += on ? 1 : -1;
+    // The keys move no focus while a row waits; the row gets the focus back afterwards.
+    auto* events = engine::ui::EventSystem::Current();
+    if (on) focusBeforeCapture_ = events ? events->Selected() : nullptr;
+    refocus_ = !on && focusBeforeCapture_;
 }
 
 void SettingsScreen::BeginCapture(KeyAction action, int slot) {
@@ -187,6 +191,11 @@ void SettingsScreen::Update() {
 }
 
 void SettingsScreen::LateUpdate() {
+    auto* events = engine::ui::EventSystem::Current();
+    if (refocus_ && events && events->NavigationEnabled()) {
+        refocus_ = false;
+        if (focusBeforeCapture_) events->SetSelected(focusBeforeCapture_.get());
+    }
     KeepSelectionInView();
 }
 

@@ -78,7 +78,8 @@ private:
     KeyAction captureAction_ = KeyAction::SteerLeft;
     int captureSlot_ = 0;
     int64_t captureFrame_ = -1;
-    engine::Ref<engine::ui::Selectable> lastSelected_;
+    engine::Ref<engine::ui::Selectable> lastSelected_, focusBeforeCapture_;
+    bool refocus_ = false;
     static inline int open_ = 0, capturingAny_ = 0;
 };
 
