@@ -116,7 +116,6 @@ PrizeWheel::TurnResult FortuneWheelManager::TurnWheelTo(int sector) {
             // The prize goes into the store with the cost, before the wheel has turned; the labels wait.
             const std::string& tag = DiamondWheelTags()[static_cast<size_t>(sector)];
             wheel_->PaySectorTag(PrizeWheel::Variant::Diamonds, tag);
-            pendingResult_ = tag;
             diamondStart_ = std::fmod(diamondFinal_, 360.0f);
             diamondFinal_ = -static_cast<float>(30 * (sector + 1) + 1800);
             diamondTime_ = 0;
