@@ -46,6 +46,8 @@ std::string Usage() {
            "  --ui-script FILE      play the steps of FILE (click, key, hold, wait, screenshot,\n"
            "                        expect-text, expect-page); a failed step exits non-zero\n"
            "  --pages               headless: race through the game's pages (as the window does)\n"
+           "  --boot                start as a player's launch does: consent (first launch only),\n"
+           "                        splash, loading bar, main menu (a plain windowed launch does)\n"
            "  --preview-page NAME   the game's pages with that one open: Map, Garage, BuyBooster,\n"
            "                        DailyBonus, FuelShop, Message, InGame, Pause, Revive, Summary;\n"
            "                        PrizeWheel opens the prize wheel's scene instead\n"
@@ -126,6 +128,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return fail("--preview-traffic needs a model number from 0 to 12");
         } else if (a == "--ui-script") {
             if (!value(o.uiScript) || o.uiScript.empty()) return fail("--ui-script needs a file name");
+        } else if (a == "--boot") {
+            o.boot = true;
         } else if (a == "--pages") {
             o.withPages = true;
         } else if (a == "--preview-page") {

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "content/ArtPreview.h"
+#include "content/BootScenes.h"
 #include "content/DemoDrive.h"
 #include "content/DemoRoad.h"
+#include "content/MainMenu.h"
 #include "content/PrizeWheelScene.h"
 #include "content/RaceCamera.h"
 #include "content/RaceScene.h"
@@ -23,7 +25,16 @@
 
 namespace content {
 
-void RegisterScenes(bool demoDrive, int world, const std::string& previewPage, bool withPages) {
+namespace {
+// Whether the next opening of the main scene shows the main menu in front of the map.
+bool menuAtOpen = false;
+}  // namespace
+
+void RegisterScenes(bool demoDrive, int world, const std::string& previewPage, bool withPages, bool boot) {
+    // The start-up scenes open the build list (the consent screen hands over to build index 1, the
+    // splash).
+    RegisterBootScenes();
+    menuAtOpen = boot;
     // The main scene: the level root (target of the level-wide broadcasts) and, under it, the game's
     // core object, which makes world 0 at once; the sound manager; the main camera.
     engine::SceneManager::Register(
@@ -72,13 +83,18 @@ void RegisterScenes(bool demoDrive, int world, const std::string& previewPage, b
                 game::UIManager* pages = BuildPages();
                 if (!demoDrive) AttachRaceToPages(pages);
                 if (!previewPage.empty()) PreviewPage(pages, previewPage);
+                // The main menu: in front on a launch through the start-up scenes, else behind the map's
+                // MENU button.
+                BuildMainMenu(menuAtOpen && previewPage.empty(), core, pages);
             }
+            BuildFrameTimeDisplay();
         });
     // The prize wheel, a scene of its own between races.
     RegisterPrizeWheelScene();
 }
 
 void LoadMainSceneAtMap() {
+    menuAtOpen = false;
     engine::SceneManager::LoadScene(kMainSceneName);
 }
 

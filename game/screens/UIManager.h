@@ -70,12 +70,11 @@ public:
     // QuitFromGame after `realSeconds` of real time (the run summary's farewell); pending until then.
     void QuitFromGameAfter(float realSeconds);
     bool QuitPending() const { return quitRoutine_ != 0; }
+    // Back to the main menu: its canvas over the map again, its Play bar empty.
+    void backkkk();
     // Restart from the in-race pages: without fuel the race is left instead.
     void RestartFromGame();
-    // The ready-go routine: "Go" after readyWait seconds, the clock starts goWait seconds later.
-    void OnReadyEnded();
     bool ReadyGoRunning() const { return readyGoRoutine_ != 0; }
-    void StopReadyGo();
     // The final-camera sequence at the end of a run.
     void GoToRewardSequence();
     void StopGoingRewardIfNecessary();
@@ -99,6 +98,10 @@ public:
     void SetNitroCount(int count) override;
     void SetPauseButtonClickable(bool clickable) override;
     void ShowProgressBar() override;
+    // The ready-go routine the race starts: "Go" after readyWait seconds, the clock starts goWait
+    // seconds later (game/screens/ReadyGo.h); stopped when the race is left.
+    void OnReadyEnded() override;
+    void StopReadyGo() override;
     void LevelLoaded() override;
     // The boosters bought on the pre-race page fire as the race starts.
     void ActivateEquippedBoosters() override;
