@@ -185,6 +185,8 @@ void FortuneWheelManager::Update() {
 
     // Keys: Enter or the pad's A spins when no button has the focus (a focused button takes them itself).
     if (RewardBreak::Current()) return;
+    for (auto& d : dialogs)
+        if (d && d->gameObject()->ActiveInHierarchy()) return;  // an open dialog has the keys
     auto* events = engine::ui::EventSystem::Current();
     const bool focused = events && events->Selected();
     if (!focused && (engine::Input::GetKeyDown(engine::KeyCode::Return) ||
