@@ -15,6 +15,7 @@
 #include "game/progression/ProgressionHooks.h"
 #include "game/screens/InGameUIPage.h"
 #include "game/screens/MainMenuLink.h"
+#include "game/screens/MapPage.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/ReadyGo.h"
@@ -60,6 +61,10 @@ void UIManager::ConnectProgression() {
         if (UIManager* pages = UIManager::ExistingInstance())
             if (pages->topBar) pages->topBar->UpdateData();
     };
+    if (MissionMan* missions = MissionMan::ExistingInstance()) {
+        if (!missions->missionDesc) missions->missionDesc = preRaceMissionText;
+        if (!missions->rewardDesc) missions->rewardDesc = preRaceRewardText;
+    }
     if (MissionMan* missions = MissionMan::ExistingInstance(); missions && inGamePage) {
         if (!missions->missionDescGameUI) missions->missionDescGameUI = inGamePage->missionDetail;
         if (!missions->missionProgress) missions->missionProgress = inGamePage->missionProgress;
@@ -99,14 +104,20 @@ void UIManager::FindPlayer() {
 
 void UIManager::ShowPage(UIPages page) {
     currPage = page;
+    // A page of its own replaces the rank list that lay over the last one.
+    SetShown(rankListPanel.get(), false);
     switch (page) {
         case UIPages::Map:
             SetBackButton(false);
             SetShown(garagePage.get(), false);
             SetShown(inGamePage, false);
             SetShown(mapPage.get(), true);
+            SetShown(dailyBonusPage.get(), false);
             if (popupsMan) popupsMan->HideAll();
             SetShown(topBar, true);
+            // The worlds whose level the player has reached open as the map comes up.
+            if (MapPage* map = mapPage ? mapPage->GetComponent<MapPage>() : nullptr)
+                map->CheckForWorldUnlocked();
             break;
         case UIPages::Garage:
             SetBackButton(true);
@@ -161,6 +172,10 @@ void UIManager::SetBackButton(bool shown) {
 }
 
 void UIManager::OnClickBackBtn() {
+    if (RankListShown()) {
+        ShowRankList(false);
+        return;
+    }
     if (dailyBonusPage && dailyBonusPage->ActiveSelf()) {
         // The daily bonus lies over the map: back closes it.
         dailyBonusPage->SetActive(false);
@@ -173,6 +188,17 @@ void UIManager::OnClickBackBtn() {
         ShowPage(UIPages::Map);
         engine::Log::Info("Analytics: Player_Back");
     }
+}
+
+void UIManager::ShowRankList(bool shown) {
+    if (!rankListPanel) return;
+    if (shown) PlayClickSound();
+    rankListPanel->SetActive(shown);
+    ApplyNavigation();
+}
+
+bool UIManager::RankListShown() const {
+    return rankListPanel && rankListPanel->ActiveSelf();
 }
 
 bool UIManager::PageShowsTopBar() const {

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/core/Singleton.h"
 #include "game/screens/UIPages.h"
 #include "game/track/RaceHub.h"
@@ -40,6 +41,11 @@ public:
     engine::Ref<engine::GameObject> getBoosterPage;
     engine::Ref<PopupsMan> popupsMan;
     engine::Ref<engine::GameObject> dailyBonusPage;
+    // The pre-race page's mission lines (the drawn mission and its reward), handed to the missions.
+    engine::Ref<engine::ui::Text> preRaceMissionText;
+    engine::Ref<engine::ui::Text> preRaceRewardText;
+    // The rank list: a panel over whatever page is shown (the map's RANKS, the top bar's level).
+    engine::Ref<engine::GameObject> rankListPanel;
     // Seconds of the ready-go countdown: the wait before "Go", and after it until the clock starts.
     float readyWait = 3.0f;
     float goWait = 0.5f;
@@ -58,6 +64,9 @@ public:
     // Shows or hides the top bar, then opens popup `panelID` (1: the fuel shop).
     void ShowPurchaseScreen(int panelID, bool showTopBar);
     void OnClickTopBarButton(int panelID);
+    // Opens or closes the rank list over the page in front; back closes it.
+    void ShowRankList(bool shown);
+    bool RankListShown() const;
     // Closes the popups; the top bar is back as the page in front wants it.
     void ClosePopups();
     // The garage's Play: on to the pre-race page with fuel left, else the fuel shop.
