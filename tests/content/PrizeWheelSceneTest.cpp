@@ -254,9 +254,10 @@ TEST_F(PrizeWheelScene, EscapeLeavesForTheWorldMapEvenMidSpinAndTheNextVisitFind
     ASSERT_TRUE(Click("DailyCollectBtn"));
     EXPECT_EQ(pages->CurrentPage(), game::UIPages::Map);
 
-    // Back to the wheel (two presses, one load): the spin left half way was paid.
+    // Back to the wheel through the map's button (and a second call while it loads: one load); the
+    // spin left half way was paid.
     engine::LogCapture log;
-    content::OpenPrizeWheel();
+    ASSERT_TRUE(Click("MapWheelBtn"));
     content::OpenPrizeWheel();
     Seconds(0.3f);
     ASSERT_EQ(SceneName(), content::kPrizeWheelSceneName);
