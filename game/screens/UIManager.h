@@ -67,6 +67,8 @@ public:
 
     // Leaving a race: the menu and the map come back, the race goes to Offgame and the road is reset.
     void QuitFromGame();
+    // Back from the map to the main menu (shows the menu root).
+    void backkkk();
     // QuitFromGame after `realSeconds` of real time (the run summary's farewell); pending until then.
     void QuitFromGameAfter(float realSeconds);
     bool QuitPending() const { return quitRoutine_ != 0; }
@@ -124,11 +126,13 @@ private:
     engine::Routine DelaySequence();
     engine::Routine QuitLater(float realSeconds);
     void ApplyNavigation();
+    void RecordBestDistance();
     bool PageShowsTopBar() const;
     engine::RoutineHandle readyGoRoutine_ = 0;
     engine::RoutineHandle rewardRoutine_ = 0;
     engine::RoutineHandle quitRoutine_ = 0;
     int policeDestroyed_ = 0;
+    bool runRecorded_ = false;  // this race's distance went to the board
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/RunReport.h"
+#include "engine/scene/Scene.h"
 
 namespace game {
 
@@ -63,8 +64,14 @@ LocalAdService* OrbanoAds::Local() const {
     return dynamic_cast<LocalAdService*>(service_.get());
 }
 
-void OrbanoAds::ShowRewardedVideo(std::function<void()> onReward) {
-    service_->ShowRewardedVideo(SceneIndex, std::move(onReward));
+void OrbanoAds::ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onCancelled) {
+    service_->ShowRewardedVideo(Placement(), std::move(onReward), std::move(onCancelled));
+}
+
+int OrbanoAds::Placement() {
+    if (const engine::Scene* scene = engine::SceneManager::GetActiveScene())
+        if (scene->BuildIndex() >= 0) SceneIndex = scene->BuildIndex();
+    return SceneIndex;
 }
 
 }  // namespace game

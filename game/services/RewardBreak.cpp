@@ -16,6 +16,11 @@ engine::Ref<RewardBreak> current;
 }  // namespace
 
 RewardBreak* RewardBreak::Open(Done done) {
+    if (finishAtOnce) {
+        engine::Log::Info("Ads: reward break finished at once");
+        if (done) done(true);
+        return nullptr;
+    }
     if (current) {
         engine::Log::Warning("Ads: a reward break is already on screen; the new one is refused");
         if (done) done(false);

@@ -27,7 +27,8 @@ public:
     static RewardBreak* Open(Done done);
     // The break on screen, if any.
     static RewardBreak* Current();
-    // When set, every break finishes on the frame it opens (the bot's runs and tests use it).
+    // When set, every break finishes as it opens: `done` runs with true before Open returns and no
+    // dialog is made (the bot's runs and tests use it).
     static inline bool finishAtOnce = false;
 
     // Working state.

@@ -21,6 +21,7 @@
 #include "game/screens/InGameUIPage.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/UIManager.h"
+#include "game/services/RewardBreak.h"
 #include "game/track/GameSetup.h"
 #include "support/UiFixture.h"
 
@@ -86,6 +87,8 @@ protected:
         fuel->UseStore(store.get());
         fuel->Begin();
         game::TimeManager::Instance();
+        // Reward breaks pay at the press unless a test watches one itself.
+        game::RewardBreak::finishAtOnce = true;
 
         race.log = &calls;
         race.controller = engine::GameObject::Create("RaceController");
@@ -98,6 +101,7 @@ protected:
     }
     void TearDown() override {
         game::RaceControls::Unregister(&race);
+        game::RewardBreak::finishAtOnce = false;
         UiTest::TearDown();
         game::FuelMan::clock = nullptr;
         game::PlayerDataPersistant::ResetInstance();

@@ -72,10 +72,12 @@ TEST_F(AdsTest, RewardBreakGrantsOnlyWhenFinished) {
         SCOPED_TRACE(static_cast<int>(c.end));
         OrbanoAds::Install(nullptr);
         RewardBreak::finishAtOnce = c.end == End::FinishAtOnce;
-        int rewards = 0;
-        ads().ShowRewardedVideo([&] { rewards++; });
+        int rewards = 0, cancels = 0;
+        ads().ShowRewardedVideo([&] { rewards++; }, [&] { cancels++; });
         auto* rb = RewardBreak::Current();
-        ASSERT_NE(rb, nullptr);
+        // Finishing at once grants before the request returns, with no dialog at all.
+        ASSERT_EQ(rb == nullptr, c.end == End::FinishAtOnce);
+        EXPECT_EQ(rewards, c.end == End::FinishAtOnce ? 1 : 0);
         switch (c.end) {
             case End::BarFills:
                 Frames(60 * 4);
@@ -97,6 +99,7 @@ TEST_F(AdsTest, RewardBreakGrantsOnlyWhenFinished) {
         }
         Frames(1);
         EXPECT_EQ(rewards, c.rewarded ? 1 : 0);
+        EXPECT_EQ(cancels, c.rewarded ? 0 : 1);
         EXPECT_EQ(RewardBreak::Current(), nullptr);
         EXPECT_EQ(local().rewardsGranted, c.rewarded ? 1 : 0);
         EXPECT_EQ(local().rewardsCancelled, c.rewarded ? 0 : 1);
