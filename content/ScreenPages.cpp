@@ -203,6 +203,7 @@ game::UIManager* BuildPages() {
     pages->inGamePage = BuildInGamePage(race);
     pages->topBar = BuildTopBar(root, pages);
     pages->popupsMan = BuildPopups(root, pages);
+    BuildServicePanels(root, pages);
 
     Canvas* focus = CreateCanvas("FocusCanvas", 50);
     GameObject* ring = Layer(focus->gameObject(), "FocusRing");
