@@ -36,8 +36,10 @@ using namespace palette;
 
 namespace {
 
-constexpr Color kStarOff{0.25f, 0.27f, 0.33f, 1};
+constexpr Color kStarOff{0.55f, 0.58f, 0.66f, 1};
 constexpr Color kStarOn{0.98f, 0.8f, 0.15f, 1};
+// Readable on a lit star and an unlit one alike.
+constexpr Color kStarText{0.08f, 0.08f, 0.12f, 1};
 
 // An empty child that asks for a native advert while its panel is shown.
 void NativePanel(GameObject* panel, const char* name) {
@@ -78,7 +80,7 @@ game::RatePanel* BuildRate(GameObject* root) {
         Rt(filled)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {76, 76});
         filled->SetRaycastTarget(false);
         Label(star->gameObject(), ("StarNumber" + n).c_str(), std::to_string(i + 1), 34, {0.5f, 0.5f}, {0, 0},
-              {90, 90});
+              {90, 90}, TextAnchor::MiddleCenter, kStarText);
         rate->EmptyStars[static_cast<size_t>(i)] = star;
         rate->FilledStars[static_cast<size_t>(i)] = filled->gameObject();
     }
