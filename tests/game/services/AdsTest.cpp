@@ -62,13 +62,13 @@ TEST_F(AdsTest, RequestsAreCountedPerPlacementAndLogged) {
 
 // How a reward break ends, and whether the reward comes with it.
 TEST_F(AdsTest, RewardBreakGrantsOnlyWhenFinished) {
-    enum class End { BarFills, Cancel, FinishHook, FinishAtOnce };
+    enum class End { BarFills, Cancel, EscapeKey, FinishHook, FinishAtOnce };
     struct Case {
         End end;
         bool rewarded;
     };
-    for (const Case& c : {Case{End::BarFills, true}, Case{End::Cancel, false}, Case{End::FinishHook, true},
-                          Case{End::FinishAtOnce, true}}) {
+    for (const Case& c : {Case{End::BarFills, true}, Case{End::Cancel, false}, Case{End::EscapeKey, false},
+                          Case{End::FinishHook, true}, Case{End::FinishAtOnce, true}}) {
         SCOPED_TRACE(static_cast<int>(c.end));
         OrbanoAds::Install(nullptr);
         RewardBreak::finishAtOnce = c.end == End::FinishAtOnce;
@@ -88,6 +88,11 @@ TEST_F(AdsTest, RewardBreakGrantsOnlyWhenFinished) {
             case End::Cancel:
                 Frames(30);
                 ASSERT_TRUE(engine::ui::Click("Cancel"));
+                Frames(60 * 6);
+                break;
+            case End::EscapeKey:
+                input->PushKey(engine::KeyCode::Escape, true);
+                input->PushKey(engine::KeyCode::Escape, false);
                 Frames(60 * 6);
                 break;
             case End::FinishHook:
