@@ -65,7 +65,8 @@ struct Launch {
     nlohmann::json report;
 };
 
-Launch LaunchGame(const fs::path& dir, const std::string& name, const std::string& script, const fs::path& data) {
+Launch LaunchGame(const fs::path& dir, const std::string& name, const std::string& script,
+                  const fs::path& data) {
     const fs::path scriptPath = dir / (name + ".ui");
     std::ofstream(scriptPath) << kBootSteps << script;
     std::vector<std::string> args = {"--headless",
@@ -135,8 +136,8 @@ TEST(Journey, FromAnEmptyDataDirectoryToARaceAndBackAndTheProfileIsThereAtTheNex
     const auto before = StoredValues(data);
 
     // The second launch: the same profile, shown and kept.
-    const std::string second = "wait-for MapPage 5\nexpect-page Map\nexpect-text coinsText " + std::to_string(coins) +
-                               "\nexpect-text levelText " + std::to_string(level) +
+    const std::string second = "wait-for MapPage 5\nexpect-page Map\nexpect-text coinsText " +
+                               std::to_string(coins) + "\nexpect-text levelText " + std::to_string(level) +
                                "\nexpect-text fuelText " + std::to_string(fuel) +
                                "\nclick MapDriveBtn\nexpect-page Garage\nclick backBtn\nexpect-page Map\n";
     const Launch again = LaunchGame(dir, "second", second, data);
