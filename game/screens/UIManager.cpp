@@ -251,12 +251,6 @@ void UIManager::RecordBestDistance() {
         engine::Log::Infof("Social: a run of ", meters, " m is best run ", rank);
 }
 
-void UIManager::backkkk() {
-    // Back from the map to the main menu.
-    if (mainmenu) mainmenu->SetActive(true);
-    CustomAnalytics::logLevelStarted("Level_Back", "");
-}
-
 void UIManager::QuitFromGameAfter(float realSeconds) {
     if (quitRoutine_) return;
     quitRoutine_ = StartCoroutine(QuitLater(realSeconds), "QuitLater");

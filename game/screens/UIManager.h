@@ -67,8 +67,6 @@ public:
 
     // Leaving a race: the menu and the map come back, the race goes to Offgame and the road is reset.
     void QuitFromGame();
-    // Back from the map to the main menu (shows the menu root).
-    void backkkk();
     // QuitFromGame after `realSeconds` of real time (the run summary's farewell); pending until then.
     void QuitFromGameAfter(float realSeconds);
     bool QuitPending() const { return quitRoutine_ != 0; }
