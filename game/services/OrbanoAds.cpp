@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
 #include "engine/scene/Scene.h"
 
@@ -65,6 +66,13 @@ LocalAdService* OrbanoAds::Local() const {
 }
 
 void OrbanoAds::ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onCancelled) {
+    if (!service_->IsRewardedVideoAvailable()) {
+        // Nothing to watch now: ask for one to be ready next time; the offer stays as it was.
+        engine::Log::Warning("Ads: no rewarded video is ready; one is requested for later");
+        LoadRewardedVideo();
+        if (onCancelled) onCancelled();
+        return;
+    }
     service_->ShowRewardedVideo(Placement(), std::move(onReward), std::move(onCancelled));
 }
 

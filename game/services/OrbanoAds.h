@@ -34,7 +34,8 @@ public:
     void ShowInterstitial() { Ask(AdKind::Interstitial); }
     void LoadRewardedVideo() { Ask(AdKind::LoadRewardedVideo); }
     bool IsRewardedVideoAvailable() const { return service_->IsRewardedVideoAvailable(); }
-    // `onReward` runs only when the video was watched to the end, `onCancelled` when it was not.
+    // `onReward` runs only when the video was watched to the end, `onCancelled` when it was not (also at
+    // once when the service has no video ready: one is then requested for later).
     void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onCancelled = {});
     void ShowNativeAd() { Ask(AdKind::NativeAd); }
     void HideNativeAd() { Ask(AdKind::HideNativeAd); }

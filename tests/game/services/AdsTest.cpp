@@ -132,4 +132,22 @@ TEST_F(AdsTest, SecondBreakWhileOneIsOpenIsRefused) {
     EXPECT_EQ(second, 0);
 }
 
+// An outside service with no video ready: nothing plays, the caller hears of it, and one is asked for.
+TEST_F(AdsTest, NoVideoReadyCancelsAtOnceAndAsksForOne) {
+    class Empty : public game::LocalAdService {
+    public:
+        bool IsRewardedVideoAvailable() const override { return false; }
+    };
+    auto* empty = static_cast<Empty*>(&OrbanoAds::Install(std::make_unique<Empty>()));
+    int rewards = 0, cancels = 0;
+    engine::LogCapture log;
+    ads().ShowRewardedVideo([&] { rewards++; }, [&] { cancels++; });
+    EXPECT_EQ(RewardBreak::Current(), nullptr);
+    EXPECT_EQ(rewards, 0);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(empty->Total(AdKind::RewardedVideo), 0);
+    EXPECT_EQ(empty->Total(AdKind::LoadRewardedVideo), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no rewarded video is ready"));
+}
+
 }  // namespace
