@@ -1,6 +1,6 @@
 // Where the pages meet the outside services: the advert placements of the menu and race pages, and the
 // panels of the social side and the store links (the best runs, the star rating, more games), opened
-// from buttons in the map's bottom-right corner.
+// from buttons in the map's title band.
 #include <string>
 
 #include "content/ScreenKit.h"
@@ -135,18 +135,19 @@ void BuildServicePanels(GameObject* root, game::UIManager* pages) {
     GameObject* map = pages->mapPage.get();
     if (!map) return;
     engine::Ref<GameObject> boardRef(board->gameObject()), moreRef(more->gameObject());
-    Btn(map, "BestRunsBtn", "BEST RUNS", {1, 0}, {-140, 220}, {240, 70}, kBlue, 26)
+    // In the title band under the top bar: the best runs on the left, the store links on the right.
+    Btn(map, "BestRunsBtn", "BEST RUNS", {0, 1}, {20, -101}, {220, 50}, kBlue, 24)
         ->OnClick()
         .AddListener([boardRef] {
             game::PlayClickSound();
             if (boardRef) boardRef->SetActive(true);
         });
-    Btn(map, "RateUsBtn", "RATE US", {1, 0}, {-140, 135}, {240, 70}, kBlue, 26)->OnClick().AddListener([] {
+    Btn(map, "RateUsBtn", "RATE US", {1, 1}, {-245, -101}, {170, 50}, kBlue, 24)->OnClick().AddListener([] {
         game::PlayClickSound();
         game::CustomAnalytics::logLevelStarted("Rate ", "");
         game::StoreLinks::RateUs();
     });
-    Btn(map, "MoreGamesBtn", "MORE GAMES", {1, 0}, {-140, 50}, {240, 70}, kBlue, 26)
+    Btn(map, "MoreGamesBtn", "MORE GAMES", {1, 1}, {-20, -101}, {210, 50}, kBlue, 24)
         ->OnClick()
         .AddListener([moreRef] {
             game::PlayClickSound();

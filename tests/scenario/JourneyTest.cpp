@@ -1,13 +1,16 @@
-// The player's journey through the real executable: a first launch on an empty data directory, from the
-// start-up screens to the map, a free fuel pack for a reward break, the garage, the pre-race page and a
-// race with a revive, to the second revive offer and home, the run collected; the game is left. A second
-// launch on the same directory finds the profile as it was left: the top bar shows the same coins, level
-// and fuel, and every stored value (economy, fuel and its clock, best runs, settings) is unchanged.
+// The player's journey through the real executable: a first launch on an empty data directory through
+// the consent question, the splash, the loading bar and the main menu (music switched off in its
+// options) to the map, the day's bonus, a free fuel pack for a reward break, the garage, the pre-race
+// page and a race with a revive, to the second revive offer and home, the run collected; the game is
+// left through the menu's exit question. A second launch on the same directory finds the profile as it
+// was left: the top bar shows the same coins, level and fuel, and every stored value (economy, fuel and
+// its clock, best runs, consent, settings) is unchanged. A mission lives for one race and is not kept.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,14 +27,39 @@ using namespace std::chrono_literals;
 using testsupport::ChildOptions;
 using testsupport::ChildProcess;
 
-// The start-up screens before the map. Empty while the windowless game opens on the map; the consent,
-// splash, loading and main-menu steps go here (with their launch flags) once the game boots through them.
-const std::vector<std::string> kBootFlags = {};
-constexpr const char* kBootSteps = "";
+// The player's launch: the consent question (first launch only), the splash picture, the splash and
+// the loading bar (each wait skipped with a key, as a player may), then the main menu.
+const std::vector<std::string> kBootFlags = {"--boot"};
+constexpr const char* kToMenu = R"(key Space
+key Space
+key Space
+wait-for MenuPlayBtn 10
+)";
+// The main menu's Play (its bar skipped with a key) uncovers the map (with the day's bonus over it on
+// the first day).
+constexpr const char* kMenuPlay = R"(click MenuPlayBtn
+key Space
+)";
+// Back to the menu from the map, and out of the game through its exit question.
+constexpr const char* kQuit = R"(click MenuBackBtn
+wait-for MenuExitBtn 2
+click MenuExitBtn
+wait-for ExitYesBtn 2
+click ExitYesBtn
+)";
 
-// Map -> fuel shop (the free pack for a watched break) -> garage -> pre-race page -> race; the first
-// offer is paid with a revive (another break), the second is left for home; the run summary is collected.
-constexpr const char* kFirstJourney = R"(wait-for MapPage 5
+// The first launch: consent ticked and given, music switched off in the options; on the map the day's bonus
+// is collected, the fuel shop's free pack bought for a watched break; the first world, the garage, the
+// pre-race page and the race. The first revive offer is paid with a revive (another break), the
+// second is left for home and the run summary collected; then the game is left.
+const std::string kFirstJourney = std::string(R"(wait-for ConsentOkBtn 5
+click ConsentTick
+click ConsentOkBtn
+)") + kToMenu + R"(click MenuOptionsBtn
+click MusicToggle
+click OptionsCloseBtn
+)" + kMenuPlay + R"(wait-for DailyCollectBtn 15
+click DailyCollectBtn
 expect-page Map
 click FuelShopBtn
 wait-for FuelPopup 2
@@ -39,7 +67,7 @@ click FuelBuy5
 wait-for Cancel 1
 wait 5.5
 click ClosePopupBtn
-click MapDriveBtn
+click WorldPlayBtn0
 expect-page Garage
 click GaragePlayBtn
 expect-page BuyBooster
@@ -57,7 +85,7 @@ wait-for CollectBtn 2
 click CollectBtn
 wait 3.5
 expect-page Map
-)";
+)" + kQuit;
 
 struct Launch {
     int exitCode = -1;
@@ -68,7 +96,7 @@ struct Launch {
 Launch LaunchGame(const fs::path& dir, const std::string& name, const std::string& script,
                   const fs::path& data) {
     const fs::path scriptPath = dir / (name + ".ui");
-    std::ofstream(scriptPath) << kBootSteps << script;
+    std::ofstream(scriptPath) << script;
     std::vector<std::string> args = {"--headless",
                                      "--data-dir",
                                      data.string(),
@@ -124,7 +152,17 @@ TEST(Journey, FromAnEmptyDataDirectoryToARaceAndBackAndTheProfileIsThereAtTheNex
         EXPECT_GT(store.GetInt("LeaderBest0", 0), 0) << "the run is on the best-runs board";
         EXPECT_GT(fuel, 0);
         EXPECT_LT(fuel, 15);
+        EXPECT_EQ(store.GetInt("sm_mu", 1), 0) << "the music switched off in the options";
+        EXPECT_EQ(store.GetInt("ConsentValue", 0), 1) << "the consent given";
     }
+    // With consent, the events went to the analytics file as well.
+    std::string lines;
+    {
+        std::ifstream in(data / "analytics.jsonl");
+        lines.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (const char* event : {"Play _", "Level_Started_0", "Fail_0", "GP_Fail_Home_"})
+        EXPECT_NE(lines.find(std::string("\"") + event + "\""), std::string::npos) << event;
     // The report saw the journey: two reward breaks watched, the race's pages' events counted.
     const nlohmann::json& ads = first.report["ads"];
     EXPECT_EQ(ads["rewards_granted"], 2);
@@ -135,11 +173,12 @@ TEST(Journey, FromAnEmptyDataDirectoryToARaceAndBackAndTheProfileIsThereAtTheNex
     EXPECT_EQ(events["GP_Fail_Home_"], 1);
     const auto before = StoredValues(data);
 
-    // The second launch: the same profile, shown and kept.
-    const std::string second = "wait-for MapPage 5\nexpect-page Map\nexpect-text coinsText " +
-                               std::to_string(coins) + "\nexpect-text levelText " + std::to_string(level) +
-                               "\nexpect-text fuelText " + std::to_string(fuel) +
-                               "\nclick MapDriveBtn\nexpect-page Garage\nclick backBtn\nexpect-page Map\n";
+    // The second launch: no consent question, no day's bonus again; the same profile shown and kept.
+    const std::string second =
+        std::string(kToMenu) + kMenuPlay + "wait-for MapPage 15\nexpect-page Map\nexpect-text coinsText " +
+        std::to_string(coins) + "\nexpect-text levelText " + std::to_string(level) +
+        "\nexpect-text fuelText " + std::to_string(fuel) +
+        "\nclick WorldPlayBtn0\nexpect-page Garage\nclick backBtn\nexpect-page Map\n" + kQuit;
     const Launch again = LaunchGame(dir, "second", second, data);
     EXPECT_EQ(again.exitCode, 0) << again.stderrText;
     EXPECT_EQ(again.report["log_errors"], 0) << again.stderrText;
