@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/UiDrawData.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
@@ -182,6 +183,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
     frame_.ui = nullptr;
     frame_.width = Screen::Width();
     frame_.height = Screen::Height();
+    frame_.time = Time::ElapsedTime();
 
     const Camera* cam = PickCamera();
     frame_.hasCamera = cam != nullptr;
