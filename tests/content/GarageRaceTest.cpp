@@ -56,7 +56,9 @@ TEST_F(GarageRace, TheCarBoughtAndChosenIsRacedAndTheCameraComesBackFromTheStage
     ASSERT_NE(fsm, nullptr);
     const engine::Vec3 before = cam->transform()->Position();
 
-    ASSERT_TRUE(Click("MapDriveBtn"));
+    // A fresh profile: the day's bonus lies over the map.
+    ASSERT_TRUE(Click("DailyCollectBtn"));
+    ASSERT_TRUE(Click("WorldPlayBtn0"));
     Seconds(0.1f);
     game::UIGaragePage* garage = game::UIGaragePage::instance.get();
     ASSERT_NE(garage, nullptr);
@@ -89,6 +91,7 @@ TEST_F(GarageRace, OnlyTheWorldThatLeavesTheTrafficToThePlayerAsksForIt) {
             game::GameSetup::TrafficDirection::AskUser)
             askWorld = i;
     ASSERT_GE(askWorld, 0);
+    ASSERT_TRUE(Click("DailyCollectBtn"));
     core->SetCurrentWorld(askWorld);
     pages->ShowPage(game::UIPages::Garage);
     Seconds(0.1f);
