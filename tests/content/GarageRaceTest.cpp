@@ -92,7 +92,6 @@ TEST_F(GarageRace, OnlyTheWorldThatLeavesTheTrafficToThePlayerAsksForIt) {
             game::GameSetup::TrafficDirection::AskUser)
             askWorld = i;
     ASSERT_GE(askWorld, 0);
-    ASSERT_TRUE(Click("DailyCollectBtn"));
     core->SetCurrentWorld(askWorld);
     pages->ShowPage(game::UIPages::Garage);
     Seconds(0.1f);
