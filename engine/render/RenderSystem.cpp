@@ -209,7 +209,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
     frame_.fogDensity = RenderSettings::FogDensity();
     frame_.fogStart = RenderSettings::FogStartDistance();
     frame_.fogEnd = RenderSettings::FogEndDistance();
-    if (const float d = RenderSettings::DrawDistance(); d > 0 && cam && d < cam->FarClipPlane()) {
+    if (const float d = RenderSettings::DrawDistance(); cam && d > 0 && d < cam->FarClipPlane()) {
         // The picture ends at the draw distance: it fades out before it, never cut off.
         const float reach = cam->EffectiveFarClipPlane();
         if (!frame_.fog) {

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Canvas.h"
@@ -186,7 +187,7 @@ TEST_F(SettingsPage, AKeyRowTakesTheNextKeyAndEscapeCancelsOrCloses) {
     EXPECT_EQ(engine::KeyValueStore::Shared().GetString("set_key_horn_1"), "Space");
 }
 
-TEST_F(SettingsPage, TheInterfaceSizeAndDrawDistanceApplyAtOnce) {
+TEST_F(SettingsPage, TheInterfaceSizeDrawDistanceAndQualityApplyAtOnce) {
     Open();
     ASSERT_TRUE(Press("SetScaleUp"));
     EXPECT_EQ(ReadText("SetScaleValue"), "110%");
@@ -195,6 +196,12 @@ TEST_F(SettingsPage, TheInterfaceSizeAndDrawDistanceApplyAtOnce) {
     EXPECT_EQ(Shown("SetDrawBtn"), "NEAR");
     EXPECT_GT(engine::RenderSettings::DrawDistance(), 0.0f);
     EXPECT_EQ(game::GameSettings::Current().LayAhead(2000), engine::RenderSettings::DrawDistance());
+    // The quality level is the main menu's: the same key, the same engine level.
+    ASSERT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
+    ASSERT_TRUE(Press("SetQualityBtn"));
+    EXPECT_EQ(Shown("SetQualityBtn"), "Low");
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 0);
+    EXPECT_FLOAT_EQ(engine::KeyValueStore::Shared().GetFloat("quality", -1), 0.0f);
 }
 
 }  // namespace
