@@ -11,6 +11,7 @@
 #include "engine/time/Time.h"
 #include "game/audio/SoundsMan.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/SettingsScreen.h"
 #include "game/services/Analytics.h"
 #include "game/startup/MainLoadScript.h"
 #include "game/startup/SkipInput.h"
@@ -78,7 +79,8 @@ void newmainmenus::Update() {
         return;
     }
     if (!MainCanvasShown()) return;
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) OnBackKey();
+    // The settings page, when open, takes the back key itself.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && !SettingsScreen::TakesBackKey()) OnBackKey();
 }
 
 void newmainmenus::OnBackKey() {

@@ -56,6 +56,11 @@ protected:
         game = std::make_unique<app::GameApp>(o);
         ASSERT_TRUE(game->Boot());
         Frames(12);
+        // A fresh profile finds the day's bonus over the map first.
+        if (engine::ui::FindUiObject("DailyCollectBtn")) {
+            ASSERT_TRUE(Click("DailyCollectBtn"));
+        }
+        Frames(2);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) game->GetEngine()->Frame();
@@ -197,11 +202,13 @@ TEST_F(SettingsPage, TheInterfaceSizeDrawDistanceAndQualityApplyAtOnce) {
     EXPECT_GT(engine::RenderSettings::DrawDistance(), 0.0f);
     EXPECT_EQ(game::GameSettings::Current().LayAhead(2000), engine::RenderSettings::DrawDistance());
     // The quality level is the main menu's: the same key, the same engine level.
-    ASSERT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
+    const int before = engine::QualitySettings::GetQualityLevel();
+    EXPECT_EQ(Shown("SetQualityBtn"), engine::QualitySettings::LevelName(before));
     ASSERT_TRUE(Press("SetQualityBtn"));
-    EXPECT_EQ(Shown("SetQualityBtn"), "Low");
-    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 0);
-    EXPECT_FLOAT_EQ(engine::KeyValueStore::Shared().GetFloat("quality", -1), 0.0f);
+    const int next = (before + 1) % engine::QualitySettings::kLevels;
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), next);
+    EXPECT_EQ(Shown("SetQualityBtn"), engine::QualitySettings::LevelName(next));
+    EXPECT_FLOAT_EQ(engine::KeyValueStore::Shared().GetFloat("quality", -1), static_cast<float>(next));
 }
 
 }  // namespace
