@@ -25,6 +25,7 @@
 #include "game/race/GamePlay.h"
 #include "game/screens/SaveMePage.h"
 #include "game/screens/UIManager.h"
+#include "game/services/RewardBreak.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/GameCore.h"
 #include "game/track/GameSetup.h"
@@ -160,6 +161,8 @@ void RaceBot::Start() {
     steps_.reserve(1 << 14);
     records_.reserve(static_cast<size_t>(std::max(races, 0)) + 1);
     waitUntil_ = menuFrames;
+    // The bot sits every reward break out to its end: the reward comes with the press.
+    game::RewardBreak::finishAtOnce = true;
     if (!reportSections) return;
     engine::RunReport::AddSection("races", [this] { return ReportRaces(); });
     engine::RunReport::AddSection("totals", [this] { return ReportTotals(); });
@@ -168,6 +171,7 @@ void RaceBot::Start() {
 }
 
 void RaceBot::OnDestroy() {
+    game::RewardBreak::finishAtOnce = false;
     if (!reportSections) return;
     for (const char* name : {"races", "totals", "profile", "bot"}) engine::RunReport::RemoveSection(name);
 }

@@ -208,6 +208,7 @@ game::UIManager* BuildPages() {
     pages->inGamePage = BuildInGamePage(race);
     pages->topBar = BuildTopBar(root, pages);
     pages->popupsMan = BuildPopups(root, pages);
+    BuildServicePanels(root, pages);
     // Over every page and popup: opened from the map, the pause popup and the main menu.
     BuildSettingsPage(root);
 

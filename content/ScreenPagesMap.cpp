@@ -139,7 +139,7 @@ void BuildMapPage(GameObject* root, game::UIManager* pages) {
     Btn(map, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0}, {330, 12}, {290, 84}, kAmber, 32)
         ->OnClick()
         .AddListener([pages] { pages->ShowPage(game::UIPages::DailyBonus); });
-    Btn(map, "MapSettingsBtn", "SETTINGS", {1, 1}, {-20, -104}, {200, 64}, kGrey, 26)
+    Btn(map, "MapSettingsBtn", "SETTINGS", {0, 1}, {250, -101}, {190, 50}, kGrey, 24)
         ->OnClick()
         .AddListener([] {
             if (GameObject* settings = SettingsPageObject()) settings->SetActive(true);

@@ -4,7 +4,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
-#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Canvas.h"
 #include "game/audio/SoundsMan.h"
@@ -25,7 +24,6 @@ void ApplySettings(const game::GameSettings& s, bool window) {
         if (sm->SoundsOn() != s.soundsOn) sm->ToggleSoundsOnOff();
     }
     // The camera's reach now; the road laid ahead follows when the next road is laid.
-    if (s.quality >= 0) engine::QualitySettings::SetQualityLevel(s.quality);
     engine::RenderSettings::SetDrawDistance(s.DrawDistanceMetres());
     engine::ui::Canvas::SetInterfaceScale(s.uiScale);
     palette::Use(s.palette);

@@ -131,8 +131,6 @@ GameObject* BuildSettingsPage([[maybe_unused]] GameObject* parent) {
                                      [screen] { screen->ToggleSounds(); });
     VolumeRow(rows.Row("SfxVolRow", "Effects volume"), "SetSfxVol", screen, false);
     rows.Section("PictureSection", "PICTURE");
-    screen->qualityText = ValueButton(rows.Row("QualityRow", "Quality"), "SetQualityBtn", {-20, 0}, 220,
-                                      [screen] { screen->NextQuality(); });
     screen->aaText = ValueButton(rows.Row("AaRow", "Anti-aliasing"), "SetAaBtn", {-20, 0}, 220,
                                  [screen] { screen->NextAntiAliasing(); });
     screen->drawText = ValueButton(rows.Row("DrawRow", "Draw distance"), "SetDrawBtn", {-20, 0}, 220,

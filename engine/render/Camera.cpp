@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Screen.h"
-#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/GameObject.h"
 
@@ -90,12 +89,8 @@ bool Frustum::Intersects(const Bounds& b) const {
 }
 
 float Camera::EffectiveFarClipPlane() const {
-    // The quality level draws a share of the far plane (never closer than twice the near plane); the
-    // player's draw distance may bring it nearer still.
-    float reach = std::max(near_ * 2, far_ * QualitySettings::DrawDistanceScale());
-    if (const float d = RenderSettings::DrawDistance(); d > 0)
-        reach = std::min(reach, std::max(d, near_ + 1));
-    return reach;
+    const float d = RenderSettings::DrawDistance();
+    return d > 0 ? std::min(far_, std::max(d, near_ + 1)) : far_;
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/UiDrawData.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
@@ -182,6 +183,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
     frame_.ui = nullptr;
     frame_.width = Screen::Width();
     frame_.height = Screen::Height();
+    frame_.time = Time::ElapsedTime();
 
     const Camera* cam = PickCamera();
     frame_.hasCamera = cam != nullptr;
@@ -209,7 +211,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
     frame_.fogDensity = RenderSettings::FogDensity();
     frame_.fogStart = RenderSettings::FogStartDistance();
     frame_.fogEnd = RenderSettings::FogEndDistance();
-    if (const float d = RenderSettings::DrawDistance(); cam && d > 0 && d < cam->FarClipPlane()) {
+    if (const float d = RenderSettings::DrawDistance(); d > 0 && cam && d < cam->FarClipPlane()) {
         // The picture ends at the draw distance: it fades out before it, never cut off.
         const float reach = cam->EffectiveFarClipPlane();
         if (!frame_.fog) {

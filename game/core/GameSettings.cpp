@@ -87,21 +87,6 @@ float ReadRange(KeyValueStore& s, const char* key, float def, float lo, float hi
     return near;
 }
 
-// Reads one of `count` choices numbered from 0; anything else reads as `def`.
-int ReadChoice(KeyValueStore& s, const char* key, int def, int count) {
-    const std::optional<int> v = StoredInt(s, key);
-    if (v && *v >= 0 && *v < count) return *v;
-    if (v)
-        engine::Log::Warningf("Settings: '", key, "' holds ", *v, ", not one of 0..", count - 1, "; using ",
-                              def);
-    else if (s.HasKey(key))
-        engine::Log::Warningf("Settings: '", key, "' does not hold a number; using ", def);
-    else
-        return def;
-    s.SetInt(key, def);
-    return def;
-}
-
 std::string SlotKey(KeyAction a, int slot) {
     return std::string("set_key_") + GameSettings::ActionKeyName(a) + "_" + std::to_string(slot + 1);
 }
@@ -223,6 +208,22 @@ GameSettings::BindResult GameSettings::Bind(KeyAction action, int slot, KeyCode 
     return r;
 }
 
+int GameSettings::QualityLevel() const {
+    return static_cast<int>(antiAliasing) + 4 * static_cast<int>(drawDistance);
+}
+
+void GameSettings::SetQualityLevel(int level) {
+    level = std::clamp(level, 0, kQualityLevels - 1);
+    antiAliasing = static_cast<AntiAliasing>(level % 4);
+    drawDistance = static_cast<DrawDistance>(level / 4);
+}
+
+std::string GameSettings::QualityName(int level) {
+    level = std::clamp(level, 0, kQualityLevels - 1);
+    static constexpr const char* kAa[] = {"Auto AA", "No AA", "2x AA", "4x AA"};
+    return std::string(kAa[level % 4]) + (level / 4 == 0 ? ", far" : ", near");
+}
+
 int GameSettings::Multisamples() const {
     switch (antiAliasing) {
         case AntiAliasing::None:
@@ -274,18 +275,23 @@ void GameSettings::Load(KeyValueStore& s) {
     }
 
     // The quality level is stored as a float and rounded, as the menu's slider leaves it.
-    if (s.HasKey("quality")) {
-        const float q = ReadRange(s, "quality", static_cast<float>(kQualityLevels - 1), 0,
-                                  static_cast<float>(kQualityLevels - 1));
-        quality = static_cast<int>(std::lround(q));
-    }
-    antiAliasing = static_cast<AntiAliasing>(ReadChoice(s, "set_aa", 0, 4));
-    drawDistance = static_cast<DrawDistance>(ReadChoice(s, "set_draw", 0, 2));
+    const float q = ReadRange(s, "quality", 0, 0, static_cast<float>(kQualityLevels - 1));
+    SetQualityLevel(static_cast<int>(std::lround(q)));
 
     const float scale = ReadRange(s, "set_ui_scale", defaults.uiScale, kMinUiScale, kMaxUiScale);
     uiScale = std::round(scale / kUiScaleStep) * kUiScaleStep;
 
-    palette = static_cast<Palette>(ReadChoice(s, "set_palette", 0, 2));
+    if (std::optional<int> p = StoredInt(s, "set_palette")) {
+        if (*p == 0 || *p == 1)
+            palette = static_cast<Palette>(*p);
+        else {
+            engine::Log::Warningf("Settings: 'set_palette' holds ", *p, ", not 0 or 1; using 0");
+            s.SetInt("set_palette", 0);
+        }
+    } else if (s.HasKey("set_palette")) {
+        engine::Log::Warning("Settings: 'set_palette' does not hold a number; using 0");
+        s.SetInt("set_palette", 0);
+    }
 
     // Keys: each slot on its own; a name that is no key, a reserved key, or a key an earlier slot
     // already holds is replaced by the slot's default (or none when the default is taken too).
@@ -334,9 +340,7 @@ void GameSettings::Save(KeyValueStore& s) const {
     s.SetFloat("set_sfx_vol", effectsVolume);
     s.SetInt("sm_mu", musicOn ? 1 : 0);
     s.SetInt("sm_sf", soundsOn ? 1 : 0);
-    if (quality >= 0) s.SetFloat("quality", static_cast<float>(quality));
-    s.SetInt("set_aa", static_cast<int>(antiAliasing));
-    s.SetInt("set_draw", static_cast<int>(drawDistance));
+    s.SetFloat("quality", static_cast<float>(QualityLevel()));
     s.SetFloat("set_ui_scale", uiScale);
     s.SetInt("set_palette", static_cast<int>(palette));
     for (int a = 0; a < kKeyActionCount; ++a)

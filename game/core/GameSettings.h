@@ -9,10 +9,8 @@
 //   "set_fullscreen" int 0/1 (0)           "set_window" text "WxH" from kWindowSizes ("1280x720")
 //   "set_music_vol" float 0..1 (1)         "set_sfx_vol" float 0..1 (1)
 //   "sm_mu", "sm_sf" int 0/1 (1)           the music and sound switches (the sound manager's keys)
-//   "quality" float: the picture's quality level, rounded to 0..3 (Low, Medium, High, Ultra), as the
-//                    main menu's slider leaves it; absent, the engine's own level (Ultra) stays
-//   "set_aa" int 0..3 (0): anti-aliasing auto (4x on graphics hardware, none in software), none, 2x, 4x
-//   "set_draw" int 0/1 (0): draw distance far (as far as the camera sees) or near
+//   "quality" float (0): rounded to a level 0..7, anti-aliasing = level % 4 (auto, none, 2x, 4x),
+//                        draw distance = level / 4 (far, near)
 //   "set_ui_scale" float 0.8..1.3 (1), in steps of 0.1
 //   "set_palette" int 0 standard, 1 colour-blind safe (0)
 //   "set_key_<action>_1", "set_key_<action>_2" text: a key name (engine::KeyCodeName) or "None"
@@ -50,7 +48,7 @@ inline constexpr std::array<WindowSize, 4> kWindowSizes{
 class GameSettings {
 public:
     static constexpr float kMinUiScale = 0.8f, kMaxUiScale = 1.3f, kUiScaleStep = 0.1f;
-    static constexpr int kQualityLevels = 4;
+    static constexpr int kQualityLevels = 8;
     // Reserved for going back and cancelling (Escape) and for the window (F11): never an action's key.
     static bool IsReservedKey(engine::KeyCode key);
 
@@ -58,7 +56,6 @@ public:
     int windowSize = 0;  // index into kWindowSizes
     float musicVolume = 1, effectsVolume = 1;
     bool musicOn = true, soundsOn = true;
-    int quality = -1;  // 0..kQualityLevels-1, or -1: not chosen (the engine's level stays)
     AntiAliasing antiAliasing = AntiAliasing::Auto;
     DrawDistance drawDistance = DrawDistance::Far;
     float uiScale = 1;
@@ -90,6 +87,11 @@ public:
     BindResult Bind(KeyAction action, int slot, engine::KeyCode key);
     void ResetKeys();
 
+    // The quality level stored under "quality" for the anti-aliasing and draw distance.
+    int QualityLevel() const;
+    void SetQualityLevel(int level);
+    // How a level reads on a slider's label: "Auto AA, far".
+    static std::string QualityName(int level);
     // Samples for the renderer: -1 (its own pick), 0, 2 or 4.
     int Multisamples() const;
     // The road laid ahead of the car, given what the track asks for: the near distance never lays more.

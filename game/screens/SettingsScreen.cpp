@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/input/Input.h"
-#include "engine/render/QualitySettings.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
@@ -51,7 +50,6 @@ void SettingsScreen::Refresh() {
     static const char* const kAa[] = {"AUTO", "OFF", "2x", "4x"};
     SetText(aaText, kAa[static_cast<int>(s.antiAliasing)]);
     SetText(drawText, s.drawDistance == DrawDistance::Far ? "FAR" : "NEAR");
-    SetText(qualityText, engine::QualitySettings::LevelName(engine::QualitySettings::GetQualityLevel()));
     SetText(scaleText, Percent(s.uiScale));
     SetText(paletteText, OnOff(s.palette == Palette::ColourBlind));
     SetText(musicVolText, Percent(s.musicVolume));
@@ -68,9 +66,6 @@ void SettingsScreen::Refresh() {
 
 void SettingsScreen::Commit(bool window) {
     engine::KeyValueStore& store = engine::KeyValueStore::Shared();
-    // The main menu's quality slider may have moved the level since: the page keeps the level in use.
-    if (settings().quality < 0 && store.HasKey("quality"))
-        settings().quality = engine::QualitySettings::GetQualityLevel();
     settings().Save(store);
     store.Save();
     if (apply) apply(settings(), window);
@@ -114,11 +109,6 @@ void SettingsScreen::NextAntiAliasing() {
     SetText(messageText, "Anti-aliasing changes at the next start");
 }
 
-void SettingsScreen::NextQuality() {
-    settings().quality = (engine::QualitySettings::GetQualityLevel() + 1) % GameSettings::kQualityLevels;
-    Commit(false);
-}
-
 void SettingsScreen::NextDrawDistance() {
     GameSettings& s = settings();
     s.drawDistance = s.drawDistance == DrawDistance::Far ? DrawDistance::Near : DrawDistance::Far;
@@ -142,8 +132,6 @@ void SettingsScreen::TogglePalette() {
 void SettingsScreen::RestoreDefaults() {
     if (capturing_) SetCapturing(false);
     settings().RestoreDefaults();
-    // The full picture, as a launch without any setting shows it.
-    settings().quality = GameSettings::kQualityLevels - 1;
     Commit(true);
     SetText(messageText, "Every setting is back to its default");
 }

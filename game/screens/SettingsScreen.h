@@ -21,8 +21,8 @@ namespace game {
 class SettingsScreen : public engine::Behaviour {
 public:
     // Authored: the rows' labels and controls.
-    engine::Ref<engine::ui::Text> fullscreenText, windowText, musicText, soundsText, qualityText, aaText,
-        drawText, scaleText, paletteText, messageText;
+    engine::Ref<engine::ui::Text> fullscreenText, windowText, musicText, soundsText, aaText, drawText,
+        scaleText, paletteText, messageText;
     engine::Ref<engine::ui::Text> musicVolText, sfxVolText;
     engine::Ref<engine::ui::Slider> musicSlider, sfxSlider;
     std::array<std::array<engine::Ref<engine::ui::Text>, kKeySlots>, kKeyActionCount> keyTexts;
@@ -44,7 +44,6 @@ public:
     void StepEffectsVolume(int dir) {
         SetEffectsVolume(settings().effectsVolume + 0.1f * static_cast<float>(dir));
     }
-    void NextQuality();
     void NextAntiAliasing();
     void NextDrawDistance();
     void StepUiScale(int dir);

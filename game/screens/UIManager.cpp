@@ -8,11 +8,13 @@
 #include "game/audio/SoundsMan.h"
 #include "game/car/PlayerDynamics.h"
 #include "game/core/GameTags.h"
+#include "game/core/GameUtils.h"
 #include "game/core/KeyActions.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/progression/BoosterManager.h"
 #include "game/progression/FuelMan.h"
 #include "game/progression/MissionMan.h"
+#include "game/progression/PlayerDataPersistant.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/screens/InGameUIPage.h"
 #include "game/screens/MainMenuLink.h"
@@ -23,6 +25,8 @@
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/SettingsScreen.h"
 #include "game/screens/TopBar.h"
+#include "game/services/Analytics.h"
+#include "game/services/Social.h"
 
 namespace game {
 
@@ -188,7 +192,7 @@ void UIManager::OnClickBackBtn() {
         ShowPage(UIPages::Garage);
     } else if (currPage == UIPages::Garage) {
         ShowPage(UIPages::Map);
-        engine::Log::Info("Analytics: Player_Back");
+        CustomAnalytics::logLevelStarted("Player_Back", "");
     }
 }
 
@@ -246,6 +250,7 @@ void UIManager::OnClickStartRace() {
 }
 
 void UIManager::LevelLoaded() {
+    runRecorded_ = false;
     ShowPage(UIPages::InGame);
     RaceControls::Get().PutRaceOnRoad();
 }
@@ -255,6 +260,7 @@ void UIManager::LevelLoaded() {
 void UIManager::QuitFromGame() {
     // A countdown still running would start the clock and the music of a race that is gone.
     StopReadyGo();
+    RecordBestDistance();
     if (mainmenu) mainmenu->SetActive(true);
     ShowPage(UIPages::Map);
     RaceControls::Get().ChangeState(GameplayStates::Offgame);
@@ -263,10 +269,22 @@ void UIManager::QuitFromGame() {
     engine::RenderSettings::SetFog(false);
 }
 
+void UIManager::RecordBestDistance() {
+    // However the run ends (home from the pause, the revive offer or the summary, a restart), its
+    // distance as the odometer showed it goes to the board once.
+    const int meters = static_cast<int>(static_cast<float>(RaceControls::Get().InterfaceDistance()) *
+                                        Korvex::GameUtils::ToCarMeters);
+    if (meters <= 0 || runRecorded_) return;
+    runRecorded_ = true;
+    LocalSocial board(PlayerDataPersistant::Instance().Store());
+    if (const int rank = board.SubmitDistance(meters); rank > 0)
+        engine::Log::Infof("Social: a run of ", meters, " m is best run ", rank);
+}
+
 void UIManager::backkkk() {
     MainMenuLink::Get().ShowMainCanvas();
     MainMenuLink::Get().ResetLoadingBar();
-    engine::Log::Info("Analytics: Level_Back");
+    CustomAnalytics::logLevelStarted("Level_Back", "");
 }
 
 void UIManager::QuitFromGameAfter(float realSeconds) {

@@ -15,7 +15,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/Canvas.h"
@@ -56,11 +55,6 @@ protected:
         game = std::make_unique<app::GameApp>(o);
         ASSERT_TRUE(game->Boot());
         Frames(12);
-        // A fresh profile finds the day's bonus over the map first.
-        if (engine::ui::FindUiObject("DailyCollectBtn")) {
-            ASSERT_TRUE(Click("DailyCollectBtn"));
-        }
-        Frames(2);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) game->GetEngine()->Frame();
@@ -72,6 +66,10 @@ protected:
         Frames(1);
     }
     void Open() {
+        // A fresh profile finds the day's bonus over the map.
+        if (engine::ui::FindUiObject("DailyCollectBtn")) {
+            ASSERT_TRUE(Click("DailyCollectBtn"));
+        }
         ASSERT_TRUE(Click("MapSettingsBtn"));
         Frames(1);
         ASSERT_TRUE(engine::ui::FindUiObject("SettingsPage"));
@@ -192,7 +190,7 @@ TEST_F(SettingsPage, AKeyRowTakesTheNextKeyAndEscapeCancelsOrCloses) {
     EXPECT_EQ(engine::KeyValueStore::Shared().GetString("set_key_horn_1"), "Space");
 }
 
-TEST_F(SettingsPage, TheInterfaceSizeDrawDistanceAndQualityApplyAtOnce) {
+TEST_F(SettingsPage, TheInterfaceSizeAndDrawDistanceApplyAtOnce) {
     Open();
     ASSERT_TRUE(Press("SetScaleUp"));
     EXPECT_EQ(ReadText("SetScaleValue"), "110%");
@@ -201,14 +199,6 @@ TEST_F(SettingsPage, TheInterfaceSizeDrawDistanceAndQualityApplyAtOnce) {
     EXPECT_EQ(Shown("SetDrawBtn"), "NEAR");
     EXPECT_GT(engine::RenderSettings::DrawDistance(), 0.0f);
     EXPECT_EQ(game::GameSettings::Current().LayAhead(2000), engine::RenderSettings::DrawDistance());
-    // The quality level is the main menu's: the same key, the same engine level.
-    const int before = engine::QualitySettings::GetQualityLevel();
-    EXPECT_EQ(Shown("SetQualityBtn"), engine::QualitySettings::LevelName(before));
-    ASSERT_TRUE(Press("SetQualityBtn"));
-    const int next = (before + 1) % engine::QualitySettings::kLevels;
-    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), next);
-    EXPECT_EQ(Shown("SetQualityBtn"), engine::QualitySettings::LevelName(next));
-    EXPECT_FLOAT_EQ(engine::KeyValueStore::Shared().GetFloat("quality", -1), static_cast<float>(next));
 }
 
 }  // namespace

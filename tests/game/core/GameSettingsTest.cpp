@@ -51,7 +51,6 @@ TEST_F(GameSettingsTest, EverySettingComesBackAfterARestart) {
     s.effectsVolume = 0.65f;
     s.musicOn = false;
     s.soundsOn = false;
-    s.quality = 1;
     s.antiAliasing = game::AntiAliasing::X2;
     s.drawDistance = game::DrawDistance::Near;
     s.uiScale = 1.2f;
@@ -71,7 +70,6 @@ TEST_F(GameSettingsTest, EverySettingComesBackAfterARestart) {
     EXPECT_FLOAT_EQ(back.effectsVolume, 0.65f);
     EXPECT_FALSE(back.musicOn);
     EXPECT_FALSE(back.soundsOn);
-    EXPECT_EQ(back.quality, 1);
     EXPECT_EQ(back.antiAliasing, game::AntiAliasing::X2);
     EXPECT_EQ(back.drawDistance, game::DrawDistance::Near);
     EXPECT_NEAR(back.uiScale, 1.2f, 1e-5f);
@@ -82,7 +80,7 @@ TEST_F(GameSettingsTest, EverySettingComesBackAfterARestart) {
     // The sound manager's switches and the menu's quality keep their own keys and types.
     EXPECT_EQ(store->GetInt("sm_mu", 1), 0);
     EXPECT_EQ(store->GetInt("sm_sf", 1), 0);
-    EXPECT_FLOAT_EQ(store->GetFloat("quality", -1), 1.0f);
+    EXPECT_FLOAT_EQ(store->GetFloat("quality", -1), 6.0f);
 }
 
 TEST_F(GameSettingsTest, AFreshStoreReadsAsTheGameWithoutSettings) {
@@ -91,7 +89,6 @@ TEST_F(GameSettingsTest, AFreshStoreReadsAsTheGameWithoutSettings) {
     EXPECT_FALSE(s.fullscreen);
     EXPECT_EQ(GameSettings::WindowSizeName(s.windowSize), "1280x720");
     EXPECT_EQ(s.Multisamples(), -1) << "the renderer's own pick";
-    EXPECT_EQ(s.quality, -1) << "the engine's level stays";
     EXPECT_EQ(s.DrawDistanceMetres(), 0.0f);
     EXPECT_EQ(s.LayAhead(250), 250.0f);
     EXPECT_EQ(s.Key(KeyAction::SteerRight, 0), KeyCode::RightArrow);
@@ -119,19 +116,14 @@ TEST_F(GameSettingsTest, ABadValueReadsAsTheNearestSoundOneWithOneWarningAndNoth
         {"set_window", std::string("99x99"), "not one of the window sizes",
          [](const GameSettings& s) { return s.windowSize == 0; }},
         {"set_window", 5, "does not hold a text", [](const GameSettings& s) { return s.windowSize == 0; }},
-        {"quality", 2.6f, "", [](const GameSettings& s) { return s.quality == 3; }},
-        {"quality", 40.0f, "outside 0..3", [](const GameSettings& s) { return s.quality == 3; }},
-        {"quality", -3.0f, "outside 0..3", [](const GameSettings& s) { return s.quality == 0; }},
-        {"quality", std::string("high"), "does not hold a number",
-         [](const GameSettings& s) { return s.quality == 3; }},
-        {"set_aa", 3, "", [](const GameSettings& s) { return s.Multisamples() == 4; }},
-        {"set_aa", 9, "not one of 0..3", [](const GameSettings& s) { return s.Multisamples() == -1; }},
-        {"set_draw", 5, "not one of 0..1",
-         [](const GameSettings& s) { return s.drawDistance == game::DrawDistance::Far; }},
+        {"quality", 2.6f, "",
+         [](const GameSettings& s) { return s.QualityLevel() == 3 && s.Multisamples() == 4; }},
+        {"quality", 40.0f, "outside 0..7", [](const GameSettings& s) { return s.QualityLevel() == 7; }},
+        {"quality", -3.0f, "outside 0..7", [](const GameSettings& s) { return s.QualityLevel() == 0; }},
         {"set_ui_scale", 3.0f, "outside 0.8..1.3",
          [](const GameSettings& s) { return std::abs(s.uiScale - 1.3f) < 1e-5f; }},
         {"set_ui_scale", 0.93f, "", [](const GameSettings& s) { return std::abs(s.uiScale - 0.9f) < 1e-5f; }},
-        {"set_palette", 4, "not one of 0..1",
+        {"set_palette", 4, "not 0 or 1",
          [](const GameSettings& s) { return s.palette == game::Palette::Standard; }},
         {"set_key_horn_1", std::string("Banana"), "not a key name",
          [](const GameSettings& s) { return s.Key(KeyAction::Horn, 0) == KeyCode::Space; }},
