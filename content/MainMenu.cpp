@@ -230,8 +230,8 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     });
 
     // From the map back to the menu.
-    Button* back = Btn(root, "MenuBackBtn", "MENU", {0, 0}, {20, 20}, {170, 76}, kHudGrey, 30);
-    Rt(back)->Place({0, 0}, {0, 0}, {20, 20}, {170, 76});
+    // In the title band under the top bar, on the left.
+    Button* back = Btn(root, "MenuBackBtn", "MENU", {0, 1}, {20, -101}, {170, 50}, kHudGrey, 24);
     script->BackButton = back->gameObject();
     back->gameObject()->SetActive(false);
 
