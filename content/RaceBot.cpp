@@ -16,6 +16,7 @@
 #include "game/car/PlayerDynamics.h"
 #include "game/car/PlayerInputs.h"
 #include "game/core/GameTags.h"
+#include "game/core/KeyActions.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/progression/FuelMan.h"
 #include "game/progression/MissionMan.h"
@@ -427,11 +428,14 @@ void RaceBot::Do(BotAction action) {
         case BotAction::LeftDown:
         case BotAction::RightDown:
             heldKey_ = action == BotAction::LeftDown ? -1 : 1;
-            key(heldKey_ < 0 ? engine::KeyCode::LeftArrow : engine::KeyCode::RightArrow, true);
+            // The steering keys the player's settings give (the arrows unless they chose others).
+            key(game::keys::FirstKey(heldKey_ < 0 ? game::KeyAction::SteerLeft : game::KeyAction::SteerRight),
+                true);
             break;
         case BotAction::LeftUp:
         case BotAction::RightUp:
-            key(action == BotAction::LeftUp ? engine::KeyCode::LeftArrow : engine::KeyCode::RightArrow,
+            key(game::keys::FirstKey(action == BotAction::LeftUp ? game::KeyAction::SteerLeft
+                                                                 : game::KeyAction::SteerRight),
                 false);
             heldKey_ = 0;
             break;

@@ -11,6 +11,7 @@
 #include "game/car/PlayerDynamics.h"
 #include "game/core/GameTags.h"
 #include "game/core/GameUtils.h"
+#include "game/core/KeyActions.h"
 #include "game/core/TimeManager.h"
 #include "game/core/TimeSource.h"
 #include "game/core/messages/CarMessages.h"
@@ -315,10 +316,8 @@ void InGameUIPage::Update() {
         CustomAnalytics::logLevelStarted("Level_Started", SelectedWorldText());
     }
     if (!HudLive()) return;
-    using engine::Input;
-    using engine::KeyCode;
-    if (Input::GetKeyDown(KeyCode::N)) ActivateNitro();
-    if (Input::GetKeyDown(KeyCode::F) && tankNonTankBtn[1] && tankNonTankBtn[1]->ActiveSelf())
+    if (keys::Down(KeyAction::Nitro)) ActivateNitro();
+    if (keys::Down(KeyAction::Fire) && tankNonTankBtn[1] && tankNonTankBtn[1]->ActiveSelf())
         OnClickFireTank();
 }
 

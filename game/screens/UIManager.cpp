@@ -9,6 +9,7 @@
 #include "game/car/PlayerDynamics.h"
 #include "game/core/GameTags.h"
 #include "game/core/GameUtils.h"
+#include "game/core/KeyActions.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/progression/BoosterManager.h"
 #include "game/progression/FuelMan.h"
@@ -22,6 +23,7 @@
 #include "game/screens/RaceControls.h"
 #include "game/screens/ReadyGo.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/SettingsScreen.h"
 #include "game/screens/TopBar.h"
 #include "game/services/Analytics.h"
 #include "game/services/Social.h"
@@ -414,8 +416,10 @@ void UIManager::ApplyNavigation() {
     if (!events) return;
     // On the race's HUD the arrow keys steer; everywhere else (and over an open panel) they move the
     // focus between the buttons.
-    const bool hudLive =
-        IsInGamePageActive() && !inGamePage->AnyOverlayOpen() && !(popupsMan && popupsMan->AnyPanelShown());
+    // While a key row of the settings waits for a key, no key moves the focus.
+    const bool hudLive = SettingsScreen::AnyCapturing() ||
+                         (IsInGamePageActive() && !inGamePage->AnyOverlayOpen() &&
+                          !SettingsScreen::TakesBackKey() && !(popupsMan && popupsMan->AnyPanelShown()));
     if (events->NavigationEnabled() == !hudLive) return;
     events->SetNavigationEnabled(!hudLive);
 }
@@ -444,11 +448,16 @@ void UIManager::OnBackKey() {
 
 void UIManager::Update() {
     ApplyNavigation();
+    // The settings page takes the back key while it is open.
+    if (SettingsScreen::TakesBackKey()) return;
     using engine::Input;
     using engine::KeyCode;
     auto* events = engine::ui::EventSystem::Current();
     const bool menuKeys = events && events->NavigationEnabled();
-    if (Input::GetKeyDown(KeyCode::Escape) || (menuKeys && Input::GetKeyDown(KeyCode::B))) OnBackKey();
+    // Escape always goes back (and pauses a race); a pause key of the player's own pauses a race too.
+    if (Input::GetKeyDown(KeyCode::Escape) || (menuKeys && Input::GetKeyDown(KeyCode::B)) ||
+        (IsInGamePageActive() && keys::Down(KeyAction::Pause)))
+        OnBackKey();
 }
 
 }  // namespace game
