@@ -67,10 +67,10 @@ void BuildConsentScene() {
                        "started and ended) in a file in its data folder, and would pick adverts that suit "
                        "you. Tick the box to allow both. You can play either way, and change your mind in "
                        "the privacy page of the main menu.",
-                       27, {0.5f, 0.5f}, {0, 50}, {880, 220}, TextAnchor::MiddleCenter);
+                       27, {0.5f, 0.5f}, {0, 70}, {880, 220}, TextAnchor::MiddleCenter);
     body->SetLineSpacing(1.15f);
     Toggle* tick = CreateToggle(box, "ConsentTick", "I agree to personalised adverts and analytics", false);
-    Rt(tick)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -110}, {760, 56});
+    Rt(tick)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -78}, {760, 56});
     if (engine::Transform* l = tick->gameObject()->transform()->Find("Label"))
         if (Text* t = l->gameObject()->GetComponent<Text>()) t->SetFontSize(28);
     consent->tickBox = tick;

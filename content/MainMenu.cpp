@@ -197,15 +197,15 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     privLayer->AddComponent<game::PrivacyPolicyAd>();
     menu->privacypanel = privLayer;
     ScrollRect* scroll = CreateScrollView(priv, "PrivacyScroll", false, true);
-    Rt(scroll)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {940, 470});
+    Rt(scroll)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {940, 440});
     RectTransform* content = scroll->Content();
-    content->SetSizeDelta({940, 470});
+    content->SetSizeDelta({940, 440});
     Text* text = CreateText(content->gameObject(), "PrivacyText", game::PrivacyTextForScreen(), 24,
                             TextAnchor::UpperLeft);
     text->SetRaycastTarget(false);
     text->GetRectTransform()->Stretch(20, 10, 20, 10);
     text->SetVerticalOverflow(VerticalWrapMode::Overflow);
-    content->SetSizeDelta({940, std::max(470.0f, text->PreferredHeight() + 40)});
+    content->SetSizeDelta({940, std::max(440.0f, text->PreferredHeight() + 40)});
     Button* cross = Btn(priv, "PrivacyCloseBtn", "CLOSE", {0.5f, 0}, {0, 70}, {260, 86}, kGrey);
     cross->OnClick().AddListener([menu, privacy] {
         menu->oncross();
