@@ -28,9 +28,14 @@ void SliderMenu::Start() {
 void SliderMenu::Layout() {
     const int count = static_cast<int>(LevelThumbnails.size());
     const float slot = Element_Width + 2 * Element_Margin;
+    float height = Element_Height * Element_Scale;
+    if (scroll)
+        if (auto* view = scroll->gameObject()->GetComponent<engine::ui::RectTransform>())
+            height = std::max(height, view->SizeDelta().y);
     if (ScrollContent) {
-        // Room for one empty slot at each end, so that the first and the last slide can sit in the middle.
-        ScrollContent->SetSizeDelta({slot * static_cast<float>(count + 2), Element_Height * Element_Scale});
+        // Room for one empty slot at each end, so that the first and the last slide can sit in the middle;
+        // as tall as the view, so that the slides sit in its middle.
+        ScrollContent->SetSizeDelta({slot * static_cast<float>(count + 2), height});
     }
     // The viewport shows three slots (the middle one and its neighbours): with the empty slot at each
     // end, the scroll value of slide i is then exactly i * step.

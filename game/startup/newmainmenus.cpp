@@ -12,6 +12,7 @@
 #include "game/audio/SoundsMan.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/services/Analytics.h"
+#include "game/services/Consent.h"
 #include "game/startup/MainLoadScript.h"
 #include "game/startup/SkipInput.h"
 #include "game/startup/quita.h"
@@ -39,6 +40,7 @@ void newmainmenus::Awake() {
     if (soundSlider) soundSlider->OnValueChanged().AddListener([this](float) { volumeSelector(); });
     if (musicToggle) musicToggle->OnValueChanged().AddListener([this](bool on) { OnMusicSwitch(on); });
     if (effectsToggle) effectsToggle->OnValueChanged().AddListener([this](bool on) { OnEffectsSwitch(on); });
+    if (consentToggle) consentToggle->OnValueChanged().AddListener([this](bool on) { OnConsentSwitch(on); });
 }
 
 void newmainmenus::OnDestroy() {
@@ -204,6 +206,15 @@ void newmainmenus::OnEffectsSwitch(bool on) {
     if (sounds && sounds->SoundsOn() != on) sounds->ToggleSoundsOnOff();
 }
 
+void newmainmenus::OnConsentSwitch(bool on) {
+    engine::KeyValueStore& store = engine::KeyValueStore::Shared();
+    if (on)
+        Consent::Answer(store, true);
+    else
+        Consent::Withdraw(store);
+    engine::Log::Infof("Consent: ", on ? "given" : "withdrawn", " from the privacy panel");
+}
+
 void newmainmenus::OnMoreSettings() {
     PlayClickSound();
     if (settingsPage) settingsPage->SetActive(true);
@@ -240,6 +251,8 @@ void newmainmenus::onno() {
 void newmainmenus::onprivacy() {
     LogMenuEvent("Privacy");
     PlayClickSound();
+    if (consentToggle)
+        consentToggle->SetIsOnWithoutNotify(Consent::AdsPersonalised(engine::KeyValueStore::Shared()));
     Shown(privacypanel, true);
 }
 

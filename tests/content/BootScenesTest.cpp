@@ -10,6 +10,7 @@
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "content/BootScenes.h"
+#include "content/RaceBot.h"
 #include "content/Scenes.h"
 #include "engine/app/Engine.h"
 #include "engine/input/InputSubsystem.h"
@@ -335,6 +336,16 @@ TEST_F(Boot, ThePrivacyPanelShowsTheDecipheredText) {
     const std::string text = engine::ui::ReadText("PrivacyText");
     EXPECT_GT(text.size(), 200u);
     EXPECT_EQ(text.find(game::kPrivacyUnavailable), std::string::npos);
+    // Reflowed: a line break only where a paragraph ends.
+    for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 2))
+        EXPECT_TRUE(text.compare(i, 2, "\n\n") == 0) << "a break inside a paragraph at " << i;
+    // The answer to the consent question can be changed here.
+    const engine::KeyValueStore& store = engine::KeyValueStore::Shared();
+    ASSERT_FALSE(game::Consent::AnalyticsAllowed(store));
+    ASSERT_TRUE(Click("PrivacyConsentToggle"));
+    EXPECT_TRUE(game::Consent::AnalyticsAllowed(store));
+    ASSERT_TRUE(Click("PrivacyConsentToggle"));
+    EXPECT_FALSE(game::Consent::AnalyticsAllowed(store));
     ASSERT_TRUE(Click("PrivacyCloseBtn"));
     EXPECT_FALSE(Shown("privacypanel"));
 }
@@ -417,6 +428,25 @@ TEST_F(Boot, TheWorldCarouselStepsAndSettlesOnASlide) {
     const auto* first = carousel->LevelThumbnails.front().get();
     EXPECT_GT(last->transform()->LocalScale().x, 1.2f);
     EXPECT_LT(first->transform()->LocalScale().x, 1.05f);
+}
+
+TEST_F(Boot, TheBotPressesThroughTheStartupScreensToItsRace) {
+    app::Options o;
+    o.headless = true;
+    o.boot = true;
+    o.bot = true;
+    o.races = 1;
+    o.seed = 9;
+    o.dataDir = dir.string();
+    game = std::make_unique<app::GameApp>(o);
+    ASSERT_TRUE(game->Boot());
+    game->Run();
+    EXPECT_TRUE(game->BotOk());
+    ASSERT_TRUE(game->Bot() && game->Bot()->Finished());
+    EXPECT_EQ(game->Report()["races"].size(), 1u);
+    EXPECT_EQ(game->Report()["log_errors"], 0);
+    // The consent question was answered (the box as it was: no consent).
+    EXPECT_FALSE(game::Consent::NeedsAsking(engine::KeyValueStore::Shared()));
 }
 
 }  // namespace
