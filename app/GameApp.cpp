@@ -52,6 +52,7 @@ bool GameApp::BootRun() const {
 std::string GameApp::FirstSceneName() const {
     if (options_.previewCar > 0 || options_.previewTraffic >= 0 || options_.previewKit)
         return content::kVehiclePreviewSceneName;
+    if (options_.previewPage == content::kPrizeWheelSceneName) return content::kPrizeWheelSceneName;
     if (options_.boot) return content::kConsentSceneName;
     // A screenshot of a plain run shows the look of a world; with --demo or --bot it shows the game.
     if (!options_.screenshotPath.empty() && !options_.demo && !options_.bot && options_.previewPage.empty())
@@ -129,7 +130,8 @@ bool GameApp::Boot() {
     content.previewKit = options_.previewKit;
     content.previewLights = options_.previewLights;
     content.previewEffects = options_.previewEffects;
-    content.previewPage = options_.previewPage;
+    // The prize wheel is a scene of its own; leaving it enters the game's scene at the map.
+    if (options_.previewPage != content::kPrizeWheelSceneName) content.previewPage = options_.previewPage;
     content::RegisterContent(content);
     engine::SceneManager::LoadScene(FirstSceneName());
     simulatedStart_ = engine::Time::RealtimeSinceStartup();

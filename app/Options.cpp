@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "content/Scenes.h"
 #include "content/ScreenPages.h"
 
 namespace app {
@@ -48,7 +49,8 @@ std::string Usage() {
            "  --boot                start as a player's launch does: consent (first launch only),\n"
            "                        splash, loading bar, main menu (a plain windowed launch does)\n"
            "  --preview-page NAME   the game's pages with that one open: Map, Garage, BuyBooster,\n"
-           "                        DailyBonus, FuelShop, Message, InGame, Pause, Revive, Summary\n"
+           "                        DailyBonus, Ranks, FuelShop, Message, InGame, Pause, Revive,\n"
+           "                        Summary; PrizeWheel opens the prize wheel's scene instead\n"
            "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4 on graphics\n"
            "                        hardware, none on a software renderer or where the display\n"
            "                        offers none)\n"
@@ -131,8 +133,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--pages") {
             o.withPages = true;
         } else if (a == "--preview-page") {
-            if (!value(o.previewPage) || !content::IsPreviewPage(o.previewPage))
-                return fail(std::string("--preview-page needs one of: ") + content::PreviewPageNames());
+            if (!value(o.previewPage) ||
+                (!content::IsPreviewPage(o.previewPage) && o.previewPage != content::kPrizeWheelSceneName))
+                return fail(std::string("--preview-page needs one of: ") + content::PreviewPageNames() +
+                            ", " + content::kPrizeWheelSceneName);
         } else if (a == "--preview-kit") {
             o.previewKit = true;
         } else if (a == "--preview-lights") {

@@ -201,6 +201,9 @@ nlohmann::json RaceBot::ReportMeasure() const {
     if (engine::AllocCounter::Installed() && measuredFrames_ > 0)
         j["heap_allocations_per_race_frame"] =
             static_cast<double>(measuredAllocs_) / static_cast<double>(measuredFrames_);
+    if (engine::AllocCounter::Installed() && measuredFrames_ > 0)
+        j["frame_thread_heap_allocations_per_race_frame"] =
+            static_cast<double>(measuredOwnAllocs_) / static_cast<double>(measuredFrames_);
     return j;
 }
 
@@ -260,6 +263,7 @@ void RaceBot::Drive() {
     if (phase_ == Phase::Racing && measureFrom_ < 0 && frame_ - raceStart_ >= warmUpFrames) {
         measureFrom_ = frame_;
         allocsFrom_ = engine::AllocCounter::Count();
+        ownAllocsFrom_ = engine::AllocCounter::ThreadCount();
     }
     // A key pressed last frame goes up now: one press, one lane.
     if (heldKey_ != 0 && !replaying_) Do(heldKey_ < 0 ? BotAction::LeftUp : BotAction::RightUp);
@@ -299,7 +303,10 @@ void RaceBot::Decide() {
             finished_ = true;
             return;
         }
-        const bool onMap = !pages || game::UIManager::ExistingInstance()->CurrentPage() == game::UIPages::Map;
+        // On a new day the daily bonus lies over the map; Play collects it first.
+        const game::UIPages page =
+            pages ? game::UIManager::ExistingInstance()->CurrentPage() : game::UIPages::Map;
+        const bool onMap = page == game::UIPages::Map || page == game::UIPages::DailyBonus;
         if (frame_ >= waitUntil_ && onMap && race->GameState() == States::Offgame) Do(BotAction::Play);
         return;
     }
@@ -392,12 +399,16 @@ void RaceBot::Do(BotAction action) {
     };
     switch (action) {
         case BotAction::Play:
+            // The day's bonus, when it lies over the map, is collected as a player would (before the
+            // race's record opens: it is not the race's).
+            if (!driver && game::UIManager::ExistingInstance()->CurrentPage() == game::UIPages::DailyBonus)
+                if (!Tap("DailyCollectBtn")) Tap("DailyBackBtn");
             OpenRecord();
             if (driver) {
                 driver->StartGameNow();
             } else {
-                // The map's drive, the garage's Play, the pre-race page's Play.
-                for (const char* b : {"MapDriveBtn", "GaragePlayBtn", "BoosterPlayBtn"})
+                // The first world's Play on the map, the garage's Play, the pre-race page's Play.
+                for (const char* b : {"WorldPlayBtn0", "GaragePlayBtn", "BoosterPlayBtn"})
                     if (!Tap(b)) {
                         // Something stands in the way of the race (a popup, a page of its own): the run
                         // stops here rather than waiting for a race that never comes.
@@ -505,6 +516,7 @@ void RaceBot::CloseRecord(const char* end) {
     if (measureFrom_ >= 0) {
         measuredFrames_ += frame_ - measureFrom_;
         measuredAllocs_ += engine::AllocCounter::Count() - allocsFrom_;
+        measuredOwnAllocs_ += engine::AllocCounter::ThreadCount() - ownAllocsFrom_;
         measureFrom_ = -1;
     }
     phase_ = Phase::Menu;

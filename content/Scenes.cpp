@@ -1,10 +1,13 @@
 #include "content/Scenes.h"
 
+#include <memory>
+
 #include "content/ArtPreview.h"
 #include "content/BootScenes.h"
 #include "content/DemoDrive.h"
 #include "content/DemoRoad.h"
 #include "content/MainMenu.h"
+#include "content/PrizeWheelScene.h"
 #include "content/RaceCamera.h"
 #include "content/RaceScene.h"
 #include "content/ScreenPages.h"
@@ -86,6 +89,8 @@ void RegisterScenes(bool demoDrive, int world, const std::string& previewPage, b
             }
             BuildFrameTimeDisplay();
         });
+    // The prize wheel, a scene of its own between races.
+    RegisterPrizeWheelScene();
 }
 
 void LoadMainSceneAtMap() {
@@ -94,7 +99,11 @@ void LoadMainSceneAtMap() {
 }
 
 void OpenPrizeWheel() {
-    engine::SceneManager::LoadScene(kPrizeWheelSceneName);
+    // Loaded in the background, as a menu's spin-wheel button does; a second press while it loads adds
+    // no second load.
+    static std::weak_ptr<engine::AsyncOperation> pending;
+    if (auto op = pending.lock(); op && !op->IsDone()) return;
+    pending = engine::SceneManager::LoadSceneAsync(kPrizeWheelSceneName);
 }
 
 }  // namespace content

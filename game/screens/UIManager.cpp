@@ -15,8 +15,10 @@
 #include "game/progression/ProgressionHooks.h"
 #include "game/screens/InGameUIPage.h"
 #include "game/screens/MainMenuLink.h"
+#include "game/screens/MapPage.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/RaceControls.h"
+#include "game/screens/ReadyGo.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/TopBar.h"
 
@@ -98,14 +100,20 @@ void UIManager::FindPlayer() {
 
 void UIManager::ShowPage(UIPages page) {
     currPage = page;
+    // A page of its own replaces the rank list that lay over the last one.
+    SetShown(rankListPanel.get(), false);
     switch (page) {
         case UIPages::Map:
             SetBackButton(false);
             SetShown(garagePage.get(), false);
             SetShown(inGamePage, false);
             SetShown(mapPage.get(), true);
+            SetShown(dailyBonusPage.get(), false);
             if (popupsMan) popupsMan->HideAll();
             SetShown(topBar, true);
+            // The worlds whose level the player has reached open as the map comes up.
+            if (MapPage* map = mapPage ? mapPage->GetComponent<MapPage>() : nullptr)
+                map->CheckForWorldUnlocked();
             break;
         case UIPages::Garage:
             SetBackButton(true);
@@ -160,6 +168,10 @@ void UIManager::SetBackButton(bool shown) {
 }
 
 void UIManager::OnClickBackBtn() {
+    if (RankListShown()) {
+        ShowRankList(false);
+        return;
+    }
     if (dailyBonusPage && dailyBonusPage->ActiveSelf()) {
         // The daily bonus lies over the map: back closes it.
         dailyBonusPage->SetActive(false);
@@ -172,6 +184,17 @@ void UIManager::OnClickBackBtn() {
         ShowPage(UIPages::Map);
         engine::Log::Info("Analytics: Player_Back");
     }
+}
+
+void UIManager::ShowRankList(bool shown) {
+    if (!rankListPanel) return;
+    if (shown) PlayClickSound();
+    rankListPanel->SetActive(shown);
+    ApplyNavigation();
+}
+
+bool UIManager::RankListShown() const {
+    return rankListPanel && rankListPanel->ActiveSelf();
 }
 
 bool UIManager::PageShowsTopBar() const {
@@ -275,42 +298,18 @@ void UIManager::StopReadyGo() {
 }
 
 engine::Routine UIManager::ReadyGo() {
-    // "3", "2", "1" over the first wait, then "GO".
-    for (int i = 3; i >= 1; --i) {
-        if (inGamePage) inGamePage->ShowCountDown(std::to_string(i));
-        co_await engine::WaitForSeconds{readyWait / 3};
-    }
-    FindPlayer();
-    if (inGamePage) inGamePage->ShowCountDown("GO");
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->PlaySFX(SoundsMan::SFXType::Go);
-    co_await engine::WaitForSeconds{goWait};
+    ReadyGoHooks hooks;
+    hooks.show = [this](std::string_view text) {
+        if (text.empty() || text == "GO") FindPlayer();
+        if (inGamePage) inGamePage->ShowCountDown(std::string(text));
+    };
+    hooks.controller = [] { return RaceControls::Get().ControllerObject(); };
+    co_await ReadyGoCountdown(readyWait, goWait, std::move(hooks));
     readyGoRoutine_ = 0;
-    if (inGamePage) inGamePage->ShowCountDown("");
-    FindPlayer();
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance())
-        if (!sounds->IsInGameMusicPlaying()) sounds->PlayInGameMusic();
-    if (player) player->SendMessage(msg::RaceStarted, {}, engine::SendMessageOptions::DontRequireReceiver);
-    if (engine::GameObject* race = RaceControls::Get().ControllerObject())
-        race->SendMessage(msg::RaceStarted, {}, engine::SendMessageOptions::DontRequireReceiver);
-    if (player)
-        player->SendMessage(msg::RestoreMaxSpeed, {}, engine::SendMessageOptions::DontRequireReceiver);
 }
 
 void UIManager::ShowProgressBar() {
-    // The race runs its own ready-go; the page shows the count.
-    if (readyGoRoutine_ || !inGamePage) return;
-    readyGoRoutine_ = StartCoroutine(
-        [](UIManager* self) -> engine::Routine {
-            for (int i = 3; i >= 1; --i) {
-                if (self->inGamePage) self->inGamePage->ShowCountDown(std::to_string(i));
-                co_await engine::WaitForSeconds{self->readyWait / 3};
-            }
-            if (self->inGamePage) self->inGamePage->ShowCountDown("GO");
-            co_await engine::WaitForSeconds{self->goWait};
-            if (self->inGamePage) self->inGamePage->ShowCountDown("");
-            self->readyGoRoutine_ = 0;
-        }(this),
-        "CountDown");
+    if (inGamePage && inGamePage->checkBarFill) inGamePage->checkBarFill->gameObject()->SetActive(true);
 }
 
 void UIManager::GoToRewardSequence() {

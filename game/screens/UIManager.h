@@ -40,6 +40,8 @@ public:
     engine::Ref<engine::GameObject> getBoosterPage;
     engine::Ref<PopupsMan> popupsMan;
     engine::Ref<engine::GameObject> dailyBonusPage;
+    // The rank list: a panel over whatever page is shown (the map's RANKS, the top bar's level).
+    engine::Ref<engine::GameObject> rankListPanel;
     // Seconds of the ready-go countdown: the wait before "Go", and after it until the clock starts.
     float readyWait = 3.0f;
     float goWait = 0.5f;
@@ -58,6 +60,9 @@ public:
     // Shows or hides the top bar, then opens popup `panelID` (1: the fuel shop).
     void ShowPurchaseScreen(int panelID, bool showTopBar);
     void OnClickTopBarButton(int panelID);
+    // Opens or closes the rank list over the page in front; back closes it.
+    void ShowRankList(bool shown);
+    bool RankListShown() const;
     // Closes the popups; the top bar is back as the page in front wants it.
     void ClosePopups();
     // The garage's Play: on to the pre-race page with fuel left, else the fuel shop.
@@ -74,10 +79,7 @@ public:
     void backkkk();
     // Restart from the in-race pages: without fuel the race is left instead.
     void RestartFromGame();
-    // The ready-go routine: "Go" after readyWait seconds, the clock starts goWait seconds later.
-    void OnReadyEnded();
     bool ReadyGoRunning() const { return readyGoRoutine_ != 0; }
-    void StopReadyGo();
     // The final-camera sequence at the end of a run.
     void GoToRewardSequence();
     void StopGoingRewardIfNecessary();
@@ -101,6 +103,10 @@ public:
     void SetNitroCount(int count) override;
     void SetPauseButtonClickable(bool clickable) override;
     void ShowProgressBar() override;
+    // The ready-go routine the race starts: "Go" after readyWait seconds, the clock starts goWait
+    // seconds later (game/screens/ReadyGo.h); stopped when the race is left.
+    void OnReadyEnded() override;
+    void StopReadyGo() override;
     void LevelLoaded() override;
     // The boosters bought on the pre-race page fire as the race starts.
     void ActivateEquippedBoosters() override;
