@@ -61,6 +61,10 @@ void UIManager::ConnectProgression() {
         if (UIManager* pages = UIManager::ExistingInstance())
             if (pages->topBar) pages->topBar->UpdateData();
     };
+    if (MissionMan* missions = MissionMan::ExistingInstance()) {
+        if (!missions->missionDesc) missions->missionDesc = preRaceMissionText;
+        if (!missions->rewardDesc) missions->rewardDesc = preRaceRewardText;
+    }
     if (MissionMan* missions = MissionMan::ExistingInstance(); missions && inGamePage) {
         if (!missions->missionDescGameUI) missions->missionDescGameUI = inGamePage->missionDetail;
         if (!missions->missionProgress) missions->missionProgress = inGamePage->missionProgress;
