@@ -179,7 +179,10 @@ bool PassStartupScreens(int maxFrames) {
         const std::string scene = engine::SceneManager::GetActiveScene()->Name();
         const game::UIManager* pages = game::UIManager::ExistingInstance();
         const bool menuShown = FindUiObject("MenuMain") || FindUiObject("MenuLoading");
-        if (scene == kMainSceneName && pages && !menuShown && FindUiObject("MapDriveBtn")) return true;
+        // The map (or the day's bonus waiting over it) in front, the menu gone.
+        const bool mapPages = pages && (pages->CurrentPage() == game::UIPages::Map ||
+                                        pages->CurrentPage() == game::UIPages::DailyBonus);
+        if (scene == kMainSceneName && mapPages && !menuShown) return true;
         if (FindUiObject("ConsentPanel")) {
             engine::ui::Click("ConsentOkBtn");
         } else if (FindUiObject("MenuMain") && !game::newmainmenus::loadcheck) {

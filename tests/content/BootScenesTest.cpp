@@ -17,6 +17,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTesting.h"
 #include "game/audio/SoundsMan.h"
 #include "game/race/GamePlay.h"
@@ -260,7 +261,7 @@ TEST_F(Boot, ABarInterruptedByAPauseTakesTheFullTenSecondsAgain) {
     EXPECT_FALSE(Shown("MenuLoading"));
 }
 
-TEST_F(Boot, PausingARaceResetsTheMenuBar) {
+TEST_F(Boot, PausingOrLeavingARaceFromTheReviveOfferResetsTheMenuBar) {
     Launch();
     ToMenu();
     ASSERT_TRUE(Click("MenuPlayBtn"));
@@ -281,12 +282,63 @@ TEST_F(Boot, PausingARaceResetsTheMenuBar) {
     EXPECT_EQ(race->GameState(), game::GameplayStates::Paused);
     EXPECT_FALSE(game::newmainmenus::loadcheck);
     EXPECT_FLOAT_EQ(menu->loadingSlider->Value(), 0);
-    // Home from the pause: the map again, the menu's canvas still out of the way.
+    ASSERT_TRUE(Click("ResumeBtn"));
+    Seconds(4);
+
+    // Leaving from the revive offer resets it too.
+    game::newmainmenus::loadcheck = true;
+    menu->loadingSlider->SetValueWithoutNotify(0.5f);
+    race->SetGameplayTime(0.05f);
+    Seconds(0.5f);
+    ASSERT_TRUE(Shown("saveMePanel"));
+    ASSERT_TRUE(Click("SaveMeHomeBtn"));
+    EXPECT_FALSE(game::newmainmenus::loadcheck);
+    EXPECT_FLOAT_EQ(menu->loadingSlider->Value(), 0);
+    ASSERT_TRUE(Click("CollectBtn"));
+    Seconds(3.2f);
+    EXPECT_EQ(game::UIManager::ExistingInstance()->CurrentPage(), game::UIPages::Map);
+    EXPECT_FALSE(Shown("MenuMain"));
+    EXPECT_TRUE(Shown("MenuBackBtn"));
+
+    // A second race, left from the pause: the map again, the menu's canvas still out of the way.
+    ASSERT_TRUE(Click("WorldPlayBtn0"));
+    ASSERT_TRUE(Click("GaragePlayBtn"));
+    ASSERT_TRUE(Click("BoosterPlayBtn"));
+    Seconds(4.5f);
+    ASSERT_TRUE(Click("pauseButton"));
+    Frames(2);
     ASSERT_TRUE(Click("HomeBtn"));
     Frames(3);
     EXPECT_EQ(game::UIManager::ExistingInstance()->CurrentPage(), game::UIPages::Map);
     EXPECT_FALSE(Shown("MenuMain"));
     EXPECT_TRUE(Shown("MenuBackBtn"));
+}
+
+TEST_F(Boot, TheKeysAndThePadReachEveryMenuButton) {
+    Launch();
+    ToMenu();
+    auto* events = engine::ui::EventSystem::Current();
+    ASSERT_NE(events, nullptr);
+    ASSERT_TRUE(events->NavigationEnabled());
+    ASSERT_NE(events->Selected(), nullptr);
+    EXPECT_EQ(events->Selected()->gameObject()->Name(), "MenuPlayBtn") << "the focus starts on Play";
+    // Down to the row under Play, then Enter opens what is chosen; Escape closes it again.
+    Key(engine::KeyCode::DownArrow);
+    ASSERT_NE(events->Selected(), nullptr);
+    const std::string chosen = events->Selected()->gameObject()->Name();
+    const struct {
+        const char* button;
+        const char* panel;
+    } rows[] = {{"MenuOptionsBtn", "Options"}, {"MenuPrivacyBtn", "privacypanel"}, {"MenuExitBtn", "quit"}};
+    const char* panel = nullptr;
+    for (const auto& r : rows)
+        if (chosen == r.button) panel = r.panel;
+    ASSERT_NE(panel, nullptr) << chosen;
+    Key(engine::KeyCode::Return);
+    EXPECT_TRUE(Shown(panel)) << chosen;
+    Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown(panel)) << chosen;
+    EXPECT_TRUE(Shown("MenuMain"));
 }
 
 TEST_F(Boot, AStoredQualityOfTwoPointSixSelectsLevelThree) {
