@@ -14,6 +14,7 @@
 #include "game/core/GameTags.h"
 #include "game/screens/FocusRing.h"
 #include "game/screens/UIManager.h"
+#include "game/services/LoadingAd.h"
 #include "game/startup/AdsConsentFirstController.h"
 #include "game/startup/MainsceneIntializer.h"
 #include "game/startup/SplashLoader.h"
@@ -107,6 +108,8 @@ void BuildLoadingScene() {
           kAmber)
         ->SetFontStyle(Font::Style::Bold);
     Label(root, "LoadingText", "LOADING", 34, {0.5f, 0.5f}, {0, 40}, {600, 50});
+    // Loading screens carry the large banners while they show.
+    root->AddComponent<game::LoadingAd>();
     auto* bar = root->AddComponent<game::loadi>();
     bar->loadingbar = Bar(root, "LoadingBar", {0.5f, 0.5f}, {0, -20}, {760, 30}, kGreen);
     bar->nextScene = kMainSceneName;

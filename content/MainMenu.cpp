@@ -9,6 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiFactory.h"
 #include "game/screens/UIManager.h"
+#include "game/services/LoadingAd.h"
 #include "game/services/PrivacyPolicyAd.h"
 #include "game/services/Services.h"
 #include "game/startup/MainLoadScript.h"
@@ -190,6 +191,7 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     GameObject* loading = Layer(root, "MenuLoading", Color{0.03f, 0.04f, 0.09f, 0.94f}, true);
     script->Loading = loading;
     GameObject* load = Layer(loading, "load");
+    load->AddComponent<game::LoadingAd>();
     menu->load = load;
     Label(load, "MenuLoadingTitle", "LOADING", 44, {0.5f, 0.5f}, {0, 80}, {600, 60}, TextAnchor::MiddleCenter,
           kAmber);

@@ -8,12 +8,10 @@
 
 namespace game {
 
-void SliderMenu::Awake() {
+void SliderMenu::Start() {
+    // Wired on the first frame, so that buttons given after creation count too.
     if (nextButton) nextButton->OnClick().AddListener([this] { Next(); });
     if (previousButton) previousButton->OnClick().AddListener([this] { Previous(); });
-}
-
-void SliderMenu::Start() {
     Element_Margin = 40;
     Element_Scale = 1.3f;
     const int count = static_cast<int>(LevelThumbnails.size());
