@@ -210,7 +210,7 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     menu->Options = opts->transform()->Parent()->gameObject();
     Label(opts, "QualityCaption", "QUALITY", 30, {0.5f, 0.5f}, {-300, 170}, {260, 44},
           TextAnchor::MiddleLeft);
-    menu->QSlider = MenuSlider(opts, "QSlider", 0, 3, {40, 170});
+    menu->QSlider = MenuSlider(opts, "QSlider", 0, game::GameSettings::kQualityLevels - 1, {40, 170});
     menu->qualityText = Label(opts, "qualityText", "", 28, {0.5f, 0.5f}, {380, 170}, {160, 44},
                               TextAnchor::MiddleLeft, kAmber);
     Label(opts, "VolumeCaption", "SOUND VOLUME", 30, {0.5f, 0.5f}, {-300, 90}, {260, 44},

@@ -6,6 +6,7 @@
 #include "content/Scenes.h"
 #include "content/ScreenKit.h"
 #include "content/ScreenPagesParts.h"
+#include "content/SettingsPage.h"
 #include "content/art/Look.h"
 #include "content/art/MenuIcons.h"
 #include "engine/ui/LayoutGroup.h"
@@ -138,6 +139,9 @@ void BuildMapPage(GameObject* root, game::UIManager* pages) {
     Btn(map, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0}, {330, 12}, {290, 84}, kAmber, 32)
         ->OnClick()
         .AddListener([pages] { pages->ShowPage(game::UIPages::DailyBonus); });
+    Btn(map, "MapSettingsBtn", "SETTINGS", {1, 0}, {-20, 20}, {240, 80}, kGrey)->OnClick().AddListener([] {
+        if (GameObject* settings = SettingsPageObject()) settings->SetActive(true);
+    });
     pages->mapPage = map;
 }
 
