@@ -64,9 +64,9 @@ Toggle* MenuToggle(GameObject* parent, const char* name, const char* label, Vec2
 
 namespace {
 
-Slider* MenuSlider(GameObject* parent, const char* name, float lo, float hi, Vec2 at) {
+Slider* MenuSlider(GameObject* parent, const char* name, float lo, float hi, Vec2 at, float width = 380) {
     Slider* s = CreateSlider(parent, name, lo, hi, lo);
-    Rt(s)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, at, {420, 40});
+    Rt(s)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, at, {width, 40});
     return s;
 }
 
@@ -210,12 +210,12 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     menu->Options = opts->transform()->Parent()->gameObject();
     Label(opts, "QualityCaption", "QUALITY", 30, {0.5f, 0.5f}, {-300, 170}, {260, 44},
           TextAnchor::MiddleLeft);
-    menu->QSlider = MenuSlider(opts, "QSlider", 0, game::GameSettings::kQualityLevels - 1, {40, 170});
-    menu->qualityText = Label(opts, "qualityText", "", 28, {0.5f, 0.5f}, {380, 170}, {160, 44},
+    menu->QSlider = MenuSlider(opts, "QSlider", 0, game::GameSettings::kQualityLevels - 1, {10, 170}, 340);
+    menu->qualityText = Label(opts, "qualityText", "", 28, {0.5f, 0.5f}, {335, 170}, {250, 44},
                               TextAnchor::MiddleLeft, kAmber);
     Label(opts, "VolumeCaption", "SOUND VOLUME", 30, {0.5f, 0.5f}, {-300, 90}, {260, 44},
           TextAnchor::MiddleLeft);
-    menu->soundSlider = MenuSlider(opts, "soundSlider", 0, 1, {40, 90});
+    menu->soundSlider = MenuSlider(opts, "soundSlider", 0, 1, {10, 90}, 340);
     menu->musicToggle = MenuToggle(opts, "MusicToggle", "Music", {-20, 10});
     menu->effectsToggle = MenuToggle(opts, "EffectsToggle", "Sound effects", {-20, -70});
     Button* more = Btn(opts, "MoreSettingsBtn", "MORE SETTINGS", {0.5f, 0}, {-180, 40}, {320, 86}, kBlue);

@@ -74,6 +74,8 @@ void newmainmenus::Update() {
     // The settings page answers Escape itself: an Escape of a frame that began with it open is its own.
     const bool settingsWereOpen = settingsOpen_;
     settingsOpen_ = settingsPage && settingsPage->ActiveSelf();
+    // The settings page may have flipped the music or the sounds: the options' switches follow.
+    if (settingsWereOpen && !settingsOpen_) SyncSoundSwitches();
     if (loadcheck && loadingSlider) {
         float value = loadingSlider->Value() + engine::Time::UnscaledDeltaTime() / loadSeconds;
         if (SkipPressed()) value = 1.0f;

@@ -373,6 +373,10 @@ TEST_F(Boot, TheOptionsSetVolumeMusicAndEffectsAndOpenTheSettingsPage) {
     EXPECT_FALSE(sounds->SoundsOn());
     ASSERT_TRUE(Click("MoreSettingsBtn"));
     EXPECT_TRUE(Shown("SettingsPage"));
+    // The page lies over the menu: its own buttons take the presses.
+    EXPECT_TRUE(Click("SettingsBackBtn"));
+    EXPECT_FALSE(Shown("SettingsPage"));
+    ASSERT_TRUE(Click("MoreSettingsBtn"));
     // Escape closes the settings page, then the options.
     Key(engine::KeyCode::Escape);
     EXPECT_FALSE(Shown("SettingsPage"));
@@ -438,7 +442,7 @@ TEST_F(Boot, RunsThatStartAtTheMapKeepTheMenuBehindItsButton) {
     // Escape on the map brings the menu.
     Key(engine::KeyCode::Escape);
     EXPECT_TRUE(Shown("MenuMain"));
-    EXPECT_EQ(Events("Level_Back"), 0) << "the back action logs through the page manager only";
+    EXPECT_EQ(Events("Level_Back_"), 1) << "the way back to the menu is logged";
 }
 
 TEST_F(Boot, LeavingAnotherSceneForTheMapSkipsTheMenu) {
