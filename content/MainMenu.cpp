@@ -275,8 +275,8 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     });
 
     // From the map back to the menu.
-    Button* back = Btn(root, "MenuBackBtn", "MENU", {0, 0}, {20, 20}, {170, 76}, kHudGrey, 30);
-    Rt(back)->Place({0, 0}, {0, 0}, {20, 20}, {170, 76});
+    // In the map's title row, beside its first button, under the top bar.
+    Button* back = Btn(root, "MenuBackBtn", "MENU", {0, 1}, {255, -101}, {150, 50}, kGrey, 26);
     script->BackButton = back->gameObject();
     back->gameObject()->SetActive(false);
 
