@@ -275,8 +275,8 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     });
 
     // From the map back to the menu.
-    // In the map's title row, beside its first button, under the top bar.
-    Button* back = Btn(root, "MenuBackBtn", "MENU", {0, 1}, {255, -101}, {150, 50}, kGrey, 26);
+    // In the title band under the top bar, on the left.
+    Button* back = Btn(root, "MenuBackBtn", "MENU", {0, 1}, {20, -101}, {170, 50}, kHudGrey, 24);
     script->BackButton = back->gameObject();
     back->gameObject()->SetActive(false);
 

@@ -148,6 +148,8 @@ void PagePreview::Update() {
     game::UIManager& m = *pages;
     const bool race = page == "InGame" || page == "Pause" || page == "Revive" || page == "Summary";
     if (race) m.ShowPage(game::UIPages::InGame);
+    // The garage and the pre-race page are shown alone, without the day's bonus over them.
+    if ((page == "Garage" || page == "BuyBooster") && m.dailyBonusPage) m.dailyBonusPage->SetActive(false);
     if (page == "Garage") m.ShowPage(game::UIPages::Garage);
     if (page == "BuyBooster") {
         m.ShowPage(game::UIPages::Garage);
