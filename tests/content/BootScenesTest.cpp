@@ -13,6 +13,7 @@
 #include "content/RaceBot.h"
 #include "content/Scenes.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
@@ -204,6 +205,23 @@ TEST_F(Boot, OnlyTheVeryFirstLaunchLoadsTheGameInTheBackground) {
     EXPECT_EQ(Scene(), content::kLoadingSceneName);
     Seconds(1);
     EXPECT_EQ(Scene(), content::kMainSceneName);
+}
+
+TEST_F(Boot, ASkippedBarOnTheFirstLaunchLoadsTheGameOnce) {
+    Launch();
+    ASSERT_TRUE(Click("ConsentOkBtn"));
+    Key(engine::KeyCode::Space);
+    Key(engine::KeyCode::Space);
+    ASSERT_EQ(Scene(), content::kLoadingSceneName);
+    // The bar is skipped while the first launch's background load is under way: one load, not two
+    // (a second would build the game's scene again over the first).
+    engine::LogCapture log;
+    Key(engine::KeyCode::Space);
+    Frames(10);
+    EXPECT_EQ(Scene(), content::kMainSceneName);
+    int loads = 0;
+    for (const engine::LogEntry& e : log.Entries()) loads += e.text == "Loading scene 'Main'";
+    EXPECT_EQ(loads, 1);
 }
 
 TEST_F(Boot, PlayRunsItsTenSecondBarThenUncoversTheMap) {
