@@ -211,10 +211,8 @@ game::UIManager* BuildPages() {
     pages->topBar = BuildTopBar(root, pages);
     pages->popupsMan = BuildPopups(root, pages);
     BuildServicePanels(root, pages);
-    // Over every page and popup, and over the main menu (canvas 20): opened from the map, the pause
-    // popup and the main menu.
-    Canvas* settings = CreateCanvas("SettingsCanvas", 30);
-    BuildSettingsPage(settings->gameObject());
+    // Over every page and popup: opened from the map, the pause popup and the main menu.
+    BuildSettingsPage(root);
 
     Canvas* focus = CreateCanvas("FocusCanvas", 50);
     GameObject* ring = Layer(focus->gameObject(), "FocusRing");
