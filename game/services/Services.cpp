@@ -26,30 +26,6 @@ LocalPush& GamePush() {
     return push;
 }
 
-std::string JoinWrappedLines(std::string_view text) {
-    // The file is wrapped for editors; the screen wraps it again at its own width. A line break inside
-    // a paragraph becomes a space, a blank line stays a paragraph break.
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') continue;
-        if (c != '\n') {
-            out += c;
-            continue;
-        }
-        const bool blankBefore = out.empty() || out.back() == '\n';
-        size_t next = i + 1;
-        if (next < text.size() && text[next] == '\r') ++next;
-        const bool blankAfter = next >= text.size() || text[next] == '\n';
-        if (blankBefore || blankAfter)
-            out += '\n';
-        else if (out.back() != ' ')
-            out += ' ';
-    }
-    return out;
-}
-
 std::string PrivacyTextForScreen() {
     if (!Loaded()) {
         engine::Log::Error("Services: no privacy text without the services' settings");
@@ -61,7 +37,7 @@ std::string PrivacyTextForScreen() {
         engine::Log::Errorf("Services: ", error);
         return kPrivacyUnavailable;
     }
-    return JoinWrappedLines(*text);
+    return *text;
 }
 
 void RegisterServices() {

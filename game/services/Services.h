@@ -6,7 +6,6 @@
 // (`GamePush()`, whose Inject() is the way to hand the running game a message).
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "game/services/PushMessages.h"
 
@@ -21,8 +20,6 @@ LocalPush& GamePush();
 // What the privacy screen shows: the deciphered text, or, when it cannot be had, a short line for
 // the player (the reason goes to the log as an error).
 std::string PrivacyTextForScreen();
-// The text with the line breaks inside each paragraph made spaces (blank lines kept).
-std::string JoinWrappedLines(std::string_view text);
 inline constexpr const char* kPrivacyUnavailable = "The privacy text could not be read.";
 
 }  // namespace game

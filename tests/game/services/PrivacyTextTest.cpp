@@ -98,11 +98,6 @@ TEST_F(PrivacyTextTest, ScreenGetsTheTextOrAShortLine) {
     engine::Application::SetResourcesPath(dir);
     game::RegisterServices();
     EXPECT_EQ(game::PrivacyTextForScreen(), "Shown text.");
-    // Wrapped for an editor: the screen gets whole paragraphs to wrap at its own width.
-    Write("streaming/g2UserContent.txt",
-          *engine::TextCipher::Encipher("Title\n\nOne line\nwrapped here.\r\nAnd on.\n\nNext.\n",
-                                        "abcdefghijklmnop", error));
-    EXPECT_EQ(game::PrivacyTextForScreen(), "Title\n\nOne line wrapped here. And on.\n\nNext.\n");
 
     Write("streaming/g2UserContent.txt", "LSC1:AAAA");
     {
