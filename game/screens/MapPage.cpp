@@ -32,7 +32,10 @@ void MapPage::Start() {
     MakeCards();
     if (firstTime) {
         firstTime = false;
-        if (UIManager* pages = UIManager::ExistingInstance()) pages->ShowPage(UIPages::Map);
+        // Shown already (the page manager's first frame) it stays as it is: showing it again would
+        // close a message the manager has just opened over it.
+        if (UIManager* pages = UIManager::ExistingInstance(); pages && pages->CurrentPage() != UIPages::Map)
+            pages->ShowPage(UIPages::Map);
     }
 }
 
@@ -199,7 +202,11 @@ UIWorldItem* MapPage::FocusedCard() const {
 
 void MapPage::FollowKeys() {
     auto* events = engine::ui::EventSystem::Current();
-    if (!events || !events->NavigationEnabled()) {
+    // Over a popup or the rank list the keys belong to what lies on top.
+    const UIManager* pages = UIManager::ExistingInstance();
+    const bool covered =
+        pages && (pages->RankListShown() || (pages->popupsMan && pages->popupsMan->AnyPanelShown()));
+    if (!events || !events->NavigationEnabled() || covered) {
         lastFocused_ = nullptr;
         return;
     }

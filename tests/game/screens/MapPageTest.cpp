@@ -181,6 +181,21 @@ TEST_F(MapPageTest, TheKeysWalkTheCardsTheChosenOneGrowsAndGlidesIntoView) {
     EXPECT_EQ(pages->CurrentPage(), UIPages::Garage);
 }
 
+TEST_F(MapPageTest, OverTheMessageTheKeysStayOnTheMessage) {
+    Select("WorldPlayBtn1");
+    Key(engine::KeyCode::Return);  // 1000 coins do not buy it
+    ASSERT_EQ(MessageShown(), "Not enough coins!");
+    for (engine::KeyCode k :
+         {engine::KeyCode::RightArrow, engine::KeyCode::LeftArrow, engine::KeyCode::DownArrow}) {
+        Key(k);
+        EXPECT_EQ(Selected().rfind("WorldPlayBtn", 0), std::string::npos)
+            << "a card under the message: " << Selected();
+    }
+    Key(engine::KeyCode::Escape);
+    EXPECT_EQ(MessageShown(), "");
+    EXPECT_TRUE(Locked(1));
+}
+
 TEST_F(MapPageTest, TheRowFollowsTheWheelAndADrag) {
     engine::ui::ScrollRect* scroll = Map()->scrollView.get();
     auto* view = scroll->gameObject()->GetComponent<engine::ui::RectTransform>();
