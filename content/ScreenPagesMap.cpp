@@ -117,7 +117,7 @@ void BuildMapPage(GameObject* root, game::UIManager* pages) {
 
     ScrollRect* scroll = CreateScrollView(map, "WorldScroll", true, false);
     scroll->gameObject()->GetComponent<Image>()->SetColor(Color{0, 0, 0, 0.18f});
-    Rt(scroll)->Stretch(0, 104, 0, 160);
+    Rt(scroll)->Stretch(0, 104, 0, 160);  // the page sets it again for the screen's shape
     scroll->SetMovementType(ScrollRect::MovementType::Elastic);
     RectTransform* content = scroll->Content();
     content->gameObject()->AddComponent<LayoutGroup>();
@@ -129,13 +129,18 @@ void BuildMapPage(GameObject* root, game::UIManager* pages) {
     page->defaultSprite = MakeWorldIcons();
     page->cardSize = kCard;
 
-    Btn(map, "MapRanksBtn", "RANKS", {0.5f, 0}, {-330, 12}, {290, 84}, kBlue, 32)
+    // The buttons under the cards, on a bar the page makes bigger in portrait.
+    RectTransform* bar = CreateUiObject("MapButtons", map);
+    bar->Place({0.5f, 0}, {0.5f, 0}, {0, 12}, {950, 84});
+    page->buttonBar = bar;
+    GameObject* b = bar->gameObject();
+    Btn(b, "MapRanksBtn", "RANKS", {0.5f, 0.5f}, {-330, 0}, {290, 84}, kBlue, 32)
         ->OnClick()
         .AddListener([pages] { pages->ShowRankList(true); });
-    Btn(map, "MapWheelBtn", "PRIZE WHEEL", {0.5f, 0}, {0, 12}, {290, 84}, Color{0.62f, 0.3f, 0.85f, 1}, 32)
+    Btn(b, "MapWheelBtn", "PRIZE WHEEL", {0.5f, 0.5f}, {0, 0}, {290, 84}, Color{0.62f, 0.3f, 0.85f, 1}, 32)
         ->OnClick()
         .AddListener([] { OpenPrizeWheel(); });
-    Btn(map, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0}, {330, 12}, {290, 84}, kAmber, 32)
+    Btn(b, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0.5f}, {330, 0}, {290, 84}, kAmber, 32)
         ->OnClick()
         .AddListener([pages] { pages->ShowPage(game::UIPages::DailyBonus); });
     pages->mapPage = map;

@@ -176,7 +176,13 @@ void MapPage::ApplyLayout(bool portrait) {
         content->SetAnchoredPosition({0, 0});
     }
     group->SetFitContent(true);
+    if (buttonBar) {
+        const float s = portrait ? portraitBarScale : 1.0f;
+        buttonBar->gameObject()->transform()->SetLocalScale({s, s, 1});
+    }
     if (scrollView) {
+        if (auto* view = scrollView->gameObject()->GetComponent<engine::ui::RectTransform>())
+            view->Stretch(0, portrait ? portraitViewBottom : landscapeViewBottom, 0, viewTop);
         scrollView->SetHorizontal(!portrait);
         scrollView->SetVertical(portrait);
         scrollView->StopMovement();

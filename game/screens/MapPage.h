@@ -35,6 +35,10 @@ public:
     engine::PrefabPtr worldItemTemplate;
     std::shared_ptr<engine::ui::Sprite> defaultSprite;  // icon of the "Coming Soon!" cards
     engine::Ref<engine::ui::ScrollRect> scrollView;
+    // The row of buttons under the cards: bigger in portrait, where the cards' view ends higher.
+    engine::Ref<engine::ui::RectTransform> buttonBar;
+    float portraitBarScale = 1.3f;
+    float landscapeViewBottom = 104, portraitViewBottom = 150, viewTop = 160;
     // Layouts: one row of cards in landscape; in portrait `portraitColumns` columns of cards at
     // `portraitScale`.
     engine::Vec2 cardSize{250, 340};
