@@ -181,6 +181,18 @@ TEST_F(MapPageTest, TheKeysWalkTheCardsTheChosenOneGrowsAndGlidesIntoView) {
     EXPECT_EQ(pages->CurrentPage(), UIPages::Garage);
 }
 
+TEST_F(MapPageTest, TheCardUnderThePointerGrowsUnlessAMessageCoversIt) {
+    auto scale = [&](int i) { return Card(i)->transform()->LocalScale().x; };
+    input->PushPointerMove(engine::kMousePointerId,
+                           Card(1)->GetComponent<engine::ui::RectTransform>()->ScreenCenter());
+    Frames(30);
+    EXPECT_NEAR(scale(1), 1.3f, 0.01f);
+    EXPECT_NEAR(scale(0), 1.0f, 0.01f);
+    pages->popupsMan->ShowMessage("a message");
+    Frames(30);
+    EXPECT_NEAR(scale(1), 1.0f, 0.01f);
+}
+
 TEST_F(MapPageTest, OverTheMessageTheKeysStayOnTheMessage) {
     Select("WorldPlayBtn1");
     Key(engine::KeyCode::Return);  // 1000 coins do not buy it
