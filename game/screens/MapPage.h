@@ -66,6 +66,8 @@ public:
     void enavlefogs();
 
     UIWorldItem* Card(int worldId) const;
+    // The card whose button the keys have chosen, or null.
+    UIWorldItem* FocusedCard() const;
     // Moves the scroll view until the card is in the middle of it (as near as the ends allow).
     void ScrollIntoView(const UIWorldItem* card, bool instantly = false);
     bool Portrait() const { return portrait_; }
@@ -79,8 +81,6 @@ public:
 private:
     void MakeCards();
     void ApplyLayout(bool portrait);
-    // The card whose button the keys have chosen, or null.
-    UIWorldItem* FocusedCard() const;
     // When the keys asked for a neighbour the event system could not reach (a card scrolled out of
     // sight), the neighbouring card is chosen here.
     void FollowKeys();

@@ -181,7 +181,7 @@ TEST_F(MapPageTest, TheKeysWalkTheCardsTheChosenOneGrowsAndGlidesIntoView) {
     EXPECT_EQ(pages->CurrentPage(), UIPages::Garage);
 }
 
-TEST_F(MapPageTest, TheCardUnderThePointerGrowsUnlessAMessageCoversIt) {
+TEST_F(MapPageTest, TheCardUnderThePointerGrowsUnlessAMessageCoversItOrTheKeysChoseAnother) {
     auto scale = [&](int i) { return Card(i)->transform()->LocalScale().x; };
     input->PushPointerMove(engine::kMousePointerId,
                            Card(1)->GetComponent<engine::ui::RectTransform>()->ScreenCenter());
@@ -190,6 +190,12 @@ TEST_F(MapPageTest, TheCardUnderThePointerGrowsUnlessAMessageCoversIt) {
     EXPECT_NEAR(scale(0), 1.0f, 0.01f);
     pages->popupsMan->ShowMessage("a message");
     Frames(30);
+    EXPECT_NEAR(scale(1), 1.0f, 0.01f);
+    // With the keys on another card, that one alone is highlighted.
+    pages->ClosePopups();
+    Select("WorldPlayBtn0");
+    Frames(30);
+    EXPECT_NEAR(scale(0), 1.3f, 0.01f);
     EXPECT_NEAR(scale(1), 1.0f, 0.01f);
 }
 
