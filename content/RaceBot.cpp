@@ -201,6 +201,9 @@ nlohmann::json RaceBot::ReportMeasure() const {
     if (engine::AllocCounter::Installed() && measuredFrames_ > 0)
         j["heap_allocations_per_race_frame"] =
             static_cast<double>(measuredAllocs_) / static_cast<double>(measuredFrames_);
+    if (engine::AllocCounter::Installed() && measuredFrames_ > 0)
+        j["frame_thread_heap_allocations_per_race_frame"] =
+            static_cast<double>(measuredOwnAllocs_) / static_cast<double>(measuredFrames_);
     return j;
 }
 
@@ -260,6 +263,7 @@ void RaceBot::Drive() {
     if (phase_ == Phase::Racing && measureFrom_ < 0 && frame_ - raceStart_ >= warmUpFrames) {
         measureFrom_ = frame_;
         allocsFrom_ = engine::AllocCounter::Count();
+        ownAllocsFrom_ = engine::AllocCounter::ThreadCount();
     }
     // A key pressed last frame goes up now: one press, one lane.
     if (heldKey_ != 0 && !replaying_) Do(heldKey_ < 0 ? BotAction::LeftUp : BotAction::RightUp);
@@ -512,6 +516,7 @@ void RaceBot::CloseRecord(const char* end) {
     if (measureFrom_ >= 0) {
         measuredFrames_ += frame_ - measureFrom_;
         measuredAllocs_ += engine::AllocCounter::Count() - allocsFrom_;
+        measuredOwnAllocs_ += engine::AllocCounter::ThreadCount() - ownAllocsFrom_;
         measureFrom_ = -1;
     }
     phase_ = Phase::Menu;

@@ -14,9 +14,11 @@
 #include "game/progression/MissionMan.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/screens/InGameUIPage.h"
+#include "game/screens/MainMenuLink.h"
 #include "game/screens/MapPage.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/RaceControls.h"
+#include "game/screens/ReadyGo.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/TopBar.h"
 
@@ -59,6 +61,10 @@ void UIManager::ConnectProgression() {
         if (UIManager* pages = UIManager::ExistingInstance())
             if (pages->topBar) pages->topBar->UpdateData();
     };
+    if (MissionMan* missions = MissionMan::ExistingInstance()) {
+        if (!missions->missionDesc) missions->missionDesc = preRaceMissionText;
+        if (!missions->rewardDesc) missions->rewardDesc = preRaceRewardText;
+    }
     if (MissionMan* missions = MissionMan::ExistingInstance(); missions && inGamePage) {
         if (!missions->missionDescGameUI) missions->missionDescGameUI = inGamePage->missionDetail;
         if (!missions->missionProgress) missions->missionProgress = inGamePage->missionProgress;
@@ -255,6 +261,12 @@ void UIManager::QuitFromGame() {
     engine::RenderSettings::SetFog(false);
 }
 
+void UIManager::backkkk() {
+    MainMenuLink::Get().ShowMainCanvas();
+    MainMenuLink::Get().ResetLoadingBar();
+    engine::Log::Info("Analytics: Level_Back");
+}
+
 void UIManager::QuitFromGameAfter(float realSeconds) {
     if (quitRoutine_) return;
     quitRoutine_ = StartCoroutine(QuitLater(realSeconds), "QuitLater");
@@ -290,42 +302,18 @@ void UIManager::StopReadyGo() {
 }
 
 engine::Routine UIManager::ReadyGo() {
-    // "3", "2", "1" over the first wait, then "GO".
-    for (int i = 3; i >= 1; --i) {
-        if (inGamePage) inGamePage->ShowCountDown(std::to_string(i));
-        co_await engine::WaitForSeconds{readyWait / 3};
-    }
-    FindPlayer();
-    if (inGamePage) inGamePage->ShowCountDown("GO");
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->PlaySFX(SoundsMan::SFXType::Go);
-    co_await engine::WaitForSeconds{goWait};
+    ReadyGoHooks hooks;
+    hooks.show = [this](std::string_view text) {
+        if (text.empty() || text == "GO") FindPlayer();
+        if (inGamePage) inGamePage->ShowCountDown(std::string(text));
+    };
+    hooks.controller = [] { return RaceControls::Get().ControllerObject(); };
+    co_await ReadyGoCountdown(readyWait, goWait, std::move(hooks));
     readyGoRoutine_ = 0;
-    if (inGamePage) inGamePage->ShowCountDown("");
-    FindPlayer();
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance())
-        if (!sounds->IsInGameMusicPlaying()) sounds->PlayInGameMusic();
-    if (player) player->SendMessage(msg::RaceStarted, {}, engine::SendMessageOptions::DontRequireReceiver);
-    if (engine::GameObject* race = RaceControls::Get().ControllerObject())
-        race->SendMessage(msg::RaceStarted, {}, engine::SendMessageOptions::DontRequireReceiver);
-    if (player)
-        player->SendMessage(msg::RestoreMaxSpeed, {}, engine::SendMessageOptions::DontRequireReceiver);
 }
 
 void UIManager::ShowProgressBar() {
-    // The race runs its own ready-go; the page shows the count.
-    if (readyGoRoutine_ || !inGamePage) return;
-    readyGoRoutine_ = StartCoroutine(
-        [](UIManager* self) -> engine::Routine {
-            for (int i = 3; i >= 1; --i) {
-                if (self->inGamePage) self->inGamePage->ShowCountDown(std::to_string(i));
-                co_await engine::WaitForSeconds{self->readyWait / 3};
-            }
-            if (self->inGamePage) self->inGamePage->ShowCountDown("GO");
-            co_await engine::WaitForSeconds{self->goWait};
-            if (self->inGamePage) self->inGamePage->ShowCountDown("");
-            self->readyGoRoutine_ = 0;
-        }(this),
-        "CountDown");
+    if (inGamePage && inGamePage->checkBarFill) inGamePage->checkBarFill->gameObject()->SetActive(true);
 }
 
 void UIManager::GoToRewardSequence() {
@@ -415,12 +403,20 @@ void UIManager::ApplyNavigation() {
 }
 
 void UIManager::OnBackKey() {
+    // The main menu in front of the map answers the keys itself.
+    if (MainMenuLink::Get().MainCanvasShown()) return;
     if (popupsMan && popupsMan->AnyPanelShown()) {
         ClosePopups();
         return;
     }
     if (IsInGamePageActive()) {
         inGamePage->OnBackKey();
+        return;
+    }
+    // From the map the key goes back to the main menu, when the game has one.
+    const bool overMap = currPage == UIPages::Map && !(dailyBonusPage && dailyBonusPage->ActiveSelf());
+    if (overMap && MainMenuLink::Present()) {
+        backkkk();
         return;
     }
     OnClickBackBtn();

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/core/Singleton.h"
 #include "game/screens/UIPages.h"
 #include "game/track/RaceHub.h"
@@ -40,6 +41,9 @@ public:
     engine::Ref<engine::GameObject> getBoosterPage;
     engine::Ref<PopupsMan> popupsMan;
     engine::Ref<engine::GameObject> dailyBonusPage;
+    // The pre-race page's mission lines (the drawn mission and its reward), handed to the missions.
+    engine::Ref<engine::ui::Text> preRaceMissionText;
+    engine::Ref<engine::ui::Text> preRaceRewardText;
     // The rank list: a panel over whatever page is shown (the map's RANKS, the top bar's level).
     engine::Ref<engine::GameObject> rankListPanel;
     // Seconds of the ready-go countdown: the wait before "Go", and after it until the clock starts.
@@ -75,12 +79,11 @@ public:
     // QuitFromGame after `realSeconds` of real time (the run summary's farewell); pending until then.
     void QuitFromGameAfter(float realSeconds);
     bool QuitPending() const { return quitRoutine_ != 0; }
+    // Back to the main menu: its canvas over the map again, its Play bar empty.
+    void backkkk();
     // Restart from the in-race pages: without fuel the race is left instead.
     void RestartFromGame();
-    // The ready-go routine: "Go" after readyWait seconds, the clock starts goWait seconds later.
-    void OnReadyEnded();
     bool ReadyGoRunning() const { return readyGoRoutine_ != 0; }
-    void StopReadyGo();
     // The final-camera sequence at the end of a run.
     void GoToRewardSequence();
     void StopGoingRewardIfNecessary();
@@ -104,6 +107,10 @@ public:
     void SetNitroCount(int count) override;
     void SetPauseButtonClickable(bool clickable) override;
     void ShowProgressBar() override;
+    // The ready-go routine the race starts: "Go" after readyWait seconds, the clock starts goWait
+    // seconds later (game/screens/ReadyGo.h); stopped when the race is left.
+    void OnReadyEnded() override;
+    void StopReadyGo() override;
     void LevelLoaded() override;
     // The boosters bought on the pre-race page fire as the race starts.
     void ActivateEquippedBoosters() override;
