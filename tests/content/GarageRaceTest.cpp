@@ -56,7 +56,9 @@ TEST_F(GarageRace, TheCarBoughtAndChosenIsRacedAndTheCameraComesBackFromTheStage
     ASSERT_NE(fsm, nullptr);
     const engine::Vec3 before = cam->transform()->Position();
 
-    ASSERT_TRUE(Click("MapDriveBtn"));
+    // A fresh profile: the day's bonus over the map first, then the first world's card.
+    ASSERT_TRUE(Click("DailyCollectBtn"));
+    ASSERT_TRUE(Click("WorldPlayBtn0"));
     Seconds(0.1f);
     game::UIGaragePage* garage = game::UIGaragePage::instance.get();
     ASSERT_NE(garage, nullptr);
