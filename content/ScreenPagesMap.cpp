@@ -131,16 +131,16 @@ void BuildMapPage(GameObject* root, game::UIManager* pages) {
 
     // The buttons under the cards, on a bar the page makes bigger in portrait.
     RectTransform* bar = CreateUiObject("MapButtons", map);
-    bar->Place({0.5f, 0}, {0.5f, 0}, {0, 12}, {950, 84});
+    bar->Place({0.5f, 0}, {0.5f, 0}, {0, 12}, {850, 84});  // clear of the menu's button at the left
     page->buttonBar = bar;
     GameObject* b = bar->gameObject();
-    Btn(b, "MapRanksBtn", "RANKS", {0.5f, 0.5f}, {-330, 0}, {290, 84}, kBlue, 32)
+    Btn(b, "MapRanksBtn", "RANKS", {0.5f, 0.5f}, {-290, 0}, {270, 84}, kBlue, 32)
         ->OnClick()
         .AddListener([pages] { pages->ShowRankList(true); });
-    Btn(b, "MapWheelBtn", "PRIZE WHEEL", {0.5f, 0.5f}, {0, 0}, {290, 84}, Color{0.62f, 0.3f, 0.85f, 1}, 32)
+    Btn(b, "MapWheelBtn", "PRIZE WHEEL", {0.5f, 0.5f}, {0, 0}, {270, 84}, Color{0.62f, 0.3f, 0.85f, 1}, 32)
         ->OnClick()
         .AddListener([] { OpenPrizeWheel(); });
-    Btn(b, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0.5f}, {330, 0}, {290, 84}, kAmber, 32)
+    Btn(b, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0.5f}, {290, 0}, {270, 84}, kAmber, 32)
         ->OnClick()
         .AddListener([pages] { pages->ShowPage(game::UIPages::DailyBonus); });
     pages->mapPage = map;

@@ -179,6 +179,7 @@ void MapPage::ApplyLayout(bool portrait) {
     if (buttonBar) {
         const float s = portrait ? portraitBarScale : 1.0f;
         buttonBar->gameObject()->transform()->SetLocalScale({s, s, 1});
+        buttonBar->SetAnchoredPosition({0, portrait ? portraitBarBottom : landscapeBarBottom});
     }
     if (scrollView) {
         if (auto* view = scrollView->gameObject()->GetComponent<engine::ui::RectTransform>())

@@ -38,7 +38,8 @@ public:
     // The row of buttons under the cards: bigger in portrait, where the cards' view ends higher.
     engine::Ref<engine::ui::RectTransform> buttonBar;
     float portraitBarScale = 1.3f;
-    float landscapeViewBottom = 104, portraitViewBottom = 150, viewTop = 160;
+    float landscapeBarBottom = 12, portraitBarBottom = 108;  // portrait: above the menu's button
+    float landscapeViewBottom = 104, portraitViewBottom = 236, viewTop = 160;
     // Layouts: one row of cards in landscape; in portrait `portraitColumns` columns of cards at
     // `portraitScale`.
     engine::Vec2 cardSize{250, 340};
