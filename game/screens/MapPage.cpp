@@ -41,6 +41,7 @@ void MapPage::Start() {
 
 void MapPage::OnEnable() {
     layoutSet_ = false;
+    showChosen_ = true;
 }
 
 void MapPage::MakeCards() {
@@ -309,6 +310,11 @@ void MapPage::Update() {
         const engine::Rect r = rt->GetRect();
         const bool portrait = r.height > r.width;
         if (!layoutSet_ || portrait != portrait_) ApplyLayout(portrait);
+    }
+    // Back on the map, the world played last is in view.
+    if (showChosen_ && layoutSet_) {
+        showChosen_ = false;
+        if (UIWorldItem* chosen = Card(UIWorldItem::getLevels)) ScrollIntoView(chosen);
     }
     FollowKeys();
     GlideScroll();

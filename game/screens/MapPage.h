@@ -2,7 +2,8 @@
 // The world map: one card per world of the configuration, made on the first frame from the card
 // template, in a scroll view that the pointer drags, the wheel turns and the keys walk through (the
 // card the keys choose glides into view). Landscape screens lay the cards out in one row; portrait
-// screens stack them in a grid of bigger cards that scrolls up and down.
+// screens stack them in a grid of bigger cards that scrolls up and down. Each time the map comes up, the
+// world played last glides into view.
 //
 // A world opens when the player's level reaches the level it asks for (CheckForWorldUnlocked, each
 // time the map is shown) or when the player buys it with coins; pressing an open world makes it the
@@ -91,6 +92,7 @@ private:
     bool made_ = false;
     bool portrait_ = false;
     bool layoutSet_ = false;
+    bool showChosen_ = true;
     int64_t dailyOfferedDay_ = -1;
     engine::Ref<UIWorldItem> lastFocused_;
     engine::Ref<const UIWorldItem> glideTo_;

@@ -21,6 +21,10 @@ using screenstest::ScreensTest;
 
 class MapPageTest : public ScreensTest {
 protected:
+    void SetUp() override {
+        UIWorldItem::getLevels = 0;  // no world chosen before
+        ScreensTest::SetUp();
+    }
     game::MapPage* Map() const { return pages->mapPage->GetComponent<game::MapPage>(); }
     UIWorldItem* Card(int i) const { return Map()->Card(i); }
     bool Locked(int world) const { return game::PlayerDataPersistant::Instance().IsWorldLocked(world); }
@@ -212,6 +216,23 @@ TEST_F(MapPageTest, OverTheMessageTheKeysStayOnTheMessage) {
     Key(engine::KeyCode::Escape);
     EXPECT_EQ(MessageShown(), "");
     EXPECT_TRUE(Locked(1));
+}
+
+TEST_F(MapPageTest, BackOnTheMapTheWorldPlayedLastIsInView) {
+    engine::ui::ScrollRect* scroll = Map()->scrollView.get();
+    EXPECT_FLOAT_EQ(scroll->HorizontalNormalizedPosition(), 0);
+    Profile().SetRank(5);
+    pages->ShowPage(UIPages::Map);
+    ASSERT_TRUE(Click("WorldPlayBtn2"));
+    ASSERT_EQ(pages->CurrentPage(), UIPages::Garage);
+    scroll->SetHorizontalNormalizedPosition(0);
+    pages->OnClickBackBtn();
+    Frames(40);
+    auto* view = scroll->gameObject()->GetComponent<engine::ui::RectTransform>();
+    const engine::Vec2 at = Card(2)->GetComponent<engine::ui::RectTransform>()->ScreenCenter();
+    // Toward the middle as far as the row allows: with four cards, to its end.
+    EXPECT_NEAR(scroll->HorizontalNormalizedPosition(), 1, 0.01f);
+    EXPECT_TRUE(view->ScreenRect().Contains(at));
 }
 
 TEST_F(MapPageTest, TheRowFollowsTheWheelAndADrag) {
