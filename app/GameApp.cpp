@@ -16,6 +16,7 @@
 #include "content/Content.h"
 #include "content/RaceBot.h"
 #include "content/Scenes.h"
+#include "content/SettingsApply.h"
 #include "content/VehiclePreview.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
@@ -27,6 +28,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
+#include "game/core/GameSettings.h"
 #include "game/progression/FuelMan.h"
 
 namespace app {
@@ -105,12 +107,23 @@ bool GameApp::Boot() {
                      engine::Application::PersistentDataPath().c_str());
         return false;
     }
+    // The player's settings, before the window opens; a size or anti-aliasing on the command line wins
+    // (and a size given there also means a window, not the full screen).
+    game::GameSettings& settings = game::GameSettings::Current();
+    settings.Load(engine::KeyValueStore::Shared());
+    engine::KeyValueStore::Shared().Save();
+    if (!options_.headless && !options_.sizeGiven) {
+        const game::WindowSize& w = game::kWindowSizes[static_cast<size_t>(settings.windowSize)];
+        engine::Screen::SetSize(w.width, w.height);
+    }
 
     PlatformOptions platform;
     platform.headless = options_.headless;
     platform.vsync = options_.screenshotPath.empty();
-    platform.multisamples = options_.msaa;
+    platform.multisamples = options_.msaa >= 0 ? options_.msaa : settings.Multisamples();
+    platform.fullscreen = settings.fullscreen && !options_.sizeGiven;
     if (!InstallPlatform(*engine_, platform)) return false;
+    content::ApplySettings(settings, false);
 
     content::ContentOptions content;
     content.folder = found.folder;

@@ -114,6 +114,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
                 !ParseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64)
                 return fail("--size needs WIDTHxHEIGHT, each at least 64");
+            o.sizeGiven = true;
         } else if (a == "--world") {
             if (!value(v) || !ParseInt(v, o.world) || o.world < 0 || o.world > 4)
                 return fail("--world needs a world index from 0 to 4");

@@ -21,6 +21,7 @@
 #include "game/car/PlayerInputs.h"
 #include "game/car/PlayerSounds.h"
 #include "game/car/PlayerWheelsRotation.h"
+#include "game/car/SpeedLines.h"
 #include "game/core/GameTags.h"
 #include "game/progression/GarageTables.h"
 #include "game/track/EndlessPlayer.h"
@@ -131,7 +132,11 @@ void RegisterCarPrefabs() {
         j["z"] = car->transform()->Position().z;
         if (auto* pilot = car->GetComponent<game::CarAutopilot>())
             j["autopilot_lane_changes"] = pilot->laneChanges;
-        if (engine::Camera* cam = engine::Camera::main()) j["camera_fov"] = cam->FieldOfView();
+        if (engine::Camera* cam = engine::Camera::main()) {
+            j["camera_fov"] = cam->FieldOfView();
+            if (auto* lines = cam->gameObject()->GetComponent<game::SpeedLines>())
+                j["nitro_speed_lines"] = lines->burns;
+        }
         return j;
     });
     for (int i = 0; i < kPlayerCarCount; ++i) {

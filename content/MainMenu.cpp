@@ -168,7 +168,7 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     menu->Options = opts->transform()->Parent()->gameObject();
     Label(opts, "QualityCaption", "QUALITY", 30, {0.5f, 0.5f}, {-300, 200}, {260, 44},
           TextAnchor::MiddleLeft);
-    menu->QSlider = MenuSlider(opts, "QSlider", 0, 3, {60, 200});
+    menu->QSlider = MenuSlider(opts, "QSlider", 0, game::GameSettings::kQualityLevels - 1, {60, 200});
     menu->qualityText = Label(opts, "qualityText", "", 28, {0.5f, 0.5f}, {360, 200}, {180, 44},
                               TextAnchor::MiddleLeft, kAmber);
     Label(opts, "VolumeCaption", "SOUND VOLUME", 30, {0.5f, 0.5f}, {-300, 110}, {260, 44},

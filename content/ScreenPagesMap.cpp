@@ -6,6 +6,7 @@
 #include "content/Scenes.h"
 #include "content/ScreenKit.h"
 #include "content/ScreenPagesParts.h"
+#include "content/SettingsPage.h"
 #include "content/art/Look.h"
 #include "content/art/MenuIcons.h"
 #include "engine/ui/LayoutGroup.h"
@@ -143,6 +144,9 @@ void BuildMapPage(GameObject* root, game::UIManager* pages) {
     Btn(b, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0.5f}, {290, 0}, {270, 84}, kAmber, 32)
         ->OnClick()
         .AddListener([pages] { pages->ShowPage(game::UIPages::DailyBonus); });
+    Btn(map, "MapSettingsBtn", "SETTINGS", {1, 0}, {-20, 20}, {240, 80}, kGrey)->OnClick().AddListener([] {
+        if (GameObject* settings = SettingsPageObject()) settings->SetActive(true);
+    });
     pages->mapPage = map;
 }
 

@@ -136,11 +136,13 @@ private:
     engine::Routine DelaySequence();
     engine::Routine QuitLater(float realSeconds);
     void ApplyNavigation();
+    void RecordBestDistance();
     bool PageShowsTopBar() const;
     engine::RoutineHandle readyGoRoutine_ = 0;
     engine::RoutineHandle rewardRoutine_ = 0;
     engine::RoutineHandle quitRoutine_ = 0;
     int policeDestroyed_ = 0;
+    bool runRecorded_ = false;  // this race's distance went to the board
 };
 
 }  // namespace game

@@ -37,7 +37,7 @@ public:
     engine::Ref<engine::GameObject> privacypanel;
     engine::Ref<engine::ui::Slider> loadingSlider;
     engine::Ref<engine::ui::Slider> soundSlider;
-    engine::Ref<engine::ui::Slider> QSlider;  // 0..3: the quality level, rounded
+    engine::Ref<engine::ui::Slider> QSlider;  // 0..7: the quality level, rounded
     engine::Ref<engine::AudioSource> Sound;   // optional: a source of the menu's own that follows the volume
     engine::Ref<engine::ui::Text> gamename;
     engine::Ref<engine::ui::Text> qualityText;  // the level's name beside the slider
@@ -91,6 +91,8 @@ public:
     void OnDestroy() override;
 
 private:
+    bool settingsOpen_ = false;  // the settings page was open when the frame began
+    void ApplyQuality(int level);
     void ShowQualityName();
     void SyncSoundSwitches();
 };

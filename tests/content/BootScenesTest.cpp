@@ -13,11 +13,11 @@
 #include "content/Scenes.h"
 #include "engine/app/Engine.h"
 #include "engine/input/InputSubsystem.h"
-#include "engine/render/QualitySettings.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/UiTesting.h"
 #include "game/audio/SoundsMan.h"
+#include "game/core/GameSettings.h"
 #include "game/race/GamePlay.h"
 #include "game/screens/MainMenuLink.h"
 #include "game/screens/UIManager.h"
@@ -293,15 +293,15 @@ TEST_F(Boot, AStoredQualityOfTwoPointSixSelectsLevelThree) {
     ASSERT_TRUE(Click("ConsentOkBtn"));
     engine::KeyValueStore::Shared().SetFloat(game::newmainmenus::kQualityKey, 2.6f);
     ToMenu();
-    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
+    EXPECT_EQ(game::GameSettings::Current().QualityLevel(), 3);
     EXPECT_FLOAT_EQ(menu->QSlider->Value(), 2.6f);
     // Moving the slider stores its value and sets the rounded level.
     ASSERT_TRUE(Click("MenuOptionsBtn"));
     EXPECT_EQ(Events("Setting_"), 1);
-    ASSERT_TRUE(engine::ui::DragSlider("QSlider", 0.8f));
-    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 1);
-    EXPECT_NEAR(engine::KeyValueStore::Shared().GetFloat(game::newmainmenus::kQualityKey), 0.8f, 0.05f);
-    EXPECT_EQ(engine::ui::ReadText("qualityText"), "Medium");
+    ASSERT_TRUE(engine::ui::DragSlider("QSlider", 5.6f));
+    EXPECT_EQ(game::GameSettings::Current().QualityLevel(), 6);
+    EXPECT_NEAR(engine::KeyValueStore::Shared().GetFloat(game::newmainmenus::kQualityKey), 5.6f, 0.1f);
+    EXPECT_EQ(engine::ui::ReadText("qualityText"), "2x AA, near");
 }
 
 TEST_F(Boot, TheOptionsSetVolumeMusicAndEffectsAndOpenTheSettingsPage) {

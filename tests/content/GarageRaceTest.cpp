@@ -56,7 +56,7 @@ TEST_F(GarageRace, TheCarBoughtAndChosenIsRacedAndTheCameraComesBackFromTheStage
     ASSERT_NE(fsm, nullptr);
     const engine::Vec3 before = cam->transform()->Position();
 
-    // A fresh profile: the day's bonus over the map first, then the first world's card.
+    // A fresh profile finds the day's bonus over the map.
     ASSERT_TRUE(Click("DailyCollectBtn"));
     ASSERT_TRUE(Click("WorldPlayBtn0"));
     Seconds(0.1f);
@@ -83,6 +83,7 @@ TEST_F(GarageRace, TheCarBoughtAndChosenIsRacedAndTheCameraComesBackFromTheStage
 }
 
 TEST_F(GarageRace, OnlyTheWorldThatLeavesTheTrafficToThePlayerAsksForIt) {
+    ASSERT_TRUE(Click("DailyCollectBtn"));
     game::GameCore* core = game::GameCore::ExistingInstance();
     ASSERT_NE(core, nullptr);
     int askWorld = -1;
