@@ -130,21 +130,23 @@ void BuildMapPage(GameObject* root, game::UIManager* pages) {
     page->defaultSprite = MakeWorldIcons();
     page->cardSize = kCard;
 
-    // The buttons under the cards, on a bar the page makes bigger in portrait.
+    // The buttons under the cards, on a bar the page makes bigger in portrait; it sits a little right
+    // of the middle, clear of the menu's button at the bottom left.
     RectTransform* bar = CreateUiObject("MapButtons", map);
-    bar->Place({0.5f, 0}, {0.5f, 0}, {0, 12}, {850, 84});  // clear of the menu's button at the left
+    bar->Place({0.5f, 0}, {0.5f, 0}, {40, 12}, {882, 84});
     page->buttonBar = bar;
     GameObject* b = bar->gameObject();
-    Btn(b, "MapRanksBtn", "RANKS", {0.5f, 0.5f}, {-290, 0}, {270, 84}, kBlue, 32)
-        ->OnClick()
-        .AddListener([pages] { pages->ShowRankList(true); });
-    Btn(b, "MapWheelBtn", "PRIZE WHEEL", {0.5f, 0.5f}, {0, 0}, {270, 84}, Color{0.62f, 0.3f, 0.85f, 1}, 32)
+    const Vec2 size{210, 84};
+    Btn(b, "MapRanksBtn", "RANKS", {0.5f, 0.5f}, {-336, 0}, size, kBlue, 28)->OnClick().AddListener([pages] {
+        pages->ShowRankList(true);
+    });
+    Btn(b, "MapWheelBtn", "PRIZE WHEEL", {0.5f, 0.5f}, {-112, 0}, size, Color{0.62f, 0.3f, 0.85f, 1}, 28)
         ->OnClick()
         .AddListener([] { OpenPrizeWheel(); });
-    Btn(b, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0.5f}, {290, 0}, {270, 84}, kAmber, 32)
+    Btn(b, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0.5f}, {112, 0}, size, kAmber, 28)
         ->OnClick()
         .AddListener([pages] { pages->ShowPage(game::UIPages::DailyBonus); });
-    Btn(map, "MapSettingsBtn", "SETTINGS", {1, 0}, {-20, 20}, {240, 80}, kGrey)->OnClick().AddListener([] {
+    Btn(b, "MapSettingsBtn", "SETTINGS", {0.5f, 0.5f}, {336, 0}, size, kGrey, 28)->OnClick().AddListener([] {
         if (GameObject* settings = SettingsPageObject()) settings->SetActive(true);
     });
     pages->mapPage = map;

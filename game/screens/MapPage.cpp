@@ -180,7 +180,8 @@ void MapPage::ApplyLayout(bool portrait) {
     if (buttonBar) {
         const float s = portrait ? portraitBarScale : 1.0f;
         buttonBar->gameObject()->transform()->SetLocalScale({s, s, 1});
-        buttonBar->SetAnchoredPosition({0, portrait ? portraitBarBottom : landscapeBarBottom});
+        buttonBar->SetAnchoredPosition(
+            {buttonBar->AnchoredPosition().x, portrait ? portraitBarBottom : landscapeBarBottom});
     }
     if (scrollView) {
         if (auto* view = scrollView->gameObject()->GetComponent<engine::ui::RectTransform>())
