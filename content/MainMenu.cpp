@@ -230,8 +230,10 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     });
 
     // From the map back to the menu.
-    Button* back = Btn(root, "MenuBackBtn", "MENU", {0, 0}, {20, 20}, {170, 76}, kHudGrey, 30);
-    Rt(back)->Place({0, 0}, {0, 0}, {20, 20}, {170, 76});
+    // In the map's title band under the top bar, on the left: on the map page itself, so that whatever
+    // opens over the map (the rank list, the best runs, the settings) covers it too.
+    GameObject* backParent = pages && pages->mapPage ? pages->mapPage.get() : root;
+    Button* back = Btn(backParent, "MenuBackBtn", "MENU", {0, 1}, {20, -101}, {170, 50}, kHudGrey, 24);
     script->BackButton = back->gameObject();
     back->gameObject()->SetActive(false);
 

@@ -118,7 +118,7 @@ void BuildMapPage(GameObject* root, game::UIManager* pages) {
 
     ScrollRect* scroll = CreateScrollView(map, "WorldScroll", true, false);
     scroll->gameObject()->GetComponent<Image>()->SetColor(Color{0, 0, 0, 0.18f});
-    Rt(scroll)->Stretch(0, 104, 0, 160);  // the page sets it again for the screen's shape
+    Rt(scroll)->Stretch(0, 104, 0, 160);
     scroll->SetMovementType(ScrollRect::MovementType::Elastic);
     RectTransform* content = scroll->Content();
     content->gameObject()->AddComponent<LayoutGroup>();
@@ -130,23 +130,28 @@ void BuildMapPage(GameObject* root, game::UIManager* pages) {
     page->defaultSprite = MakeWorldIcons();
     page->cardSize = kCard;
 
-    // The buttons under the cards, on a bar the page makes bigger in portrait; it sits a little right
-    // of the middle, clear of the menu's button at the bottom left.
-    RectTransform* bar = CreateUiObject("MapButtons", map);
-    bar->Place({0.5f, 0}, {0.5f, 0}, {40, 12}, {882, 84});
-    page->buttonBar = bar;
-    GameObject* b = bar->gameObject();
-    const Vec2 size{210, 84};
-    Btn(b, "MapRanksBtn", "RANKS", {0.5f, 0.5f}, {-336, 0}, size, kBlue, 28)->OnClick().AddListener([pages] {
+    // One row along the bottom for the map's other doors (the best runs join it too).
+    GameObject* row = CreateUiObject("MapButtonRow", map)->gameObject();
+    Rt(row)->SetAnchors({0.5f, 0}, {0.5f, 0});
+    Rt(row)->SetPivot({0.5f, 0});
+    Rt(row)->SetAnchoredPosition({0, 14});
+    Rt(row)->SetSizeDelta({0, 80});
+    auto* rowLayout = row->AddComponent<LayoutGroup>();
+    rowLayout->SetDirection(LayoutGroup::Direction::Horizontal);
+    rowLayout->SetChildAlignment(TextAnchor::MiddleCenter);
+    rowLayout->SetSpacing(14);
+    rowLayout->SetFitContent(true);  // as wide as its doors, centred
+    const Vec2 door{226, 80};
+    Btn(row, "MapRanksBtn", "RANKS", {0.5f, 0.5f}, {0, 0}, door, kBlue, 26)->OnClick().AddListener([pages] {
         pages->ShowRankList(true);
     });
-    Btn(b, "MapWheelBtn", "PRIZE WHEEL", {0.5f, 0.5f}, {-112, 0}, size, Color{0.62f, 0.3f, 0.85f, 1}, 28)
+    Btn(row, "MapWheelBtn", "PRIZE WHEEL", {0.5f, 0.5f}, {0, 0}, door, Color{0.62f, 0.3f, 0.85f, 1}, 26)
         ->OnClick()
         .AddListener([] { OpenPrizeWheel(); });
-    Btn(b, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0.5f}, {112, 0}, size, kAmber, 28)
+    Btn(row, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0.5f}, {0, 0}, door, kAmber, 26)
         ->OnClick()
         .AddListener([pages] { pages->ShowPage(game::UIPages::DailyBonus); });
-    Btn(b, "MapSettingsBtn", "SETTINGS", {0.5f, 0.5f}, {336, 0}, size, kGrey, 28)->OnClick().AddListener([] {
+    Btn(row, "MapSettingsBtn", "SETTINGS", {0.5f, 0.5f}, {0, 0}, door, kGrey, 26)->OnClick().AddListener([] {
         if (GameObject* settings = SettingsPageObject()) settings->SetActive(true);
     });
     pages->mapPage = map;
