@@ -185,7 +185,7 @@ void MapPage::ApplyLayout(bool portrait) {
     }
     if (scrollView) {
         if (auto* view = scrollView->gameObject()->GetComponent<engine::ui::RectTransform>())
-            view->Stretch(0, portrait ? portraitViewBottom : landscapeViewBottom, 0, viewTop);
+            view->Stretch(0, portrait && buttonBar ? portraitViewBottom : landscapeViewBottom, 0, viewTop);
         scrollView->SetHorizontal(!portrait);
         scrollView->SetVertical(portrait);
         scrollView->StopMovement();

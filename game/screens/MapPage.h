@@ -36,7 +36,8 @@ public:
     engine::PrefabPtr worldItemTemplate;
     std::shared_ptr<engine::ui::Sprite> defaultSprite;  // icon of the "Coming Soon!" cards
     engine::Ref<engine::ui::ScrollRect> scrollView;
-    // The row of buttons under the cards: bigger in portrait, where the cards' view ends higher.
+    // The row of buttons under the cards, if it should grow in portrait (the cards' view then ends
+    // higher); without one the view keeps its landscape bottom.
     engine::Ref<engine::ui::RectTransform> buttonBar;
     float portraitBarScale = 1.3f;
     float landscapeBarBottom = 12, portraitBarBottom = 108;  // portrait: above the menu's button
