@@ -112,16 +112,14 @@ bool GameApp::Boot() {
     game::GameSettings& settings = game::GameSettings::Current();
     settings.Load(engine::KeyValueStore::Shared());
     engine::KeyValueStore::Shared().Save();
-    if (!options_.headless && !options_.sizeGiven) {
-        const game::WindowSize& w = game::kWindowSizes[static_cast<size_t>(settings.windowSize)];
-        engine::Screen::SetSize(w.width, w.height);
-    }
+    const LaunchDisplay display = ChooseLaunchDisplay(options_, settings);
+    engine::Screen::SetSize(display.width, display.height);
 
     PlatformOptions platform;
     platform.headless = options_.headless;
     platform.vsync = options_.screenshotPath.empty();
-    platform.multisamples = options_.msaa >= 0 ? options_.msaa : settings.Multisamples();
-    platform.fullscreen = settings.fullscreen && !options_.sizeGiven;
+    platform.multisamples = display.multisamples;
+    platform.fullscreen = display.fullscreen;
     if (!InstallPlatform(*engine_, platform)) return false;
     content::ApplySettings(settings, false);
 

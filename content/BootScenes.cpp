@@ -10,6 +10,7 @@
 #include "engine/ui/UiFactory.h"
 #include "game/core/GameTags.h"
 #include "game/screens/FocusRing.h"
+#include "game/services/LoadingAd.h"
 #include "game/startup/AdsConsentFirstController.h"
 #include "game/startup/MainsceneIntializer.h"
 #include "game/startup/SplashLoader.h"
@@ -103,6 +104,8 @@ void BuildLoadingScene() {
           kAmber)
         ->SetFontStyle(Font::Style::Bold);
     Label(root, "LoadingText", "LOADING", 34, {0.5f, 0.5f}, {0, 40}, {600, 50});
+    // The loading screen's adverts: large banners while it shows.
+    root->AddComponent<game::LoadingAd>();
     auto* bar = root->AddComponent<game::loadi>();
     bar->loadingbar = Bar(root, "LoadingBar", {0.5f, 0.5f}, {0, -20}, {760, 30}, kGreen);
     bar->nextScene = kMainSceneName;

@@ -9,6 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiFactory.h"
 #include "game/screens/UIManager.h"
+#include "game/services/OrbanoIconAd.h"
 #include "game/services/PrivacyPolicyAd.h"
 #include "game/services/Services.h"
 #include "game/startup/MainLoadScript.h"
@@ -145,6 +146,8 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     Button* privacy = Btn(main, "MenuPrivacyBtn", "PRIVACY", {0.5f, 0.5f}, {0, -290}, {260, 86}, kBlue);
     Button* exit = Btn(main, "MenuExitBtn", "EXIT", {0.5f, 0.5f}, {290, -290}, {260, 86}, kRed);
     menu->b1 = play->gameObject();
+    // The menu's icon advert (asked for and refreshed while the menu shows; nothing is drawn).
+    Layer(main, "MenuAdIcon")->AddComponent<game::OrbanoIconAd>();
 
     // Play's loading bar.
     GameObject* loading = Layer(root, "MenuLoading", Color{0.03f, 0.04f, 0.09f, 0.94f}, true);

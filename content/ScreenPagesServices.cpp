@@ -85,7 +85,7 @@ game::RatePanel* BuildRate(GameObject* root) {
         rate->FilledStars[static_cast<size_t>(i)] = filled->gameObject();
     }
     rate->submitButton = Btn(box, "RateSubmitBtn", "SUBMIT", {0.5f, 0}, {-130, 70}, {220, 76}, kGreen);
-    rate->ThanksText = Label(box, "RateThanksText", "Thank you for rating!", 30, {0.5f, 0}, {-130, 70},
+    rate->ThanksText = Label(box, "RateThanksText", "Thank you for rating!", 25, {0.5f, 0}, {-130, 70},
                              {300, 76}, TextAnchor::MiddleCenter, kGreen)
                            ->gameObject();
     rate->closeButton = Btn(box, "RateCloseBtn", "CLOSE", {0.5f, 0}, {150, 70}, {220, 76}, kGrey);

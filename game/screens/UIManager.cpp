@@ -427,6 +427,8 @@ void UIManager::ApplyNavigation() {
 void UIManager::OnBackKey() {
     // The main menu in front of the map answers the keys itself.
     if (MainMenuLink::Get().MainCanvasShown()) return;
+    // A panel of the services over the map closes first.
+    if (CloseFrontPanel()) return;
     if (popupsMan && popupsMan->AnyPanelShown()) {
         ClosePopups();
         return;
