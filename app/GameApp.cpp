@@ -153,6 +153,8 @@ bool GameApp::Boot() {
 bool GameApp::RunBot() {
     // The scene is built in the first frame; the bot joins it then.
     engine_->Frame();
+    // A launch through the start-up screens: the bot presses through them to the map first.
+    if (BootRun() && !content::PassStartupScreens()) return false;
     bot_ = content::MakeRaceBot(std::max(options_.races, 1));
     if (!bot_) return false;
     if (!options_.replayPath.empty()) bot_->Replay(replaySteps_);
