@@ -33,6 +33,7 @@ struct Options {
     std::string previewPage;      // the main scene opens this page (with the attract drive behind)
     bool withPages = false;       // a headless run races through the game's pages too
     std::string uiScript;         // a script of player actions to run (app/UiScript.h)
+    bool boot = false;            // start at the start-up scenes (consent, splash, loading, main menu)
     int msaa = -1;  // anti-aliasing samples asked of the window (0: none, -1: the renderer's pick)
 };
 

@@ -303,7 +303,10 @@ void RaceBot::Decide() {
             finished_ = true;
             return;
         }
-        const bool onMap = !pages || game::UIManager::ExistingInstance()->CurrentPage() == game::UIPages::Map;
+        // On a new day the daily bonus lies over the map; Play collects it first.
+        const game::UIPages page =
+            pages ? game::UIManager::ExistingInstance()->CurrentPage() : game::UIPages::Map;
+        const bool onMap = page == game::UIPages::Map || page == game::UIPages::DailyBonus;
         if (frame_ >= waitUntil_ && onMap && race->GameState() == States::Offgame) Do(BotAction::Play);
         return;
     }
@@ -396,12 +399,16 @@ void RaceBot::Do(BotAction action) {
     };
     switch (action) {
         case BotAction::Play:
+            // The day's bonus, when it lies over the map, is collected as a player would (before the
+            // race's record opens: it is not the race's).
+            if (!driver && game::UIManager::ExistingInstance()->CurrentPage() == game::UIPages::DailyBonus)
+                if (!Tap("DailyCollectBtn")) Tap("DailyBackBtn");
             OpenRecord();
             if (driver) {
                 driver->StartGameNow();
             } else {
-                // The map's drive, the garage's Play, the pre-race page's Play.
-                for (const char* b : {"MapDriveBtn", "GaragePlayBtn", "BoosterPlayBtn"})
+                // The first world's Play on the map, the garage's Play, the pre-race page's Play.
+                for (const char* b : {"WorldPlayBtn0", "GaragePlayBtn", "BoosterPlayBtn"})
                     if (!Tap(b)) {
                         // Something stands in the way of the race (a popup, a page of its own): the run
                         // stops here rather than waiting for a race that never comes.

@@ -14,6 +14,8 @@ namespace content {
 void BuildMapPage(engine::GameObject* root, game::UIManager* pages);
 // The daily bonus page (ScreenPagesDaily.cpp).
 void BuildDailyBonusPage(engine::GameObject* root, game::UIManager* pages);
+// The rank list, a panel over the pages (ScreenPagesRanks.cpp).
+void BuildRankListPanel(engine::GameObject* root, game::UIManager* pages);
 // The garage (ScreenPagesGarage.cpp).
 void BuildGaragePage(engine::GameObject* root, game::UIManager* pages);
 // The pre-race page with the mission and the boosters (ScreenPagesPreRace.cpp).

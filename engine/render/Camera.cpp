@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Screen.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -44,7 +45,9 @@ Mat4 Camera::WorldToCameraMatrix() const {
 }
 
 Mat4 Camera::ProjectionMatrix() const {
-    return Mat4::Perspective(fieldOfView_, Aspect(), near_, far_);
+    // The quality level draws a share of the far plane (never closer than the near plane).
+    const float drawTo = std::max(near_ * 2, far_ * QualitySettings::DrawDistanceScale());
+    return Mat4::Perspective(fieldOfView_, Aspect(), near_, drawTo);
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {

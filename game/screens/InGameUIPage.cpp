@@ -16,6 +16,7 @@
 #include "game/core/messages/CarMessages.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/RoadMessages.h"
+#include "game/screens/MainMenuLink.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/SaveMePage.h"
 #include "game/screens/ScreenHelpers.h"
@@ -107,6 +108,8 @@ void InGameUIPage::PauseClicked() {
     if (!HudLive() || pausePending_) return;
     if (pauseButton && !pauseButton->IsInteractable()) return;
     pausePending_ = true;
+    // The main menu's Play bar starts again from empty after a pause.
+    MainMenuLink::Get().ResetLoadingBar();
     StartCoroutine(PauseTask(), "PauseTask");
 }
 

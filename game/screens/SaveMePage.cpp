@@ -4,6 +4,7 @@
 #include "game/progression/FuelMan.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/screens/InGameUIPage.h"
+#include "game/screens/MainMenuLink.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/ScreenHelpers.h"
@@ -100,6 +101,7 @@ void SaveMePage::OnClickHome() {
     busy_ = true;
     SetButtonsInteractable(false);
     PlayClickSound();
+    MainMenuLink::Get().ResetLoadingBar();
     InGameUIPage* page = InGameUIPage::InGameUIPage_ins.get();
     // The summary takes the race clock before the offer lets it go, so the race stays still.
     if (page) page->OpenRunSummary();

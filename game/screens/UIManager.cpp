@@ -14,6 +14,8 @@
 #include "game/progression/MissionMan.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/screens/InGameUIPage.h"
+#include "game/screens/MainMenuLink.h"
+#include "game/screens/MapPage.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/ReadyGo.h"
@@ -98,14 +100,20 @@ void UIManager::FindPlayer() {
 
 void UIManager::ShowPage(UIPages page) {
     currPage = page;
+    // A page of its own replaces the rank list that lay over the last one.
+    SetShown(rankListPanel.get(), false);
     switch (page) {
         case UIPages::Map:
             SetBackButton(false);
             SetShown(garagePage.get(), false);
             SetShown(inGamePage, false);
             SetShown(mapPage.get(), true);
+            SetShown(dailyBonusPage.get(), false);
             if (popupsMan) popupsMan->HideAll();
             SetShown(topBar, true);
+            // The worlds whose level the player has reached open as the map comes up.
+            if (MapPage* map = mapPage ? mapPage->GetComponent<MapPage>() : nullptr)
+                map->CheckForWorldUnlocked();
             break;
         case UIPages::Garage:
             SetBackButton(true);
@@ -160,6 +168,10 @@ void UIManager::SetBackButton(bool shown) {
 }
 
 void UIManager::OnClickBackBtn() {
+    if (RankListShown()) {
+        ShowRankList(false);
+        return;
+    }
     if (dailyBonusPage && dailyBonusPage->ActiveSelf()) {
         // The daily bonus lies over the map: back closes it.
         dailyBonusPage->SetActive(false);
@@ -172,6 +184,17 @@ void UIManager::OnClickBackBtn() {
         ShowPage(UIPages::Map);
         engine::Log::Info("Analytics: Player_Back");
     }
+}
+
+void UIManager::ShowRankList(bool shown) {
+    if (!rankListPanel) return;
+    if (shown) PlayClickSound();
+    rankListPanel->SetActive(shown);
+    ApplyNavigation();
+}
+
+bool UIManager::RankListShown() const {
+    return rankListPanel && rankListPanel->ActiveSelf();
 }
 
 bool UIManager::PageShowsTopBar() const {
@@ -232,6 +255,12 @@ void UIManager::QuitFromGame() {
     StopGoingRewardIfNecessary();
     RaceControls::Get().ResetEnvironment();
     engine::RenderSettings::SetFog(false);
+}
+
+void UIManager::backkkk() {
+    MainMenuLink::Get().ShowMainCanvas();
+    MainMenuLink::Get().ResetLoadingBar();
+    engine::Log::Info("Analytics: Level_Back");
 }
 
 void UIManager::QuitFromGameAfter(float realSeconds) {
@@ -370,12 +399,20 @@ void UIManager::ApplyNavigation() {
 }
 
 void UIManager::OnBackKey() {
+    // The main menu in front of the map answers the keys itself.
+    if (MainMenuLink::Get().MainCanvasShown()) return;
     if (popupsMan && popupsMan->AnyPanelShown()) {
         ClosePopups();
         return;
     }
     if (IsInGamePageActive()) {
         inGamePage->OnBackKey();
+        return;
+    }
+    // From the map the key goes back to the main menu, when the game has one.
+    const bool overMap = currPage == UIPages::Map && !(dailyBonusPage && dailyBonusPage->ActiveSelf());
+    if (overMap && MainMenuLink::Present()) {
+        backkkk();
         return;
     }
     OnClickBackBtn();

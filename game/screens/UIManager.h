@@ -40,6 +40,8 @@ public:
     engine::Ref<engine::GameObject> getBoosterPage;
     engine::Ref<PopupsMan> popupsMan;
     engine::Ref<engine::GameObject> dailyBonusPage;
+    // The rank list: a panel over whatever page is shown (the map's RANKS, the top bar's level).
+    engine::Ref<engine::GameObject> rankListPanel;
     // Seconds of the ready-go countdown: the wait before "Go", and after it until the clock starts.
     float readyWait = 3.0f;
     float goWait = 0.5f;
@@ -58,6 +60,9 @@ public:
     // Shows or hides the top bar, then opens popup `panelID` (1: the fuel shop).
     void ShowPurchaseScreen(int panelID, bool showTopBar);
     void OnClickTopBarButton(int panelID);
+    // Opens or closes the rank list over the page in front; back closes it.
+    void ShowRankList(bool shown);
+    bool RankListShown() const;
     // Closes the popups; the top bar is back as the page in front wants it.
     void ClosePopups();
     // The garage's Play: on to the pre-race page with fuel left, else the fuel shop.
@@ -70,6 +75,8 @@ public:
     // QuitFromGame after `realSeconds` of real time (the run summary's farewell); pending until then.
     void QuitFromGameAfter(float realSeconds);
     bool QuitPending() const { return quitRoutine_ != 0; }
+    // Back to the main menu: its canvas over the map again, its Play bar empty.
+    void backkkk();
     // Restart from the in-race pages: without fuel the race is left instead.
     void RestartFromGame();
     bool ReadyGoRunning() const { return readyGoRoutine_ != 0; }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderSettings.h"
 #include "game/screens/InGameUIPage.h"
+#include "game/screens/MainMenuLink.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
@@ -53,6 +54,7 @@ void UIPausePopup::OnClickRestart() {
     if (busy_) return;
     busy_ = true;
     engine::Log::Info("Analytics: GP_Pause_Restart");
+    MainMenuLink::Get().ResetLoadingBar();
     PlayClickSound();
     if (UIManager* pages = UIManager::ExistingInstance()) {
         pages->QuitFromGame();

@@ -62,9 +62,12 @@ protected:
 };
 
 TEST_F(PagesRace, FromTheMapToTheReviveOfferAndHomeWithTheRunCredited) {
+    // A fresh profile: the day's bonus lies over the map until it is collected.
+    EXPECT_EQ(pages->CurrentPage(), game::UIPages::DailyBonus);
+    ASSERT_TRUE(Click("DailyCollectBtn"));
     EXPECT_EQ(pages->CurrentPage(), game::UIPages::Map);
     auto* starts = race->gameObject()->AddComponent<StartCounter>();
-    ASSERT_TRUE(Click("MapDriveBtn"));
+    ASSERT_TRUE(Click("WorldPlayBtn0"));
     ASSERT_TRUE(Click("GaragePlayBtn"));
     ASSERT_TRUE(Click("BoosterPlayBtn"));
     Seconds(0.5f);

@@ -48,8 +48,10 @@ TEST(UiScript, APlayedScriptStopsAtTheFirstExpectationThatFails) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string script = (dir / "play.txt").string();
-    std::ofstream(script) << "wait 0.2\nexpect-page Map\nclick MapDriveBtn\nexpect-page Garage\nkey Escape\n"
-                             "expect-page Map\nexpect-page Garage\nclick MapDriveBtn\n";
+    // A fresh profile opens the day's bonus over the map first.
+    std::ofstream(script) << "wait 0.2\nexpect-page DailyBonus\nclick DailyCollectBtn\nexpect-page Map\n"
+                             "click WorldPlayBtn0\nexpect-page Garage\nkey Escape\n"
+                             "expect-page Map\nexpect-page Garage\nclick WorldPlayBtn0\n";
     app::Options o;
     o.headless = true;
     o.dataDir = (dir / "profile").string();
@@ -57,7 +59,7 @@ TEST(UiScript, APlayedScriptStopsAtTheFirstExpectationThatFails) {
     app::GameApp game(o);
     ASSERT_TRUE(game.Boot());
     game.Run();
-    EXPECT_EQ(game.ScriptFailure(), "line 7 'expect-page Garage': the page shown is Map");
+    EXPECT_EQ(game.ScriptFailure(), "line 9 'expect-page Garage': the page shown is Map");
 }
 
 }  // namespace
