@@ -209,7 +209,8 @@ TEST_F(Boot, PlayRunsItsTenSecondBarThenUncoversTheMap) {
     ToMenu();
     auto* pages = game::UIManager::ExistingInstance();
     ASSERT_NE(pages, nullptr);
-    EXPECT_EQ(pages->CurrentPage(), game::UIPages::Map);
+    // A fresh profile: the day's bonus waits over the map, behind the menu.
+    EXPECT_EQ(pages->CurrentPage(), game::UIPages::DailyBonus);
     EXPECT_TRUE(Shown("MenuMain"));
     EXPECT_FALSE(Shown("MenuBackBtn"));
     ASSERT_TRUE(Click("MenuPlayBtn"));
@@ -222,7 +223,8 @@ TEST_F(Boot, PlayRunsItsTenSecondBarThenUncoversTheMap) {
     EXPECT_FALSE(Shown("MenuMain"));
     EXPECT_FALSE(game::newmainmenus::loadcheck);
     EXPECT_EQ(menu->gamePlayRuns, 1);
-    EXPECT_TRUE(Shown("MapDriveBtn"));
+    ASSERT_TRUE(Click("DailyCollectBtn"));
+    EXPECT_TRUE(Shown("WorldPlayBtn0"));
     // The map's MENU button leads back to the menu.
     ASSERT_TRUE(Click("MenuBackBtn"));
     EXPECT_TRUE(Shown("MenuMain"));
@@ -262,7 +264,8 @@ TEST_F(Boot, PausingARaceResetsTheMenuBar) {
     ToMenu();
     ASSERT_TRUE(Click("MenuPlayBtn"));
     Key(engine::KeyCode::Space);
-    ASSERT_TRUE(Click("MapDriveBtn"));
+    ASSERT_TRUE(Click("DailyCollectBtn"));
+    ASSERT_TRUE(Click("WorldPlayBtn0"));
     ASSERT_TRUE(Click("GaragePlayBtn"));
     ASSERT_TRUE(Click("BoosterPlayBtn"));
     Seconds(4.5f);
@@ -366,7 +369,8 @@ TEST_F(Boot, RunsThatStartAtTheMapKeepTheMenuBehindItsButton) {
     EXPECT_EQ(Scene(), content::kMainSceneName);
     Frames(2);
     EXPECT_FALSE(Shown("MenuMain"));
-    EXPECT_TRUE(Shown("MapDriveBtn"));
+    ASSERT_TRUE(Click("DailyCollectBtn"));
+    EXPECT_TRUE(Shown("WorldPlayBtn0"));
     EXPECT_TRUE(Shown("MenuBackBtn"));
     // Escape on the map brings the menu.
     Key(engine::KeyCode::Escape);
@@ -382,7 +386,7 @@ TEST_F(Boot, LeavingAnotherSceneForTheMapSkipsTheMenu) {
     Frames(3);
     EXPECT_EQ(Scene(), content::kMainSceneName);
     EXPECT_FALSE(Shown("MenuMain"));
-    EXPECT_TRUE(Shown("MapDriveBtn"));
+    EXPECT_TRUE(Shown("WorldPlayBtn0"));
 }
 
 TEST_F(Boot, TheFrameTimeDisplayIsOffUntilF3) {

@@ -244,6 +244,9 @@ TEST_F(PrizeWheelScene, EscapeLeavesForTheWorldMapEvenMidSpinAndTheNextVisitFind
     ASSERT_EQ(SceneName(), content::kMainSceneName);
     game::UIManager* pages = game::UIManager::ExistingInstance();
     ASSERT_NE(pages, nullptr);
+    // A fresh profile: the day's bonus lies over the map.
+    EXPECT_EQ(pages->CurrentPage(), game::UIPages::DailyBonus);
+    ASSERT_TRUE(Click("DailyCollectBtn"));
     EXPECT_EQ(pages->CurrentPage(), game::UIPages::Map);
 
     // Back to the wheel (two presses, one load): the spin left half way was paid.
