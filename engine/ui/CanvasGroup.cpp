@@ -14,6 +14,7 @@ void CanvasGroup::SetInteractable(bool v) {
     std::vector<Selectable*> list;
     list.swap(kept);
     list.clear();
+    if (list.capacity() < 128) list.reserve(128);
     gameObject()->GetComponentsInChildren(list, true);
     for (Selectable* s : list) s->ApplyTint();
     list.swap(kept);

@@ -8,6 +8,7 @@ void Text::SetText(std::string_view t) {
     if (text_ == t) return;
     text_.assign(t);
     dirty_ = true;
+    SetVerticesDirty();
 }
 
 const TextLayout& Text::LayoutIn(const Rect& rect) {
