@@ -133,3 +133,19 @@ TEST_F(DrawDataKeep, AnotherScreenSizeDrawsEverythingAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A touch area is a clear image: it draws no triangles (a software rasteriser would blend every one
+// of its pixels), and shows as soon as it is given a colour.
+TEST_F(DrawDataKeep, AClearImageDrawsNothingUntilItIsGivenAColour) {
+    const size_t before = ui->BuildUiDrawData(1280, 720).vertices.size();
+    Image* area = CreateImage(Root(), "LeftArea", engine::Color(1, 1, 1, 0));
+    area->GetRectTransform()->Place({0, 0}, {0.5f, 1}, {0, 0}, {0, 0});
+    EXPECT_EQ(ui->BuildUiDrawData(1280, 720).vertices.size(), before);
+    EXPECT_TRUE(area->RaycastTarget()) << "it still takes the pointer";
+    area->SetAlpha(0.3f);
+    EXPECT_EQ(ui->BuildUiDrawData(1280, 720).vertices.size(), before + 4);
+}
+
+}  // namespace
