@@ -141,7 +141,7 @@ namespace {
 TEST_F(DrawDataKeep, AClearImageDrawsNothingUntilItIsGivenAColour) {
     const size_t before = ui->BuildUiDrawData(1280, 720).vertices.size();
     Image* area = CreateImage(Root(), "LeftArea", engine::Color(1, 1, 1, 0));
-    area->GetRectTransform()->Place({0, 0}, {0.5f, 1}, {0, 0}, {0, 0});
+    area->GetRectTransform()->Place({0.25f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 720});
     EXPECT_EQ(ui->BuildUiDrawData(1280, 720).vertices.size(), before);
     EXPECT_TRUE(area->RaycastTarget()) << "it still takes the pointer";
     area->SetAlpha(0.3f);
