@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiTesting.h"
 #include "game/traffic/ObjectsPool.h"
 #include "game/traffic/SpawnManager.h"
 #include "game/traffic/SpawnableObjectType.h"
@@ -204,6 +205,8 @@ void BM_CrowdedRaceOpenGL(benchmark::State& state) {
     for (int i = 0; i < 300; ++i) {  // settle: the road laid, the pools warm, every mesh uploaded
         topUp();
         e->Frame();
+        // A fresh profile finds the day's bonus over the page: collected, as a player would.
+        if (i == 30 && engine::ui::FindButton("DailyCollectBtn")) engine::ui::Click("DailyCollectBtn");
     }
     traffic = samples = 0;
     uint64_t a0 = engine::AllocCounter::Count();
