@@ -16,6 +16,7 @@
 #include "content/Content.h"
 #include "content/RaceBot.h"
 #include "content/Scenes.h"
+#include "content/SettingsApply.h"
 #include "content/VehiclePreview.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
@@ -27,6 +28,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
+#include "game/core/GameSettings.h"
 #include "game/progression/FuelMan.h"
 
 namespace app {
@@ -105,12 +107,21 @@ bool GameApp::Boot() {
                      engine::Application::PersistentDataPath().c_str());
         return false;
     }
+    // The player's settings, before the window opens; a size or anti-aliasing on the command line wins
+    // (and a size given there also means a window, not the full screen).
+    game::GameSettings& settings = game::GameSettings::Current();
+    settings.Load(engine::KeyValueStore::Shared());
+    engine::KeyValueStore::Shared().Save();
+    const LaunchDisplay display = ChooseLaunchDisplay(options_, settings);
+    engine::Screen::SetSize(display.width, display.height);
 
     PlatformOptions platform;
     platform.headless = options_.headless;
     platform.vsync = options_.screenshotPath.empty();
-    platform.multisamples = options_.msaa;
+    platform.multisamples = display.multisamples;
+    platform.fullscreen = display.fullscreen;
     if (!InstallPlatform(*engine_, platform)) return false;
+    content::ApplySettings(settings, false);
 
     content::ContentOptions content;
     content.folder = found.folder;
@@ -142,6 +153,8 @@ bool GameApp::Boot() {
 bool GameApp::RunBot() {
     // The scene is built in the first frame; the bot joins it then.
     engine_->Frame();
+    // A launch through the start-up screens: the bot presses through them to the map first.
+    if (BootRun() && !content::PassStartupScreens()) return false;
     bot_ = content::MakeRaceBot(std::max(options_.races, 1));
     if (!bot_) return false;
     if (!options_.replayPath.empty()) bot_->Replay(replaySteps_);

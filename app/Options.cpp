@@ -114,6 +114,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
                 !ParseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64)
                 return fail("--size needs WIDTHxHEIGHT, each at least 64");
+            o.sizeGiven = true;
         } else if (a == "--world") {
             if (!value(v) || !ParseInt(v, o.world) || o.world < 0 || o.world > 4)
                 return fail("--world needs a world index from 0 to 4");
@@ -159,6 +160,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return fail(
             "--preview-traffic shows one traffic model alone: leave out --preview-car and --preview-kit");
     return r;
+}
+
+LaunchDisplay ChooseLaunchDisplay(const Options& options, const game::GameSettings& settings) {
+    LaunchDisplay d;
+    d.width = options.width;
+    d.height = options.height;
+    if (!options.headless && !options.sizeGiven) {
+        const game::WindowSize& w = game::kWindowSizes[static_cast<size_t>(settings.windowSize)];
+        d.width = w.width;
+        d.height = w.height;
+    }
+    d.fullscreen = !options.headless && !options.sizeGiven && settings.fullscreen;
+    d.multisamples = options.msaa >= 0 ? options.msaa : settings.Multisamples();
+    return d;
 }
 
 }  // namespace app

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/GameSettings.h"
+
 namespace app {
 
 // Whether the race bot is built (--bot is refused with a message saying so, exit status 2, when not).
@@ -23,6 +25,7 @@ struct Options {
     std::string reportPath;  // "-" for stdout
     std::string screenshotPath;
     int width = 1280, height = 720;
+    bool sizeGiven = false;       // --size was given: it wins over the player's window setting
     int previewWorld = 0;         // world shown by a plain --screenshot run
     int world = 0;                // world the game starts in (the demo drives there)
     int previewCar = 0;           // 1..9: show that player car on the garage turntable (0: none)
@@ -34,7 +37,7 @@ struct Options {
     bool withPages = false;       // a headless run races through the game's pages too
     std::string uiScript;         // a script of player actions to run (app/UiScript.h)
     bool boot = false;            // start at the start-up scenes (consent, splash, loading, main menu)
-    int msaa = -1;  // anti-aliasing samples asked of the window (0: none, -1: the renderer's pick)
+    int msaa = -1;  // anti-aliasing samples asked of the window (0: none, -1: the player's setting)
 };
 
 struct ParseResult {
@@ -46,6 +49,16 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+
+// The window a launch opens: the player's settings, where the command line says nothing. A --size
+// means a window of that size (never the full screen); --msaa wins over the anti-aliasing setting.
+// Headless runs keep the command line's size (their pictures and pages are laid out at it).
+struct LaunchDisplay {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    int multisamples = -1;
+};
+LaunchDisplay ChooseLaunchDisplay(const Options& options, const game::GameSettings& settings);
 std::string Usage();
 
 }  // namespace app

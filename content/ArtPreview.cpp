@@ -4,6 +4,7 @@
 
 #include "content/art/Art.h"
 #include "content/art/Look.h"
+#include "content/art/SpeedLinesArt.h"
 #include "content/art/VehicleArt.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiFactory.h"
+#include "game/car/SpeedLines.h"
 #include "game/startup/DemoCamera.h"
 
 namespace content {
@@ -186,7 +188,13 @@ GameObject* BuildArtPreview(const ArtPreviewOptions& o) {
     auto* drive = root->AddComponent<PreviewDrive>();
     drive->speed = o.playerSpeed;
     drive->blockLength = o.blockLength;
-    CreateMainCamera();
+    // The preview car burns its nitro: the wind streams past the camera as in a race.
+    if (GameObject* cam = CreateMainCamera()) {
+        art::BuildSpeedLines(*cam);
+        auto* lines = cam->GetComponent<game::SpeedLines>();
+        lines->OnNitroCameraEvent(true);
+        lines->strength = 1;
+    }
     return player;
 }
 

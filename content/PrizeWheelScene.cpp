@@ -226,18 +226,18 @@ game::ExchangeCoins* BuildExchange(GameObject* canvas, FortuneWheelManager* man,
 }
 
 GameObject* BuildFreeTurn(GameObject* canvas, FortuneWheelManager* man, game::RewardedVideo* video) {
-    GameObject* panel = Dialog(canvas, "FreeTurnPanel", {720, 440}, man);
+    GameObject* panel = Dialog(canvas, "FreeTurnPanel", {720, 340}, man);
     GameObject* box = panel->transform()->Find("FreeTurnPanelBox")->gameObject();
     auto* free = panel->AddComponent<game::GetFreeTurn>();
     free->fortuneWheelManager = man;
     const Vec2 mid{0.5f, 0.5f};
-    Label(box, "FreeTurnTitle", "NO TRIES LEFT", 44, mid, {0, 160}, {600, 56}, TextAnchor::MiddleCenter,
+    Label(box, "FreeTurnTitle", "NO TRIES LEFT", 44, mid, {0, 110}, {600, 56}, TextAnchor::MiddleCenter,
           kAmber);
     Label(box, "FreeTurnText",
           "Watch a video for " + std::to_string(man->settings.initialTries) + " free tries.", 26, mid,
-          {0, 80}, {640, 36});
-    Button* watch = Btn(box, "FreeTurnWatchBtn", "WATCH VIDEO", mid, {-170, -20}, {300, 80}, kBlue, 28);
-    free->FreeTurnButton = Btn(box, "FreeTurnBtn", "FREE TRIES", mid, {170, -20}, {300, 80}, kGreen, 30);
+          {0, 40}, {640, 36});
+    Button* watch = Btn(box, "FreeTurnWatchBtn", "WATCH VIDEO", mid, {-170, -70}, {300, 80}, kBlue, 28);
+    free->FreeTurnButton = Btn(box, "FreeTurnBtn", "FREE TRIES", mid, {170, -70}, {300, 80}, kGreen, 30);
     Button* close = Btn(box, "FreeTurnCloseBtn", "X", {1, 1}, {-20, -20}, {64, 64}, kRed, 34);
     watch->OnClick().AddListener([video] { video->Watch(); });
     free->FreeTurnButton->OnClick().AddListener([free] { free->TakeFreeTurns(); });

@@ -16,6 +16,7 @@
 #include "game/car/PlayerDynamics.h"
 #include "game/car/PlayerInputs.h"
 #include "game/core/GameTags.h"
+#include "game/core/KeyActions.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/progression/FuelMan.h"
 #include "game/progression/MissionMan.h"
@@ -24,6 +25,7 @@
 #include "game/race/GamePlay.h"
 #include "game/screens/SaveMePage.h"
 #include "game/screens/UIManager.h"
+#include "game/services/RewardBreak.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/GameCore.h"
 #include "game/track/GameSetup.h"
@@ -159,6 +161,8 @@ void RaceBot::Start() {
     steps_.reserve(1 << 14);
     records_.reserve(static_cast<size_t>(std::max(races, 0)) + 1);
     waitUntil_ = menuFrames;
+    // The bot sits every reward break out to its end: the reward comes with the press.
+    game::RewardBreak::finishAtOnce = true;
     if (!reportSections) return;
     engine::RunReport::AddSection("races", [this] { return ReportRaces(); });
     engine::RunReport::AddSection("totals", [this] { return ReportTotals(); });
@@ -167,6 +171,7 @@ void RaceBot::Start() {
 }
 
 void RaceBot::OnDestroy() {
+    game::RewardBreak::finishAtOnce = false;
     if (!reportSections) return;
     for (const char* name : {"races", "totals", "profile", "bot"}) engine::RunReport::RemoveSection(name);
 }
@@ -423,11 +428,14 @@ void RaceBot::Do(BotAction action) {
         case BotAction::LeftDown:
         case BotAction::RightDown:
             heldKey_ = action == BotAction::LeftDown ? -1 : 1;
-            key(heldKey_ < 0 ? engine::KeyCode::LeftArrow : engine::KeyCode::RightArrow, true);
+            // The steering keys the player's settings give (the arrows unless they chose others).
+            key(game::keys::FirstKey(heldKey_ < 0 ? game::KeyAction::SteerLeft : game::KeyAction::SteerRight),
+                true);
             break;
         case BotAction::LeftUp:
         case BotAction::RightUp:
-            key(action == BotAction::LeftUp ? engine::KeyCode::LeftArrow : engine::KeyCode::RightArrow,
+            key(game::keys::FirstKey(action == BotAction::LeftUp ? game::KeyAction::SteerLeft
+                                                                 : game::KeyAction::SteerRight),
                 false);
             heldKey_ = 0;
             break;

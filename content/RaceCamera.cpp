@@ -1,5 +1,6 @@
 #include "content/RaceCamera.h"
 
+#include "content/art/SpeedLinesArt.h"
 #include "engine/scene/Prefab.h"
 #include "game/car/FollowPlayer.h"
 #include "game/core/FiniteStateMachine.h"
@@ -20,6 +21,7 @@ void MakeChaseCamera(engine::GameObject& camera) {
     follow.onExecMessage = game::msg::OnFollowCharaExec.Name();
     fsm->states = {follow};
     fsm->startState = 0;
+    art::BuildSpeedLines(camera);
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 #include "content/ScreenKit.h"
 #include "content/ScreenPagesParts.h"
 #include "content/ScreenPalette.h"
+#include "content/SettingsPage.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
@@ -139,7 +140,7 @@ constexpr PreviewEntry kPreviews[] = {
     {"Ranks", "RankBackBtn"},         {"FuelShop", "FuelBuy4"},
     {"Message", "MessageOkBtn"},      {"InGame", ""},
     {"Pause", "ResumeBtn"},           {"Revive", "SaveMeBtn"},
-    {"Summary", "CollectBtn"},
+    {"Summary", "CollectBtn"},        {"Settings", "SetFullscreenBtn"},
 };
 
 void PagePreview::Update() {
@@ -147,6 +148,8 @@ void PagePreview::Update() {
     game::UIManager& m = *pages;
     const bool race = page == "InGame" || page == "Pause" || page == "Revive" || page == "Summary";
     if (race) m.ShowPage(game::UIPages::InGame);
+    // The garage and the pre-race page are shown alone, without the day's bonus over them.
+    if ((page == "Garage" || page == "BuyBooster") && m.dailyBonusPage) m.dailyBonusPage->SetActive(false);
     if (page == "Garage") m.ShowPage(game::UIPages::Garage);
     if (page == "BuyBooster") {
         m.ShowPage(game::UIPages::Garage);
@@ -159,6 +162,8 @@ void PagePreview::Update() {
     if (page == "Pause") m.inGamePage->ActivatePausePanel(true);
     if (page == "Revive") m.inGamePage->OnTimeEnded();
     if (page == "Summary") m.inGamePage->OpenRunSummary();
+    if (page == "Settings")
+        if (GameObject* settings = SettingsPageObject()) settings->SetActive(true);
     for (const PreviewEntry& e : kPreviews)
         if (page == e.name && *e.focus)
             if (auto* events = EventSystem::Current()) {
@@ -177,7 +182,8 @@ void AttachRaceToPages(game::UIManager* pages) {
 }
 
 const char* PreviewPageNames() {
-    return "Map, Garage, BuyBooster, DailyBonus, Ranks, FuelShop, Message, InGame, Pause, Revive, Summary";
+    return "Map, Garage, BuyBooster, DailyBonus, Ranks, FuelShop, Message, InGame, Pause, Revive, Summary, "
+           "Settings";
 }
 
 bool IsPreviewPage(std::string_view name) {
@@ -204,6 +210,9 @@ game::UIManager* BuildPages() {
     pages->inGamePage = BuildInGamePage(race);
     pages->topBar = BuildTopBar(root, pages);
     pages->popupsMan = BuildPopups(root, pages);
+    BuildServicePanels(root, pages);
+    // Over every page and popup: opened from the map, the pause popup and the main menu.
+    BuildSettingsPage(root);
 
     Canvas* focus = CreateCanvas("FocusCanvas", 50);
     GameObject* ring = Layer(focus->gameObject(), "FocusRing");

@@ -20,5 +20,8 @@ void BuildRankListPanel(engine::GameObject* root, game::UIManager* pages);
 void BuildGaragePage(engine::GameObject* root, game::UIManager* pages);
 // The pre-race page with the mission and the boosters (ScreenPagesPreRace.cpp).
 void BuildPreRacePage(engine::GameObject* root, game::UIManager* pages);
+// The advert placements of the pages and the panels of the services: best runs, rating, more games
+// (ScreenPagesServices.cpp); after every other page is built.
+void BuildServicePanels(engine::GameObject* root, game::UIManager* pages);
 
 }  // namespace content

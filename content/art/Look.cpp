@@ -38,6 +38,7 @@ const StyleMaterials& MaterialsFor(const WorldStyle& s) {
     m.water->texture = Material::ProceduralTexture::ImageXZ;
     m.water->image = WaterImage();
     m.water->textureScale = {14, 14};
+    m.water->imageScroll = {0.012f, 0.03f};  // the crests drift slowly towards the shore
     m.water->emission = Color(0.02f, 0.06f, 0.1f);
     m.lightPool =
         engine::MakeMaterial("LightPool", Color(1.0f, 0.8f, 0.45f, 0.35f), Material::Shader::Shadow);

@@ -59,14 +59,20 @@ float Fbm(float u, float v, int baseCells, int octaves, uint32_t seed) {
     }
     return sum / norm;
 }
-// Plain (untiled) noise for the sky, whose coordinates come from directions.
-float PlaneNoise(float x, float y, int octaves, uint32_t seed) {
-    float sum = 0, amp = 0.5f, norm = 0;
+// Plain (untiled) noise for the sky, whose coordinates come from directions. `footprint` is how far
+// one texel reaches in noise units: an octave finer than about two texels would only alias (near the
+// horizon a row of the panorama spans a long stretch of the cloud layer), so it fades to its mean.
+float PlaneNoise(float x, float y, int octaves, uint32_t seed, float footprint = 0) {
+    float sum = 0, amp = 0.5f, norm = 0, freq = 1;
     for (int o = 0; o < octaves; ++o) {
         uint32_t octaveSeed = seed + static_cast<uint32_t>(o) * 977u;
-        sum += amp * Interpolated(x, y, [&](int cx, int cy) { return Corner(cx, cy, octaveSeed); });
+        float keep = std::clamp(2.0f - 3.0f * footprint * freq, 0.0f, 1.0f);
+        float n =
+            keep > 0 ? Interpolated(x, y, [&](int cx, int cy) { return Corner(cx, cy, octaveSeed); }) : 0.5f;
+        sum += amp * (0.5f + (n - 0.5f) * keep);
         norm += amp;
         amp *= 0.5f;
+        freq *= 2.03f;
         x *= 2.03f;
         y *= 2.03f;
     }
@@ -233,7 +239,9 @@ ImagePtr SkyImage(int styleIndex, const WorldStyle& s) {
     static std::map<int, ImagePtr> cache;
     std::lock_guard lock(mutex);
     if (auto it = cache.find(styleIndex); it != cache.end()) return it->second;
-    const int W = 1024, H = 128;
+    // The misty world's ridges get twice the rows and columns: on a tall screen one texel of the plain
+    // panorama grows to four pixels or more, and a ridge's slope would show its texel steps.
+    const int W = styleIndex == 3 ? 2048 : 1024, H = styleIndex == 3 ? 256 : 128;
     Canvas c(W, H);
     const float row = 0.65f / H;
     // rows run from elevation sine 0.6 (top) to -0.05 (bottom), as the sky material says
@@ -256,6 +264,14 @@ ImagePtr SkyImage(int styleIndex, const WorldStyle& s) {
             nearRange.push_back(0.012f + 0.075f * Smooth(0.3f, 0.8f, Fbm(u, 0.7f, 11, 4, seed + 2)));
         }
     }
+    // The ridges' heights a quarter and three quarters of the way across each column (linear between
+    // the columns' own): a steep slope climbs several rows within one column, and covering the texel
+    // by these two samples as well as its centre keeps that slope from showing as stair steps.
+    auto between = [&](const std::vector<float>& range, int x, float t) {
+        int a = t < 0 ? (x + W - 1) % W : x, b = t < 0 ? x : (x + 1) % W;
+        float f = t < 0 ? 1 + t : t;
+        return range[a] + (range[b] - range[a]) * f;
+    };
     for (int y = 0; y < H; ++y) {
         float h = top - (static_cast<float>(y) + 0.5f) / H * (top - bottom);
         for (int x = 0; x < W; ++x) {
@@ -263,15 +279,21 @@ ImagePtr SkyImage(int styleIndex, const WorldStyle& s) {
             float r = 0, g = 0, b = 0, a = 0;
             float fade = Smooth(0.01f, 0.12f, h) * (1 - Smooth(top - 0.12f, top, h));
             float density = 0;
-            float px = 0, pz = 0;
+            float px = 0, pz = 0, footprint = 0;
             if (fade > 0) {
                 // clouds on a flat layer overhead: far ones crowd towards the horizon
                 float dist = 1.0f / (h + 0.04f);
                 px = std::sin(az) * dist * 1.6f, pz = std::cos(az) * dist * 1.6f;
-                density = Smooth(cover, cover + 0.22f, PlaneNoise(px * 0.55f, pz, 4, seed));
+                // one row spans d(dist)/dh * row of the layer; one column dist * 2 pi / W
+                footprint = std::max(dist * dist * row, dist * 2 * kPi / W) * 1.6f;
+                density = Smooth(cover, cover + 0.22f, PlaneNoise(px * 0.55f, pz, 4, seed, footprint));
             }
             if (density > 0) {
-                float shade = Smooth(cover, cover + 0.35f, PlaneNoise(px * 0.55f + 0.3f, pz + 0.3f, 2, seed));
+                float shade = Smooth(cover, cover + 0.35f,
+                                     PlaneNoise(px * 0.55f + 0.3f, pz + 0.3f, 2, seed, footprint));
+                // thin wisps are lit through: only the body of a cloud shows a dark underside (a
+                // sliver one row high would otherwise read as a dark dash)
+                shade = std::max(shade, 1 - density);
                 Color col = cloud * shade + underside * (1 - shade);
                 // towards the horizon clouds melt into the haze
                 float hz = 1 - Smooth(0.0f, 0.2f, h);
@@ -294,7 +316,12 @@ ImagePtr SkyImage(int styleIndex, const WorldStyle& s) {
                 // two mountain ranges: a far, hazy one with snow on its peaks and a nearer, darker one;
                 // edges are covered by the fraction of the row inside them, so they filter smoothly
                 float far = farRange[x], nearH = nearRange[x];
-                auto cover = [&](float edge) { return std::clamp((edge - h) / row + 0.5f, 0.0f, 1.0f); };
+                auto rowCover = [&](float edge) { return std::clamp((edge - h) / row + 0.5f, 0.0f, 1.0f); };
+                auto cover = [&](const std::vector<float>& range, float edge) {
+                    return (rowCover(between(range, x, -0.25f)) + 2 * rowCover(edge) +
+                            rowCover(between(range, x, 0.25f))) *
+                           0.25f;
+                };
                 Color farRock = Color::Hex(0x7c8f96) * 0.55f + s.fogColor * 0.45f;
                 Color nearRock = Color::Hex(0x3f5a46) * 0.6f + s.fogColor * 0.4f;
                 Color snow = Color(0.92f, 0.94f, 0.95f) * 0.75f + s.fogColor * 0.25f;
@@ -305,7 +332,7 @@ ImagePtr SkyImage(int styleIndex, const WorldStyle& s) {
                 farCol = farCol * (1 - farMist * 0.6f) + s.fogColor * (farMist * 0.6f);
                 float nearMist = 1 - Smooth(0.0f, nearH, h);  // the valleys are full of mist
                 Color nearCol = nearRock * (1 - nearMist) + s.fogColor * nearMist;
-                float cf = cover(far), cn = cover(nearH);
+                float cf = cover(farRange, far), cn = cover(nearRange, nearH);
                 // premultiplied: the clouds pass in front of the far range, the near range stands in
                 // front of both
                 Color pm = Color(r, g, b) * a + farCol * (cf * (1 - a));

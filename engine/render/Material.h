@@ -40,6 +40,9 @@ struct Material {
     // x all around the horizon (x = 0 ahead along +z, growing to the right), y from `skyImageTop`
     // (row 0) down to `skyImageBottom` in sine of elevation.
     std::shared_ptr<const Image> image;
+    // Image and ImageXZ only: the picture slides by this many texture cells per second of game time
+    // (waves on the sea); a paused game stops it.
+    Vec2 imageScroll{0, 0};
     BlendMode blend = BlendMode::Opaque;
     bool fogged = true;
     // Sky gradient (Shader::Sky): zenith, horizon and below-horizon colours; `horizonSharpness` > 1

@@ -48,6 +48,7 @@ struct RenderFrame {
     Vec3 cameraPosition;
     Vec3 cameraRight{1, 0, 0}, cameraUp{0, 1, 0};
     Color clearColor = Color::Black();
+    double time = 0;                // game seconds: moves scrolling pictures (Material::imageScroll)
     const Material* sky = nullptr;  // drawn behind everything when set
     // Lighting and fog of the frame.
     Vec3 sunDirection;

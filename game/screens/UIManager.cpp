@@ -8,10 +8,13 @@
 #include "game/audio/SoundsMan.h"
 #include "game/car/PlayerDynamics.h"
 #include "game/core/GameTags.h"
+#include "game/core/GameUtils.h"
+#include "game/core/KeyActions.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/progression/BoosterManager.h"
 #include "game/progression/FuelMan.h"
 #include "game/progression/MissionMan.h"
+#include "game/progression/PlayerDataPersistant.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/screens/InGameUIPage.h"
 #include "game/screens/MainMenuLink.h"
@@ -20,7 +23,10 @@
 #include "game/screens/RaceControls.h"
 #include "game/screens/ReadyGo.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/SettingsScreen.h"
 #include "game/screens/TopBar.h"
+#include "game/services/Analytics.h"
+#include "game/services/Social.h"
 
 namespace game {
 
@@ -61,6 +67,10 @@ void UIManager::ConnectProgression() {
         if (UIManager* pages = UIManager::ExistingInstance())
             if (pages->topBar) pages->topBar->UpdateData();
     };
+    if (MissionMan* missions = MissionMan::ExistingInstance()) {
+        if (!missions->missionDesc) missions->missionDesc = preRaceMissionText;
+        if (!missions->rewardDesc) missions->rewardDesc = preRaceRewardText;
+    }
     if (MissionMan* missions = MissionMan::ExistingInstance(); missions && inGamePage) {
         if (!missions->missionDescGameUI) missions->missionDescGameUI = inGamePage->missionDetail;
         if (!missions->missionProgress) missions->missionProgress = inGamePage->missionProgress;
@@ -182,7 +192,7 @@ void UIManager::OnClickBackBtn() {
         ShowPage(UIPages::Garage);
     } else if (currPage == UIPages::Garage) {
         ShowPage(UIPages::Map);
-        engine::Log::Info("Analytics: Player_Back");
+        CustomAnalytics::logLevelStarted("Player_Back", "");
     }
 }
 
@@ -240,6 +250,7 @@ void UIManager::OnClickStartRace() {
 }
 
 void UIManager::LevelLoaded() {
+    runRecorded_ = false;
     ShowPage(UIPages::InGame);
     RaceControls::Get().PutRaceOnRoad();
 }
@@ -249,6 +260,7 @@ void UIManager::LevelLoaded() {
 void UIManager::QuitFromGame() {
     // A countdown still running would start the clock and the music of a race that is gone.
     StopReadyGo();
+    RecordBestDistance();
     if (mainmenu) mainmenu->SetActive(true);
     ShowPage(UIPages::Map);
     RaceControls::Get().ChangeState(GameplayStates::Offgame);
@@ -257,10 +269,22 @@ void UIManager::QuitFromGame() {
     engine::RenderSettings::SetFog(false);
 }
 
+void UIManager::RecordBestDistance() {
+    // However the run ends (home from the pause, the revive offer or the summary, a restart), its
+    // distance as the odometer showed it goes to the board once.
+    const int meters = static_cast<int>(static_cast<float>(RaceControls::Get().InterfaceDistance()) *
+                                        Korvex::GameUtils::ToCarMeters);
+    if (meters <= 0 || runRecorded_) return;
+    runRecorded_ = true;
+    LocalSocial board(PlayerDataPersistant::Instance().Store());
+    if (const int rank = board.SubmitDistance(meters); rank > 0)
+        engine::Log::Infof("Social: a run of ", meters, " m is best run ", rank);
+}
+
 void UIManager::backkkk() {
     MainMenuLink::Get().ShowMainCanvas();
     MainMenuLink::Get().ResetLoadingBar();
-    engine::Log::Info("Analytics: Level_Back");
+    CustomAnalytics::logLevelStarted("Level_Back", "");
 }
 
 void UIManager::QuitFromGameAfter(float realSeconds) {
@@ -392,8 +416,10 @@ void UIManager::ApplyNavigation() {
     if (!events) return;
     // On the race's HUD the arrow keys steer; everywhere else (and over an open panel) they move the
     // focus between the buttons.
-    const bool hudLive =
-        IsInGamePageActive() && !inGamePage->AnyOverlayOpen() && !(popupsMan && popupsMan->AnyPanelShown());
+    // While a key row of the settings waits for a key, no key moves the focus.
+    const bool hudLive = SettingsScreen::AnyCapturing() ||
+                         (IsInGamePageActive() && !inGamePage->AnyOverlayOpen() &&
+                          !SettingsScreen::TakesBackKey() && !(popupsMan && popupsMan->AnyPanelShown()));
     if (events->NavigationEnabled() == !hudLive) return;
     events->SetNavigationEnabled(!hudLive);
 }
@@ -401,6 +427,8 @@ void UIManager::ApplyNavigation() {
 void UIManager::OnBackKey() {
     // The main menu in front of the map answers the keys itself.
     if (MainMenuLink::Get().MainCanvasShown()) return;
+    // A panel of the services over the map closes first.
+    if (CloseFrontPanel()) return;
     if (popupsMan && popupsMan->AnyPanelShown()) {
         ClosePopups();
         return;
@@ -420,11 +448,16 @@ void UIManager::OnBackKey() {
 
 void UIManager::Update() {
     ApplyNavigation();
+    // The settings page takes the back key while it is open.
+    if (SettingsScreen::TakesBackKey()) return;
     using engine::Input;
     using engine::KeyCode;
     auto* events = engine::ui::EventSystem::Current();
     const bool menuKeys = events && events->NavigationEnabled();
-    if (Input::GetKeyDown(KeyCode::Escape) || (menuKeys && Input::GetKeyDown(KeyCode::B))) OnBackKey();
+    // Escape always goes back (and pauses a race); a pause key of the player's own pauses a race too.
+    if (Input::GetKeyDown(KeyCode::Escape) || (menuKeys && Input::GetKeyDown(KeyCode::B)) ||
+        (IsInGamePageActive() && keys::Down(KeyAction::Pause)))
+        OnBackKey();
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/core/Singleton.h"
 #include "game/screens/UIPages.h"
 #include "game/track/RaceHub.h"
@@ -40,6 +41,9 @@ public:
     engine::Ref<engine::GameObject> getBoosterPage;
     engine::Ref<PopupsMan> popupsMan;
     engine::Ref<engine::GameObject> dailyBonusPage;
+    // The pre-race page's mission lines (the drawn mission and its reward), handed to the missions.
+    engine::Ref<engine::ui::Text> preRaceMissionText;
+    engine::Ref<engine::ui::Text> preRaceRewardText;
     // The rank list: a panel over whatever page is shown (the map's RANKS, the top bar's level).
     engine::Ref<engine::GameObject> rankListPanel;
     // Seconds of the ready-go countdown: the wait before "Go", and after it until the clock starts.
@@ -132,11 +136,13 @@ private:
     engine::Routine DelaySequence();
     engine::Routine QuitLater(float realSeconds);
     void ApplyNavigation();
+    void RecordBestDistance();
     bool PageShowsTopBar() const;
     engine::RoutineHandle readyGoRoutine_ = 0;
     engine::RoutineHandle rewardRoutine_ = 0;
     engine::RoutineHandle quitRoutine_ = 0;
     int policeDestroyed_ = 0;
+    bool runRecorded_ = false;  // this race's distance went to the board
 };
 
 }  // namespace game

@@ -6,12 +6,14 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
 #include "game/audio/SoundsMan.h"
+#include "game/core/GameSettings.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/services/Analytics.h"
+#include "game/services/Consent.h"
 #include "game/startup/MainLoadScript.h"
 #include "game/startup/SkipInput.h"
 #include "game/startup/quita.h"
@@ -39,6 +41,7 @@ void newmainmenus::Awake() {
     if (soundSlider) soundSlider->OnValueChanged().AddListener([this](float) { volumeSelector(); });
     if (musicToggle) musicToggle->OnValueChanged().AddListener([this](bool on) { OnMusicSwitch(on); });
     if (effectsToggle) effectsToggle->OnValueChanged().AddListener([this](bool on) { OnEffectsSwitch(on); });
+    if (consentToggle) consentToggle->OnValueChanged().AddListener([this](bool on) { OnConsentSwitch(on); });
 }
 
 void newmainmenus::OnDestroy() {
@@ -52,8 +55,7 @@ void newmainmenus::Start() {
     const float quality = store.GetFloat(kQualityKey, 0.0f);
     engine::Log::Infof(quality, "start");
     if (QSlider) QSlider->SetValueWithoutNotify(quality);
-    const int level = static_cast<int>(std::lround(quality));
-    engine::QualitySettings::SetQualityLevel(level);
+    ApplyQuality(static_cast<int>(std::lround(quality)));
     ShowQualityName();
     // The volume the player left last time (the whole game's loudness).
     engine::AudioListener::SetVolume(std::clamp(store.GetFloat(kVolumeKey, 1.0f), 0.0f, 1.0f));
@@ -69,6 +71,11 @@ void newmainmenus::SyncSoundSwitches() {
 }
 
 void newmainmenus::Update() {
+    // The settings page answers Escape itself: an Escape of a frame that began with it open is its own.
+    const bool settingsWereOpen = settingsOpen_;
+    settingsOpen_ = settingsPage && settingsPage->ActiveSelf();
+    // The settings page may have flipped the music or the sounds: the options' switches follow.
+    if (settingsWereOpen && !settingsOpen_) SyncSoundSwitches();
     if (loadcheck && loadingSlider) {
         float value = loadingSlider->Value() + engine::Time::UnscaledDeltaTime() / loadSeconds;
         if (SkipPressed()) value = 1.0f;
@@ -78,7 +85,13 @@ void newmainmenus::Update() {
         return;
     }
     if (!MainCanvasShown()) return;
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) OnBackKey();
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    if (settingsWereOpen) {
+        if (settingsPage) settingsPage->SetActive(false);
+        settingsOpen_ = false;
+        return;
+    }
+    OnBackKey();
 }
 
 void newmainmenus::OnBackKey() {
@@ -172,16 +185,23 @@ void newmainmenus::OnExit() {
 void newmainmenus::Qualityset() {
     if (!QSlider) return;
     const float value = QSlider->Value();
-    engine::QualitySettings::SetQualityLevel(static_cast<int>(std::lround(value)));
+    ApplyQuality(static_cast<int>(std::lround(value)));
     engine::KeyValueStore& store = engine::KeyValueStore::Shared();
     store.SetFloat(kQualityKey, value);
     store.Save();
     ShowQualityName();
 }
 
+void newmainmenus::ApplyQuality(int level) {
+    // The one quality setting of the game (the settings page shows it too): the draw distance takes
+    // effect now, the anti-aliasing when the window opens next.
+    GameSettings& settings = GameSettings::Current();
+    settings.SetQualityLevel(level);
+    engine::RenderSettings::SetDrawDistance(settings.DrawDistanceMetres());
+}
+
 void newmainmenus::ShowQualityName() {
-    if (qualityText)
-        qualityText->SetText(engine::QualitySettings::LevelName(engine::QualitySettings::GetQualityLevel()));
+    if (qualityText) qualityText->SetText(GameSettings::QualityName(GameSettings::Current().QualityLevel()));
 }
 
 void newmainmenus::volumeSelector() {
@@ -202,6 +222,15 @@ void newmainmenus::OnMusicSwitch(bool on) {
 void newmainmenus::OnEffectsSwitch(bool on) {
     SoundsMan* sounds = SoundsMan::ExistingInstance();
     if (sounds && sounds->SoundsOn() != on) sounds->ToggleSoundsOnOff();
+}
+
+void newmainmenus::OnConsentSwitch(bool on) {
+    engine::KeyValueStore& store = engine::KeyValueStore::Shared();
+    if (on)
+        Consent::Answer(store, true);
+    else
+        Consent::Withdraw(store);
+    engine::Log::Infof("Consent: ", on ? "given" : "withdrawn", " from the privacy panel");
 }
 
 void newmainmenus::OnMoreSettings() {
@@ -240,6 +269,8 @@ void newmainmenus::onno() {
 void newmainmenus::onprivacy() {
     LogMenuEvent("Privacy");
     PlayClickSound();
+    if (consentToggle)
+        consentToggle->SetIsOnWithoutNotify(Consent::AdsPersonalised(engine::KeyValueStore::Shared()));
     Shown(privacypanel, true);
 }
 

@@ -37,12 +37,14 @@ public:
     engine::Ref<engine::GameObject> privacypanel;
     engine::Ref<engine::ui::Slider> loadingSlider;
     engine::Ref<engine::ui::Slider> soundSlider;
-    engine::Ref<engine::ui::Slider> QSlider;  // 0..3: the quality level, rounded
+    engine::Ref<engine::ui::Slider> QSlider;  // 0..7: the quality level, rounded
     engine::Ref<engine::AudioSource> Sound;   // optional: a source of the menu's own that follows the volume
     engine::Ref<engine::ui::Text> gamename;
     engine::Ref<engine::ui::Text> qualityText;  // the level's name beside the slider
     engine::Ref<engine::ui::Toggle> musicToggle;
     engine::Ref<engine::ui::Toggle> effectsToggle;
+    engine::Ref<engine::ui::Toggle>
+        consentToggle;                             // on the privacy panel: the answer to the consent question
     engine::Ref<engine::GameObject> settingsPage;  // the full settings page, opened from Options
     engine::Ref<MainLoadScript> loadScript;
     engine::Ref<quita> exitAsk;
@@ -71,6 +73,8 @@ public:
     void OnMoreSettings();
     void OnMusicSwitch(bool on);
     void OnEffectsSwitch(bool on);
+    // The privacy panel's switch: gives or withdraws consent (stored at once).
+    void OnConsentSwitch(bool on);
     void rateus() {}
     void more() {}
     void onmainmenuprivacypolicy() {}
@@ -91,6 +95,8 @@ public:
     void OnDestroy() override;
 
 private:
+    bool settingsOpen_ = false;  // the settings page was open when the frame began
+    void ApplyQuality(int level);
     void ShowQualityName();
     void SyncSoundSwitches();
 };

@@ -20,6 +20,7 @@
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/wheel/FortuneWheelManager.h"
+#include "game/services/Analytics.h"
 #include "game/services/OrbanoAds.h"
 #include "game/services/RewardBreak.h"
 
@@ -187,6 +188,8 @@ TEST_F(PrizeWheelScene, WithNoTryLeftTheFreeTriesComeOnlyAfterAWatchedVideo) {
     ASSERT_TRUE(FindButton("FreeTurnBtn")->IsInteractable());
     ASSERT_TRUE(Click("FreeTurnBtn"));
     EXPECT_EQ(wheel.Tries, wheel.Settings().initialTries);
+    const auto& events = game::CustomAnalytics::Local()->Events();
+    EXPECT_EQ(events.count("Spin_GetFreeTurn") ? events.at("Spin_GetFreeTurn") : 0, 1);
     EXPECT_EQ(ReadText("wheelTriesText"), std::to_string(wheel.Settings().initialTries));
     EXPECT_FALSE(FindUiObject("FreeTurnPanel"));
     EXPECT_EQ(man->TurnWheelTo(11), Turn::Started) << "the wheel turns again";
@@ -200,6 +203,8 @@ TEST_F(PrizeWheelScene, TheExchangeAndTheCashInCreditTheProfileOnceAndSave) {
     const int raceCoins = profile.Coins();
     ASSERT_TRUE(Click("WheelExchangeBtn"));
     ASSERT_TRUE(FindUiObject("ExchangePanel"));
+    Key(engine::KeyCode::Return);
+    EXPECT_FALSE(man->_isStarted) << "Enter does not spin the wheel behind the dialog";
     EXPECT_EQ(ReadText("ExchangeWorthText"), "= 190 COINS");
     EXPECT_FALSE(FindButton("ExchangeBtn")->IsInteractable());
     ASSERT_TRUE(Click("ExchangeWatchBtn"));
@@ -249,9 +254,10 @@ TEST_F(PrizeWheelScene, EscapeLeavesForTheWorldMapEvenMidSpinAndTheNextVisitFind
     ASSERT_TRUE(Click("DailyCollectBtn"));
     EXPECT_EQ(pages->CurrentPage(), game::UIPages::Map);
 
-    // Back to the wheel (two presses, one load): the spin left half way was paid.
+    // Back to the wheel through the map's button (and a second call while it loads: one load); the
+    // spin left half way was paid.
     engine::LogCapture log;
-    content::OpenPrizeWheel();
+    ASSERT_TRUE(Click("MapWheelBtn"));
     content::OpenPrizeWheel();
     Seconds(0.3f);
     ASSERT_EQ(SceneName(), content::kPrizeWheelSceneName);

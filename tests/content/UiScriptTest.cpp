@@ -14,14 +14,19 @@ namespace {
 TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
     const app::UiScriptParse ok = app::ParseUiScript(
         "# to the garage\nclick MapDriveBtn\nkey Escape\nhold Left 0.5\nwait 2\nscreenshot /tmp/a.png\n"
-        "expect-text coinsText 1 000\n  expect-page Garage  \n");
+        "expect-text coinsText 1 000\n  expect-page Garage  \nwait-for saveMePanel 90\n");
     ASSERT_EQ(ok.error, "");
-    ASSERT_EQ(ok.steps.size(), 7u);
+    ASSERT_EQ(ok.steps.size(), 8u);
     EXPECT_EQ(ok.steps[0].name, "MapDriveBtn");
     EXPECT_EQ(ok.steps[2].key, engine::KeyCode::LeftArrow);
     EXPECT_DOUBLE_EQ(ok.steps[2].seconds, 0.5);
     EXPECT_EQ(ok.steps[5].value, "1 000");
     EXPECT_EQ(ok.steps[6].line, 8);
+    EXPECT_EQ(ok.steps[7].name, "saveMePanel");
+    EXPECT_DOUBLE_EQ(ok.steps[7].seconds, 90);
+    // The function keys, F1 to F12.
+    EXPECT_EQ(app::ParseUiScript("key F3").steps.at(0).key, engine::KeyCode::F3);
+    EXPECT_EQ(app::ParseUiScript("key F12").steps.at(0).key, engine::KeyCode::F12);
 
     struct Case {
         const char* script;
@@ -30,12 +35,16 @@ TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
     const Case bad[] = {
         {"jump high", "line 1 'jump high': unknown step 'jump'"},
         {"\nkey Banana", "line 2 'key Banana': unknown key 'Banana'"},
+        {"key F13", "line 1 'key F13': unknown key 'F13'"},
+        {"key F1x", "line 1 'key F1x': unknown key 'F1x'"},
         {"wait soon", "line 1 'wait soon': wait needs a number of seconds (0 to 3600)"},
         {"wait -1", "line 1 'wait -1': wait needs a number of seconds (0 to 3600)"},
         {"hold Space", "line 1 'hold Space': hold needs a key and a number of seconds (0 to 3600)"},
         {"expect-page Lobby", "line 1 'expect-page Lobby': there is no page named 'Lobby'"},
         {"click", "line 1 'click': click needs a name"},
         {"wait 1 2", "line 1 'wait 1 2': unexpected '2' at the end"},
+        {"wait-for 5", "line 1 'wait-for 5': wait-for needs a name and a number of seconds (0 to 3600)"},
+        {"wait-for Offer 5 6", "line 1 'wait-for Offer 5 6': unexpected '6' at the end"},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.script);
@@ -50,7 +59,7 @@ TEST(UiScript, APlayedScriptStopsAtTheFirstExpectationThatFails) {
     const std::string script = (dir / "play.txt").string();
     // A fresh profile opens the day's bonus over the map first.
     std::ofstream(script) << "wait 0.2\nexpect-page DailyBonus\nclick DailyCollectBtn\nexpect-page Map\n"
-                             "click WorldPlayBtn0\nexpect-page Garage\nkey Escape\n"
+                             "click WorldPlayBtn0\nexpect-page Garage\nkey Escape\nwait-for MapPage 1\n"
                              "expect-page Map\nexpect-page Garage\nclick WorldPlayBtn0\n";
     app::Options o;
     o.headless = true;
@@ -59,7 +68,7 @@ TEST(UiScript, APlayedScriptStopsAtTheFirstExpectationThatFails) {
     app::GameApp game(o);
     ASSERT_TRUE(game.Boot());
     game.Run();
-    EXPECT_EQ(game.ScriptFailure(), "line 9 'expect-page Garage': the page shown is Map");
+    EXPECT_EQ(game.ScriptFailure(), "line 10 'expect-page Garage': the page shown is Map");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -79,7 +80,8 @@ struct MeshProgram {
     GLuint id = 0;
     bool tried = false;
     uint64_t frame = 0;  // the frame whose camera and lighting it was last given
-    GLint viewProj, color, emission, texColor, texScale, image, sunDir, sunColor, ambient, camPos;
+    GLint viewProj, color, emission, texColor, texScale, image, imageOffset, sunDir, sunColor, ambient,
+        camPos;
     GLint fogMode, fogParams, fogColor;
 };
 
@@ -382,6 +384,7 @@ MeshProgram* GlRenderBackend::UseMeshProgram(const Material& m, const RenderFram
         p.texColor = u("uTexColor");
         p.texScale = u("uTexScale");
         p.image = u("uImage");
+        p.imageOffset = u("uImageOffset");
         p.sunDir = u("uSunDir");
         p.sunColor = u("uSunColor");
         p.ambient = u("uAmbient");
@@ -431,6 +434,14 @@ void GlRenderBackend::DrawBatches(const RenderFrame& f, const std::vector<DrawBa
                 glBindTexture(GL_TEXTURE_2D, ImageTexture(m.image, true));
                 glActiveTexture(GL_TEXTURE0);
                 glUniform1i(p->image, 1);
+                if (p->imageOffset >= 0) {
+                    // the fraction is taken in double: game time grows without bound
+                    auto cells = [&](float perSecond) {
+                        double c = f.time * static_cast<double>(perSecond);
+                        return static_cast<float>(c - std::floor(c));
+                    };
+                    glUniform2f(p->imageOffset, cells(m.imageScroll.x), cells(m.imageScroll.y));
+                }
             }
             if (transparent) {
                 if (m.blend == Material::BlendMode::Additive)

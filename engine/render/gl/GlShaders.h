@@ -64,6 +64,7 @@ uniform vec4 uTexColor;
 uniform vec2 uTexScale;
 #if PATTERN >= 5
 uniform sampler2D uImage;
+uniform vec2 uImageOffset;  // in texture cells, kept within one cell
 #endif
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -138,9 +139,9 @@ void main() {
     float v = ValueNoise(wuv) * 0.65 + ValueNoise(wuv * 3.7) * 0.35;
     base.rgb = mix(base.rgb, second, v);
 #elif PATTERN == 5
-    base.rgb *= texture(uImage, uv).rgb * 2.0;
+    base.rgb *= texture(uImage, uv + uImageOffset).rgb * 2.0;
 #elif PATTERN == 6
-    base.rgb *= texture(uImage, vWorld.xz / uTexScale).rgb * 2.0;
+    base.rgb *= texture(uImage, vWorld.xz / uTexScale + uImageOffset).rgb * 2.0;
 #endif
 #if SHADING == 1
     vec3 color = base.rgb + emission;

@@ -116,7 +116,6 @@ PrizeWheel::TurnResult FortuneWheelManager::TurnWheelTo(int sector) {
             // The prize goes into the store with the cost, before the wheel has turned; the labels wait.
             const std::string& tag = DiamondWheelTags()[static_cast<size_t>(sector)];
             wheel_->PaySectorTag(PrizeWheel::Variant::Diamonds, tag);
-            pendingResult_ = tag;
             diamondStart_ = std::fmod(diamondFinal_, 360.0f);
             diamondFinal_ = -static_cast<float>(30 * (sector + 1) + 1800);
             diamondTime_ = 0;
@@ -186,6 +185,8 @@ void FortuneWheelManager::Update() {
 
     // Keys: Enter or the pad's A spins when no button has the focus (a focused button takes them itself).
     if (RewardBreak::Current()) return;
+    for (auto& d : dialogs)
+        if (d && d->gameObject()->ActiveInHierarchy()) return;  // an open dialog has the keys
     auto* events = engine::ui::EventSystem::Current();
     const bool focused = events && events->Selected();
     if (!focused && (engine::Input::GetKeyDown(engine::KeyCode::Return) ||

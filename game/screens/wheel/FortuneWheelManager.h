@@ -113,7 +113,6 @@ private:
     // What the labels show until the wheel stops.
     int shownCoins_ = 0, shownDiamonds_ = 0, shownGems_ = 0;
     int pendingCoins_ = 0, pendingDiamonds_ = 0, pendingGems_ = 0;
-    std::string pendingResult_;
     float messageTimer_ = -1;
     float deltaTimer_ = -1;
     bool refocus_ = false;

@@ -22,6 +22,7 @@
 #include "game/screens/InGameUIPage.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/UIManager.h"
+#include "game/services/RewardBreak.h"
 #include "game/track/GameSetup.h"
 #include "support/UiFixture.h"
 
@@ -92,6 +93,8 @@ protected:
         fuel->UseStore(store.get());
         fuel->Begin();
         game::TimeManager::Instance();
+        // Reward breaks pay at the press unless a test watches one itself.
+        game::RewardBreak::finishAtOnce = true;
 
         race.log = &calls;
         race.controller = engine::GameObject::Create("RaceController");
@@ -104,6 +107,7 @@ protected:
     }
     void TearDown() override {
         game::RaceControls::Unregister(&race);
+        game::RewardBreak::finishAtOnce = false;
         UiTest::TearDown();
         game::FuelMan::clock = nullptr;
         game::DailyBonus::today = nullptr;
