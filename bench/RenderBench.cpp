@@ -7,13 +7,22 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <filesystem>
+
+#include "app/GameApp.h"
+#include "app/Options.h"
 #include "content/ArtPreview.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/app/SdlPlatform.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UiTesting.h"
+#include "game/traffic/ObjectsPool.h"
+#include "game/traffic/SpawnManager.h"
+#include "game/traffic/SpawnableObjectType.h"
 
 namespace {
 
@@ -132,5 +141,90 @@ void BM_ClearPresentOpenGL(benchmark::State& state) {
     state.counters["samples"] = r->Multisamples();
 }
 BENCHMARK(BM_ClearPresentOpenGL)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A crowded race under its HUD, whole GL frames at 1280x720: the attract drive of world 0 with the
+// in-race page over it (clock, distance, speed, nitro, combo, buttons), and the road kept full from
+// the pools as a busy race keeps it: 30 traffic cars, 3 police, 20 coins and 12 effects alive.
+// The software renderer's speed depends on its threads: run it with LP_NUM_THREADS unset and =4, beside
+// BM_ClearPresentOpenGL/0 of the same run.
+void BM_CrowdedRaceOpenGL(benchmark::State& state) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    app::Options o;
+    o.previewPage = "InGame";
+    o.seed = 3;
+    o.msaa = 0;
+    auto dir = std::filesystem::temp_directory_path() / "laneshift-bench-crowded";
+    std::filesystem::remove_all(dir);
+    o.dataDir = dir.string();
+    auto game = std::make_unique<app::GameApp>(o);
+    engine::RenderSystem* r = game->Boot() ? engine::RenderSystem::Current() : nullptr;
+    if (!r || engine::Application::IsHeadless()) {
+        state.SkipWithError("no GL window (no display and no EGL offscreen driver)");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    engine::Engine* e = game->GetEngine();
+    using game::PoolObjectType;
+    struct Crowd {
+        PoolObjectType kind;
+        int alive;
+    };
+    static constexpr Crowd kCrowd[] = {
+        {PoolObjectType::TrafficVehicle, 30}, {PoolObjectType::Police, 3}, {PoolObjectType::BonusCoin, 20}};
+    int lane = 0;
+    int64_t traffic = 0, samples = 0;
+    auto topUp = [&] {
+        game::SpawnManager* spawner = game::SpawnManager::Current();
+        game::ObjectsPool* pool = game::ObjectsPool::Instance();
+        if (!spawner || !pool) return;
+        for (const Crowd& c : kCrowd)
+            for (int n = pool->UsedCount(c.kind); n < c.alive; ++n) {
+                lane = (lane + 1) % 4;
+                const float ahead = static_cast<float>((n * 37) % 200) - 150;
+                game::SpawnableObjectClass entry(c.kind, 0, 0, 0, 0, 0);
+                if (!spawner->SpawnObject(entry, 1, 0, lane, {0, 0, ahead}) &&
+                    c.kind != PoolObjectType::BonusCoin)
+                    break;
+            }
+        for (int n = pool->UsedCount(PoolObjectType::Smoke) + pool->UsedCount(PoolObjectType::Sparks); n < 12;
+             ++n) {
+            if (n % 2 || spawner->opponents.empty())
+                pool->RequestEffectInPoint({0, 0, 60.0f + static_cast<float>(n) * 5}, {},
+                                           PoolObjectType::Sparks);
+            else
+                pool->RequestEffect(
+                    spawner->opponents[static_cast<size_t>(n) % spawner->opponents.size()]->transform(), {},
+                    PoolObjectType::Smoke, true);
+        }
+        traffic += pool->UsedCount(PoolObjectType::TrafficVehicle);
+        ++samples;
+    };
+    for (int i = 0; i < 300; ++i) {  // settle: the road laid, the pools warm, every mesh uploaded
+        topUp();
+        e->Frame();
+        // A fresh profile finds the day's bonus over the page: collected, as a player would.
+        if (i == 30 && engine::ui::FindButton("DailyCollectBtn")) engine::ui::Click("DailyCollectBtn");
+    }
+    traffic = samples = 0;
+    uint64_t a0 = engine::AllocCounter::Count();
+    int64_t frames = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        topUp();
+        e->Frame();
+        ++frames;
+    }
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Report(state, r, engine::AllocCounter::Count() - a0, frames, secs);
+    state.counters["traffic_alive"] =
+        samples > 0 ? static_cast<double>(traffic) / static_cast<double>(samples) : 0;
+    state.counters["ui_commands"] = r->LastFrameStats().uiCommands;
+    game.reset();
+    engine::Log::SetConsoleLevel(engine::LogLevel::Info);
+}
+BENCHMARK(BM_CrowdedRaceOpenGL)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

@@ -3,6 +3,8 @@
 // screen (labels changing every frame) allocates.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <memory>
 #include <string>
 
@@ -68,22 +70,31 @@ void BM_UiBuildDrawDataHud(benchmark::State& state) {
     auto* ui = e.AddSubsystem(std::make_unique<UiSubsystem>());
     Hud h = BuildHud();
     ui->BuildUiDrawData(1280, 720);
+    const bool changing = state.range(0) == 0;
+    const int64_t meshes0 = ui->MeshRebuilds();
     uint64_t allocs0 = engine::AllocCounter::Count();
     int64_t n = 0;
     for (auto _ : state) {
-        // The labels change every frame, as the speed and the clock do in a race.
-        h.speed->SetText(std::to_string(100 + n % 180));
-        h.timerBar->SetFillAmount(static_cast<float>(n % 100) / 100.0f);
+        // Argument 0: the labels change every frame, as the speed and the clock do in a race; 1: a
+        // screen that stands still (a menu page).
+        if (changing) {
+            char digits[8];
+            std::snprintf(digits, sizeof digits, "%d", static_cast<int>(100 + n % 180));
+            h.speed->SetText(digits);
+            h.timerBar->SetFillAmount(static_cast<float>(n % 100) / 100.0f);
+        }
         benchmark::DoNotOptimize(ui->BuildUiDrawData(1280, 720).vertices.data());
         ++n;
     }
+    state.counters["widgets_drawn_again_per_build"] =
+        n > 0 ? static_cast<double>(ui->MeshRebuilds() - meshes0) / static_cast<double>(n) : 0;
     state.counters["vertices"] = static_cast<double>(ui->LastDrawData().vertices.size());
     state.counters["commands"] = static_cast<double>(ui->LastDrawData().commands.size());
     if (engine::AllocCounter::Installed() && n > 0)
         state.counters["allocs_per_build"] =
             static_cast<double>(engine::AllocCounter::Count() - allocs0) / static_cast<double>(n);
 }
-BENCHMARK(BM_UiBuildDrawDataHud);
+BENCHMARK(BM_UiBuildDrawDataHud)->Arg(0)->Arg(1);
 
 void BM_UiFrameWithRouting(benchmark::State& state) {
     engine::Engine e;

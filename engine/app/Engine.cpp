@@ -255,12 +255,24 @@ void Engine::FreeDead() {
     std::erase_if(startQueue_, deadC);
     std::erase_if(pendingAwake_, [](GameObject* g) { return g->IsDestroyed(); });
     // Routines of dead owners were stopped; drop them before their owners' memory goes.
-    std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) {
-        if (!r->stopped && r->wait != RoutineWait::Done) return false;
-        if (r->running) return false;
+    // Their entries are kept for the next routines started, so starting one costs no allocation.
+    size_t keep = 0;
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        std::unique_ptr<RoutineEntry>& r = routines_[i];
+        const bool dead = (r->stopped || r->wait == RoutineWait::Done) && !r->running;
+        if (!dead) {
+            if (keep != i) routines_[keep] = std::move(r);
+            ++keep;
+            continue;
+        }
         if (r->root) r->root.destroy();
-        return true;
-    });
+        r->root = {};
+        r->current = {};
+        r->pred = nullptr;
+        r->ownerRef.reset();
+        spareRoutines_.push_back(std::move(r));
+    }
+    routines_.resize(keep);
     for (auto& go : objects_) {
         if (go->IsDestroyed()) continue;
         std::erase_if(go->components_, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
@@ -308,12 +320,23 @@ void Engine::RunUpdates(unsigned hook) {
 
 RoutineHandle Engine::StartRoutine(Component* owner, Routine routine, std::string_view name) {
     if (!routine.Valid()) return 0;
-    auto entry = std::make_unique<RoutineEntry>();
+    std::unique_ptr<RoutineEntry> entry;
+    if (!spareRoutines_.empty()) {
+        entry = std::move(spareRoutines_.back());
+        spareRoutines_.pop_back();
+    } else {
+        entry = std::make_unique<RoutineEntry>();
+    }
     RoutineEntry* e = entry.get();
     e->id = nextRoutine_++;
     e->owner = owner;
     e->ownerRef = Ref<Component>(owner);
-    e->name = std::string(name);
+    e->name.assign(name);
+    e->until = 0;
+    e->op = nullptr;
+    e->frame = 0;
+    e->fixedStep = 0;
+    e->stopped = false;
     e->root = routine.Release();
     e->root.promise().entry = e;
     e->current = e->root;

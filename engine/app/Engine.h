@@ -146,6 +146,7 @@ private:
     int constructionDepth_ = 0;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;  // entries of routines that ended
     RoutineHandle nextRoutine_ = 1;
 
     Scene persistent_;

@@ -20,6 +20,10 @@ PhysicsStats g_lastStats;
 PhysicsWorld::Impl::Impl() {
     // Bullet's objects come from the free lists set up before main() (the call links them in).
     static_cast<void>(detail::BulletHeapInstalled());
+    // Room for the contacts of a crowded race, so that a busy moment grows no list.
+    for (auto* list : {&pairs, &oldPairs, &gathered, &queuedExits}) list->reserve(1024);
+    events.reserve(1024);
+    movers.reserve(256);
     world.setGravity(BV(gravity));
     world.getPairCache()->setOverlapFilterCallback(this);
     world.getDispatchInfo().m_useContinuous = false;

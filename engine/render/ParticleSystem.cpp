@@ -41,6 +41,7 @@ const std::vector<ParticleSystem*>& ParticleSystem::Family() const {
     // One reused list: a child is played, stopped or asked on its own, never back through here.
     static thread_local std::vector<ParticleSystem*> family;
     family.clear();
+    if (family.capacity() < 64) family.reserve(64);
     gameObject()->GetComponentsInChildren(family, true);
     return family;
 }

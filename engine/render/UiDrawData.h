@@ -37,6 +37,8 @@ struct UiDrawCommand {
 
 struct UiDrawData {
     int screenWidth = 0, screenHeight = 0;
+    // Changes whenever the contents change: a renderer may keep what it uploaded for the same version.
+    uint64_t version = 0;
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<UiDrawCommand> commands;

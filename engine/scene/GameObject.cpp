@@ -45,6 +45,9 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     detail::SceneHost* e = detail::SceneHost::Current();
     Component* raw = c.get();
     raw->gameObject_ = this;
+    // The class's message table is built now, when the object is made, rather than at the first
+    // message it receives (in the middle of a race, for a pooled car).
+    static_cast<void>(raw->Messages());
     components_.push_back(std::move(c));
     if (!e) return;
     e->RegisterComponent(raw);

@@ -1,6 +1,9 @@
 #include "engine/scene/Routine.h"
 
+#include <array>
 #include <exception>
+#include <mutex>
+#include <new>
 
 #include "engine/core/Log.h"
 #include "engine/scene/RoutineEntry.h"
@@ -9,6 +12,54 @@
 #include "engine/time/Time.h"
 
 namespace engine {
+
+namespace {
+// Frame sizes are rounded up to multiples of 64 bytes; larger frames than the lists hold go to the heap.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameLists = 64;  // frames up to 4 KiB
+struct FreeFrame {
+    FreeFrame* next;
+};
+struct FrameLists {
+    std::mutex lock;
+    std::array<FreeFrame*, kFrameLists> free{};
+};
+FrameLists& Frames() {
+    static FrameLists* lists = new FrameLists;  // kept to the end: frames may be freed during exit
+    return *lists;
+}
+std::size_t FrameList(std::size_t size) {
+    return (size + kFrameStep - 1) / kFrameStep - 1;
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t list = FrameList(size);
+    if (list >= kFrameLists) return ::operator new(size);
+    FrameLists& f = Frames();
+    {
+        std::lock_guard<std::mutex> guard(f.lock);
+        if (FreeFrame* frame = f.free[list]) {
+            f.free[list] = frame->next;
+            return frame;
+        }
+    }
+    return ::operator new((list + 1) * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (!frame) return;
+    const std::size_t list = FrameList(size);
+    if (list >= kFrameLists) {
+        ::operator delete(frame);
+        return;
+    }
+    FrameLists& f = Frames();
+    std::lock_guard<std::mutex> guard(f.lock);
+    auto* free = static_cast<FreeFrame*>(frame);
+    free->next = f.free[list];
+    f.free[list] = free;
+}
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {

@@ -12,6 +12,7 @@
 // Update), EndOfFrame, WaitForSeconds (game time, scaled), WaitForSecondsRealtime, WaitUntil,
 // WaitWhile, WaitForFixedUpdate (after the next physics step), and any AsyncOperation.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -52,6 +53,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from free lists by size: a routine started again and again (a countdown, a
+        // delayed call) reuses the frame of the last one that ended.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

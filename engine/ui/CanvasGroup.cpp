@@ -8,7 +8,16 @@ namespace engine::ui {
 void CanvasGroup::SetInteractable(bool v) {
     if (interactable_ == v) return;
     interactable_ = v;
-    for (Selectable* s : gameObject()->GetComponentsInChildren<Selectable>(true)) s->ApplyTint();
+    // A list kept from call to call (a modal panel over the race switches the HUD's group at each
+    // opening); a call made while it is in use gets a list of its own.
+    static thread_local std::vector<Selectable*> kept;
+    std::vector<Selectable*> list;
+    list.swap(kept);
+    list.clear();
+    if (list.capacity() < 128) list.reserve(128);
+    gameObject()->GetComponentsInChildren(list, true);
+    for (Selectable* s : list) s->ApplyTint();
+    list.swap(kept);
 }
 
 bool CanvasGroup::AllowsInteraction(const GameObject* go) {

@@ -22,8 +22,10 @@ Rect Image::AspectRect(const Rect& rect) const {
 }
 
 void Image::PopulateMesh(UiMeshBuilder& mb, const Rect& rect) {
-    mb.SetTexture(sprite_ ? &sprite_->Texture() : nullptr);
     const Color c = color_ * tint_;
+    // A clear image (a touch area) draws nothing: a software rasteriser would still blend every pixel.
+    if (c.a <= 0) return;
+    mb.SetTexture(sprite_ ? &sprite_->Texture() : nullptr);
     if (type_ == Type::Sliced && sprite_) {
         Sliced(mb, rect, c);
         return;

@@ -17,30 +17,38 @@ public:
     enum class Origin360 { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
     const std::shared_ptr<Sprite>& GetSprite() const { return sprite_; }
-    void SetSprite(std::shared_ptr<Sprite> s) { sprite_ = std::move(s); }
+    void SetSprite(std::shared_ptr<Sprite> s) {
+        if (s == sprite_) return;
+        sprite_ = std::move(s);
+        SetVerticesDirty();
+    }
     Type GetType() const { return type_; }
-    void SetType(Type t) { type_ = t; }
+    void SetType(Type t) { Change(type_, t); }
     FillMethod GetFillMethod() const { return fillMethod_; }
-    void SetFillMethod(FillMethod m) { fillMethod_ = m; }
+    void SetFillMethod(FillMethod m) { Change(fillMethod_, m); }
     // The origin as a number: see the Origin enumerations of the fill method.
     int FillOrigin() const { return fillOrigin_; }
-    void SetFillOrigin(int o) { fillOrigin_ = o; }
+    void SetFillOrigin(int o) { Change(fillOrigin_, o); }
     float FillAmount() const { return fillAmount_; }
-    void SetFillAmount(float v) { fillAmount_ = Clamp01(v); }
+    void SetFillAmount(float v) { Change(fillAmount_, Clamp01(v)); }
     bool FillClockwise() const { return fillClockwise_; }
-    void SetFillClockwise(bool v) { fillClockwise_ = v; }
+    void SetFillClockwise(bool v) { Change(fillClockwise_, v); }
     bool PreserveAspect() const { return preserveAspect_; }
-    void SetPreserveAspect(bool v) { preserveAspect_ = v; }
+    void SetPreserveAspect(bool v) { Change(preserveAspect_, v); }
 
     // Makes it a fill bar in one call.
     void SetFilled(FillMethod method, int origin, float amount) {
-        type_ = Type::Filled;
-        fillMethod_ = method;
-        fillOrigin_ = origin;
+        Change(type_, Type::Filled);
+        Change(fillMethod_, method);
+        Change(fillOrigin_, origin);
         SetFillAmount(amount);
     }
 
     void PopulateMesh(UiMeshBuilder& mb, const Rect& rect) override;
+    // A sprite repainted (even at another size) is drawn again.
+    uint32_t MeshVersion() const override {
+        return Graphic::MeshVersion() + (sprite_ ? sprite_->Texture().version * 2654435761u : 0u);
+    }
 
 private:
     Rect AspectRect(const Rect& rect) const;

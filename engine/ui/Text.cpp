@@ -8,6 +8,7 @@ void Text::SetText(std::string_view t) {
     if (text_ == t) return;
     text_.assign(t);
     dirty_ = true;
+    SetVerticesDirty();
 }
 
 const TextLayout& Text::LayoutIn(const Rect& rect) {
@@ -69,6 +70,8 @@ float Text::PreferredHeight() {
 
 void Text::PopulateMesh(UiMeshBuilder& mb, const Rect& rect) {
     const TextLayout& l = LayoutIn(rect);
+    // A clear label draws nothing (its layout is still kept for the size it asks for).
+    if ((color_ * tint_).a <= 0 && (!outline_ || outlineColor_.a <= 0)) return;
     if (l.glyphs.empty()) return;
     Font* font = GetFont();
     if (!font) return;

@@ -37,9 +37,11 @@ public:
     // An outline drawn behind the glyphs, `distance` canvas units to each diagonal side.
     bool HasOutline() const { return outline_; }
     void SetOutline(bool on, Color color = Color::Black(), Vec2 distance = {1.5f, 1.5f}) {
+        if (outline_ == on && outlineColor_ == color && outlineDistance_ == distance) return;
         outline_ = on;
         outlineColor_ = color;
         outlineDistance_ = distance;
+        SetVerticesDirty();
     }
     Color OutlineColor() const { return outlineColor_; }
 
@@ -57,6 +59,7 @@ private:
         if (field != v) {
             field = v;
             dirty_ = true;
+            SetVerticesDirty();
         }
     }
     const TextLayout& LayoutIn(const Rect& rect);

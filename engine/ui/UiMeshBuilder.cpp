@@ -23,7 +23,29 @@ float UiMeshBuilder::PixelsPerUnit() const {
 uint32_t UiMeshBuilder::Vertex(Vec2 local, Vec2 uv, Color c) {
     auto i = static_cast<uint32_t>(out_.vertices.size());
     out_.vertices.push_back(UiVertex{map_.Apply(local), uv, c * multiply_});
+    if (capture_) capture_->vertices.push_back(out_.vertices.back());
     return i;
+}
+
+void UiMeshBuilder::BeginCapture(UiMeshCache* cache) {
+    capture_ = cache;
+    captureBase_ = static_cast<uint32_t>(out_.vertices.size());
+    cache->vertices.clear();
+    cache->indices.clear();
+    cache->runs.clear();
+}
+
+void UiMeshBuilder::Replay(const UiMeshCache& cache) {
+    const auto base = static_cast<uint32_t>(out_.vertices.size());
+    out_.vertices.insert(out_.vertices.end(), cache.vertices.begin(), cache.vertices.end());
+    size_t next = 0;
+    for (const UiMeshCache::Run& run : cache.runs) {
+        texture_ = run.texture;
+        Command();
+        for (uint32_t k = 0; k < run.indexCount; ++k) out_.indices.push_back(cache.indices[next + k] + base);
+        out_.commands.back().indexCount += run.indexCount;
+        next += run.indexCount;
+    }
 }
 
 void UiMeshBuilder::Command() {
@@ -48,6 +70,12 @@ void UiMeshBuilder::Triangle(uint32_t a, uint32_t b, uint32_t c) {
     out_.indices.push_back(b);
     out_.indices.push_back(c);
     out_.commands.back().indexCount += 3;
+    if (capture_) {
+        for (uint32_t v : {a, b, c}) capture_->indices.push_back(v - captureBase_);
+        auto& runs = capture_->runs;
+        if (runs.empty() || runs.back().texture != texture_) runs.push_back({texture_, 0});
+        runs.back().indexCount += 3;
+    }
 }
 
 void UiMeshBuilder::Quad(Vec2 mn, Vec2 mx, Vec2 uvMin, Vec2 uvMax, Color c) {

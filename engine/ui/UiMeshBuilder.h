@@ -5,7 +5,33 @@
 #include "engine/render/UiDrawData.h"
 #include "engine/ui/UiGeometry.h"
 
+#include <vector>
+
 namespace engine::ui {
+
+// One widget's triangles as last written, kept between frames with the placement they were written
+// for: while neither the widget nor its placement changes, they are copied instead of made again.
+struct UiMeshCache {
+    struct Run {
+        const UiTexture* texture = nullptr;
+        uint32_t indexCount = 0;
+    };
+    bool valid = false;
+    uint32_t version = 0;  // the widget's MeshVersion() when written
+    Affine2 toScreen;
+    Color multiply;
+    Rect clip;
+    Rect rect;
+    std::vector<UiVertex> vertices;  // screen pixels, colours multiplied
+    std::vector<uint32_t> indices;   // into `vertices`
+    std::vector<Run> runs;           // consecutive indices that share a texture
+
+    bool Fits(uint32_t v, const Affine2& m, Color mul, const Rect& c, const Rect& r) const {
+        return valid && version == v && m.a == toScreen.a && m.b == toScreen.b && m.c == toScreen.c &&
+               m.d == toScreen.d && m.tx == toScreen.tx && m.ty == toScreen.ty && mul == multiply &&
+               c == clip && r == rect;
+    }
+};
 
 class UiMeshBuilder {
 public:
@@ -25,8 +51,16 @@ public:
 
     UiDrawData& Data() { return out_; }
 
+    // While capturing, what is written is also recorded into `cache` (emptied first).
+    void BeginCapture(UiMeshCache* cache);
+    void EndCapture() { capture_ = nullptr; }
+    // Writes a recorded mesh again (after Begin() with the placement it was recorded for).
+    void Replay(const UiMeshCache& cache);
+
 private:
     void Command();
+    UiMeshCache* capture_ = nullptr;
+    uint32_t captureBase_ = 0;
     UiDrawData& out_;
     Affine2 map_;
     Color multiply_;

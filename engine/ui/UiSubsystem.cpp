@@ -4,6 +4,8 @@
 #include "engine/core/Screen.h"
 #include "engine/ui/UiWalk.h"
 
+#include <algorithm>
+
 namespace engine::ui {
 
 UiSubsystem::UiSubsystem() {
@@ -13,6 +15,8 @@ UiSubsystem::UiSubsystem() {
         nlohmann::json j = nlohmann::json::object();
         if (auto* s = UiSubsystem::Current()) {
             j["drawBuilds"] = s->builds_;
+            j["drawDataRebuilds"] = s->dataRebuilds_;
+            j["meshRebuilds"] = s->meshRebuilds_;
             j["graphics"] = s->graphics_;
             j["maxVertices"] = s->maxVertices_;
             j["presses"] = s->events_.PressesRouted();
@@ -40,21 +44,61 @@ void UiSubsystem::RunFrame() {
 
 const UiDrawData& UiSubsystem::BuildUiDrawData(int screenWidth, int screenHeight) {
     ++builds_;
-    data_.Clear();
-    data_.screenWidth = screenWidth;
-    data_.screenHeight = screenHeight;
     const bool overrideSize = screenWidth > 0 && screenHeight > 0 &&
                               (screenWidth != Screen::Width() || screenHeight != Screen::Height());
     if (overrideSize)
         SetUiScreenSizeOverride({static_cast<float>(screenWidth), static_cast<float>(screenHeight)});
-    UiMeshBuilder mb(data_);
-    graphics_ = 0;
+    if (drawn_.capacity() < 1024) drawn_.reserve(1024);
+    drawn_.clear();
     detail::WalkUi([&](GameObject*, Graphic* g, const detail::WalkState& s) {
         if (s.alpha <= 0) return;
-        mb.Begin(s.frame.toScreen, Color{1, 1, 1, s.alpha}, s.clipped ? s.clip : Rect{});
-        g->PopulateMesh(mb, s.frame.rect);
-        ++graphics_;
+        drawn_.push_back({g, g->GetInstanceID(), s.frame.toScreen, Color{1, 1, 1, s.alpha},
+                          s.clipped ? s.clip : Rect{}, s.frame.rect});
     });
+    graphics_ = drawn_.size();
+    if (forget_)
+        for (Drawn& d : drawn_) d.graphic->KeptMesh().valid = false;
+    forget_ = false;
+
+    // The same widgets in the same order, each with its triangles still good: the data stands.
+    bool same = haveData_ && data_.screenWidth == screenWidth && data_.screenHeight == screenHeight &&
+                drawn_.size() == lastDrawn_.size();
+    for (size_t i = 0; same && i < drawn_.size(); ++i) {
+        const Drawn& d = drawn_[i];
+        same = d.id == lastDrawn_[i] &&
+               d.graphic->KeptMesh().Fits(d.graphic->MeshVersion(), d.toScreen, d.multiply, d.clip, d.rect);
+    }
+    if (!same) {
+        ++dataRebuilds_;
+        ++data_.version;
+        data_.Clear();
+        data_.screenWidth = screenWidth;
+        data_.screenHeight = screenHeight;
+        UiMeshBuilder mb(data_);
+        lastDrawn_.clear();
+        for (const Drawn& d : drawn_) {
+            mb.Begin(d.toScreen, d.multiply, d.clip);
+            UiMeshCache& kept = d.graphic->KeptMesh();
+            const uint32_t version = d.graphic->MeshVersion();
+            if (kept.Fits(version, d.toScreen, d.multiply, d.clip, d.rect)) {
+                mb.Replay(kept);
+            } else {
+                ++meshRebuilds_;
+                mb.BeginCapture(&kept);
+                d.graphic->PopulateMesh(mb, d.rect);
+                mb.EndCapture();
+                kept.valid = true;
+                // Read again: a widget may settle its own state (a label's layout) while drawing.
+                kept.version = d.graphic->MeshVersion();
+                kept.toScreen = d.toScreen;
+                kept.multiply = d.multiply;
+                kept.clip = d.clip;
+                kept.rect = d.rect;
+            }
+            lastDrawn_.push_back(d.id);
+        }
+        haveData_ = true;
+    }
     if (overrideSize) SetUiScreenSizeOverride({0, 0});
     maxVertices_ = std::max(maxVertices_, data_.vertices.size());
     return data_;

@@ -1,5 +1,6 @@
 #include "game/audio/SoundsMan.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/AudioClipRegistry.h"
@@ -33,6 +34,8 @@ AudioSource* SoundsMan::NewSource(engine::GameObject* on, float volume, bool loo
 }
 
 void SoundsMan::Awake() {
+    states.reserve(1024);
+    sceneSources.reserve(1024);
     engine::KeyValueStore& store = engine::KeyValueStore::Shared();
     musicOn = store.GetInt("sm_mu", 1) == 1;
     soundsOn = store.GetInt("sm_sf", 1) == 1;
@@ -88,8 +91,9 @@ bool SoundsMan::Holds(const AudioSource* s, const engine::AudioClipPtr& clip) co
     return clip && s->Clip() == clip;
 }
 
-std::vector<AudioSource*> SoundsMan::SceneSources() const {
-    std::vector<AudioSource*> out;
+const std::vector<AudioSource*>& SoundsMan::SceneSources() const {
+    std::vector<AudioSource*>& out = sceneSources;
+    out.clear();
     LevelRoot* root = LevelRoot::ExistingInstance();
     if (root && useLevelRootToFindSources) {
         root->Root()->gameObject()->GetComponentsInChildren(out, true);
@@ -103,9 +107,26 @@ std::vector<AudioSource*> SoundsMan::SceneSources() const {
     return out;
 }
 
+SoundsMan::SourceState& SoundsMan::StateOf(int id) {
+    auto it = std::lower_bound(states.begin(), states.end(), id,
+                               [](const SourceState& st, int key) { return st.id < key; });
+    if (it == states.end() || it->id != id) {
+        it = states.insert(it, SourceState{});
+        it->id = id;
+    }
+    return *it;
+}
+
+const SoundsMan::SourceState* SoundsMan::FindState(int id) const {
+    auto it = std::lower_bound(states.begin(), states.end(), id,
+                               [](const SourceState& st, int key) { return st.id < key; });
+    return it != states.end() && it->id == id ? &*it : nullptr;
+}
+
 void SoundsMan::Record(AudioSource* s, bool playing) {
-    timePlayed[s->GetInstanceID()] = s->Time();
-    wasPlaying[s->GetInstanceID()] = playing;
+    SourceState& st = StateOf(s->GetInstanceID());
+    st.time = s->Time();
+    st.playing = playing;
 }
 
 // ---- playing and stopping -----------------------------------------------------------------------
@@ -374,11 +395,12 @@ void SoundsMan::OnPause() {
             if (pauseMusic) s->Pause();
             continue;
         }
-        bool playing = s->IsPlaying() || pausedByApplication.count(s->GetInstanceID()) > 0;
+        const SourceState* st = FindState(s->GetInstanceID());
+        bool playing = s->IsPlaying() || (st && st->pausedByApplication);
         Record(s, playing);
         s->Pause();
     }
-    pausedByApplication.clear();
+    for (SourceState& st : states) st.pausedByApplication = false;
 }
 
 void SoundsMan::OnResume() {
@@ -390,8 +412,8 @@ void SoundsMan::OnResume() {
             }
             continue;
         }
-        auto it = wasPlaying.find(s->GetInstanceID());
-        if (it != wasPlaying.end() && it->second && s->IsActiveAndEnabled()) s->Play();
+        const SourceState* st = FindState(s->GetInstanceID());
+        if (st && st->playing && s->IsActiveAndEnabled()) s->Play();
     }
 }
 
@@ -405,7 +427,7 @@ void SoundsMan::OnApplicationPause(bool paused) {
             }
             continue;
         }
-        if (s->IsPlaying()) pausedByApplication[s->GetInstanceID()] = true;
+        if (s->IsPlaying()) StateOf(s->GetInstanceID()).pausedByApplication = true;
         s->Pause();
     }
 }

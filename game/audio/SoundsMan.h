@@ -111,8 +111,9 @@ public:
     const engine::AudioClipPtr& MusicClip() const { return musicClip; }
     float LastMusicTime() const { return lastMusicTime; }
     float EndingTimeTime() const { return endingTimeTime; }
-    // The sources the pause and the switches act on.
-    std::vector<engine::AudioSource*> SceneSources() const;
+    // The sources the pause and the switches act on (a list kept from call to call: read it before
+    // asking again).
+    const std::vector<engine::AudioSource*>& SceneSources() const;
 
     void Awake() override;
     void Start() override;
@@ -127,6 +128,17 @@ private:
     void PlayMusicSource(engine::AudioSource* source);
     void UpdateMusicOnOff();
     void Record(engine::AudioSource* s, bool playing);
+    // What was recorded of a source, by instance id (a destroyed source's address may be reused).
+    struct SourceState {
+        int id = 0;
+        float time = 0;
+        bool playing = false;
+        // The application pause silenced it while it played (the level's pause that follows counts it
+        // as playing, whichever of the two handlers runs first).
+        bool pausedByApplication = false;
+    };
+    SourceState& StateOf(int id);
+    const SourceState* FindState(int id) const;
 
     std::vector<engine::Ref<engine::AudioSource>> interfaceSources;
     engine::Ref<engine::AudioSource> musicSource, jingleSource, endingTimeSource;
@@ -140,12 +152,10 @@ private:
     engine::Ref<engine::AudioSource> oldMusic;
     float lastMusicTime = 0;
     float endingTimeTime = 0;
-    // The recorded state of sources, by instance id (a destroyed source's address may be reused).
-    std::map<int, bool> wasPlaying;
-    std::map<int, float> timePlayed;
-    // Sources the application pause silenced while they played (the level's pause that follows
-    // counts them as playing, whichever of the two handlers runs first).
-    std::map<int, bool> pausedByApplication;
+    // Sorted by id; room for every source of a race is made at Awake, so a pause during a race
+    // allocates nothing.
+    std::vector<SourceState> states;
+    mutable std::vector<engine::AudioSource*> sceneSources;
 };
 
 }  // namespace game

@@ -18,9 +18,10 @@ void RaceControls::Unregister(RaceControls* race) {
     if (current == race) current = nullptr;
 }
 
-std::vector<int> RaceControls::SaveMeFuelPrices() const {
+const std::vector<int>& RaceControls::SaveMeFuelPrices() const {
+    static const std::vector<int> none;
     if (GameSetup* setup = GameSetup::Instance()) return setup->saveMeFuelPrices;
-    return {};
+    return none;
 }
 
 }  // namespace game

@@ -57,7 +57,7 @@ public:
     // ready-go countdown.
     virtual void PutRaceOnRoad() {}
     // Fuel prices of the revives of one run (from the game's configuration).
-    virtual std::vector<int> SaveMeFuelPrices() const;
+    virtual const std::vector<int>& SaveMeFuelPrices() const;
 };
 
 }  // namespace game

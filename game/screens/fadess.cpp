@@ -1,5 +1,9 @@
 #include "game/screens/fadess.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -11,15 +15,17 @@ int fadess::WatchedValue() const {
     return RaceControls::Get().CoinsCollected();
 }
 
-std::string fadess::Message(int value) const {
-    return "WOW you had Collected: " + std::to_string(value) + " Coins so far (Keep Going)";
+int fadess::Message(int value, char* out, size_t size) const {
+    return std::snprintf(out, size, "WOW you had Collected: %d Coins so far (Keep Going)", value);
 }
 
 void fadess::Begin(int value) {
     lastShown_ = Milestone(value);
     fade_ = 0.01f;
     if (label) {
-        label->SetText(Message(value));
+        char text[128];
+        const int n = Message(value, text, sizeof text);
+        label->SetText(std::string_view(text, static_cast<size_t>(std::clamp(n, 0, int{sizeof text} - 1))));
         label->SetColor(MessageColor());
         label->gameObject()->SetActive(true);
     }

@@ -3,7 +3,7 @@
 // of 100, the distance message (newfadess) when the odometer passes a new thousand meters beyond the
 // first 250. The message rises and fades out over fadeOutTime seconds of race time, then goes back to
 // its resting place. Each new value shows once (a value that stays put is not shown again).
-#include <string>
+#include <cstddef>
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 
@@ -24,7 +24,9 @@ public:
     virtual int WatchedValue() const;
     virtual bool Holds(int value) const { return value != 0 && value % 100 == 0; }
     virtual int Milestone(int value) const { return value; }
-    virtual std::string Message(int value) const;
+    // Writes the text into `out` (at most `size` bytes with its end) and returns its length: a message
+    // during a race is made without touching the heap.
+    virtual int Message(int value, char* out, size_t size) const;
     virtual engine::Color MessageColor() const { return engine::Color{1, 0.15f, 0.15f, 1}; }
 
     bool Fading() const { return fade_ >= 0; }

@@ -1,5 +1,7 @@
 #include "game/screens/newfadess.h"
 
+#include <cstdio>
+
 #include "game/screens/InGameUIPage.h"
 
 namespace game {
@@ -9,8 +11,8 @@ int newfadess::WatchedValue() const {
     return page ? page->OdometerValue() : 0;
 }
 
-std::string newfadess::Message(int value) const {
-    return "WOW you had Travelled: " + std::to_string(Milestone(value)) + " Distance (Keep it Up)";
+int newfadess::Message(int value, char* out, size_t size) const {
+    return std::snprintf(out, size, "WOW you had Travelled: %d Distance (Keep it Up)", Milestone(value));
 }
 
 }  // namespace game

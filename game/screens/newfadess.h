@@ -11,7 +11,7 @@ public:
     int WatchedValue() const override;
     bool Holds(int value) const override { return value > 250 && value % 1000 <= 9; }
     int Milestone(int value) const override { return value / 1000 * 1000; }
-    std::string Message(int value) const override;
+    int Message(int value, char* out, size_t size) const override;
     engine::Color MessageColor() const override { return engine::Color{0.2f, 0.9f, 0.3f, 1}; }
 };
 

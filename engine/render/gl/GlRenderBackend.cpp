@@ -149,6 +149,9 @@ private:
     size_t particleCapacity_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     size_t uiVboCapacity_ = 0, uiIboCapacity_ = 0;
+    // What the UI buffers hold: the draw data's version (0: not known, uploaded every frame).
+    const UiDrawData* uiUploadedFrom_ = nullptr;
+    uint64_t uiUploadedVersion_ = 0;
     GLuint whiteTex_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint32_t, GpuTexture> textures_;
@@ -219,6 +222,9 @@ bool GlRenderBackend::Init() {
     glGenVertexArrays(1, &uiVao_);
     glGenBuffers(1, &uiVbo_);
     glGenBuffers(1, &uiIbo_);
+    uiUploadedFrom_ = nullptr;
+    uiUploadedVersion_ = 0;
+    uiVboCapacity_ = uiIboCapacity_ = 0;
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
@@ -554,19 +560,24 @@ void GlRenderBackend::DrawUi(const UiDrawData& ui, int w, int h) {
     if (ui.commands.empty() || ui.indices.empty()) return;
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    size_t vb = ui.vertices.size() * sizeof(UiVertex), ib = ui.indices.size() * sizeof(uint32_t);
-    if (vb > uiVboCapacity_) {
-        uiVboCapacity_ = vb * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVboCapacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), ui.vertices.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
-    if (ib > uiIboCapacity_) {
-        uiIboCapacity_ = ib * 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIboCapacity_), nullptr,
-                     GL_STREAM_DRAW);
+    // The UI keeps its draw data while nothing on screen changes: so do the buffers.
+    if (ui.version == 0 || ui.version != uiUploadedVersion_ || &ui != uiUploadedFrom_) {
+        size_t vb = ui.vertices.size() * sizeof(UiVertex), ib = ui.indices.size() * sizeof(uint32_t);
+        if (vb > uiVboCapacity_) {
+            uiVboCapacity_ = vb * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVboCapacity_), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), ui.vertices.data());
+        if (ib > uiIboCapacity_) {
+            uiIboCapacity_ = ib * 2;
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIboCapacity_), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), ui.indices.data());
+        uiUploadedFrom_ = &ui;
+        uiUploadedVersion_ = ui.version;
     }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), ui.indices.data());
     glUseProgram(ui_);
     glUniform2f(uiScreen_, static_cast<float>(w), static_cast<float>(h));
     glUniform1i(uiTex_, 0);

@@ -67,7 +67,7 @@ public:
     void ActivateNitroBooster() override { Note("ActivateNitroBooster"); }
     void StartGameNow() override { Note("StartGameNow"); }
     void PutRaceOnRoad() override { Note("PutRaceOnRoad"); }
-    std::vector<int> SaveMeFuelPrices() const override { return prices; }
+    const std::vector<int>& SaveMeFuelPrices() const override { return prices; }
 };
 
 class ScreensTest : public testsupport::UiTest {
