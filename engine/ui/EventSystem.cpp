@@ -238,8 +238,13 @@ void EventSystem::ProcessNavigation() {
         SetSelected(nullptr);
     // While the keys drive, the focus stays on a control the player can see: one that went away or
     // that a panel now covers gives way to the usable control nearest the middle of the screen.
-    if (keysInUse_ && !Reachable(selected_.get()))
-        if (Selectable* s = FindNearestCentre()) SetSelected(s);
+    // The keys of this frame then wait: the key that opened a panel does not also press its button.
+    if (keysInUse_ && !Reachable(selected_.get())) {
+        if (Selectable* s = FindNearestCentre()) {
+            SetSelected(s);
+            return;
+        }
+    }
     if (Input::GetKeyDown(KeyCode::Escape)) keysInUse_ = true;
     struct Dir {
         KeyCode key;

@@ -327,9 +327,14 @@ TEST_F(NavigationTest, WhileTheKeysDriveTheFocusFollowsThePanelInFront) {
     Key(KeyCode::DownArrow);
     ASSERT_EQ(ui->Events().Selected(), bottom);
 
-    dialog->gameObject()->SetActive(true);  // over the focused button
-    Frames(1);
+    // Over the focused button, in the frame of the Enter that opened it: the dialog takes the focus,
+    // and that Enter does not press its button too.
+    bool okPressed = false;
+    ok->OnClick().AddListener([&] { okPressed = true; });
+    dialog->gameObject()->SetActive(true);
+    Key(KeyCode::Return);
     EXPECT_EQ(ui->Events().Selected(), ok);
+    EXPECT_FALSE(okPressed);
     dialog->gameObject()->SetActive(false);  // the focused button goes with it
     Frames(1);
     EXPECT_EQ(ui->Events().Selected(), bottom) << "the shown control nearest the middle";
