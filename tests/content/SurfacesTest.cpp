@@ -8,6 +8,9 @@
 #include <cmath>
 #include <functional>
 
+#include "content/art/Look.h"
+#include "engine/render/Material.h"
+
 namespace {
 
 using content::art::ImagePtr;
@@ -138,6 +141,21 @@ TEST(SurfacesTest, SkyPanoramasHoldCloudsMountainsAndStars) {
             float best = 0;
             for (float h = 0.05f; h < 0.55f; h += 0.05f) best = std::max(best, RowAlpha(*sky, h));
             EXPECT_GT(best, 0.02f) << "world " << w;
+        }
+    }
+}
+
+// Far along the road the scene moves back by whole multiples of engine::kWorldPatternRepeat: every
+// picture laid over world x and z must repeat within it, or the ground and the sea would jump at a move.
+TEST(SurfacesTest, WorldSpacePicturesRepeatWithinTheSceneMoves) {
+    for (int w = 0; w < 6; ++w) {
+        const art::StyleMaterials& m = art::MaterialsFor(art::StyleForWorld(w));
+        for (const engine::MaterialPtr& mat : {m.ground, m.water, m.building, m.vertexLit, m.glow}) {
+            if (!mat || mat->texture != engine::Material::ProceduralTexture::ImageXZ) continue;
+            for (float scale : {mat->textureScale.x, mat->textureScale.y}) {
+                const double repeats = engine::kWorldPatternRepeat / scale;
+                EXPECT_NEAR(repeats, std::round(repeats), 1e-6) << "world " << w << " " << mat->name;
+            }
         }
     }
 }
