@@ -12,9 +12,11 @@
 #include "app/StopSignals.h"
 #include "app/UiScript.h"
 #include "content/ArtPreview.h"
+#include "content/BootScenes.h"
 #include "content/Content.h"
 #include "content/RaceBot.h"
 #include "content/Scenes.h"
+#include "content/SettingsApply.h"
 #include "content/VehiclePreview.h"
 #include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
@@ -26,6 +28,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
+#include "game/core/GameSettings.h"
 #include "game/progression/FuelMan.h"
 
 namespace app {
@@ -38,12 +41,25 @@ GameApp::~GameApp() {
     engine_ = nullptr;
 }
 
+bool GameApp::BootRun() const {
+    if (options_.boot) return true;
+    // A player's plain launch of the windowed game; tools and previews start where they always did.
+    const bool tool = options_.headless || options_.demo || options_.bot || !options_.previewPage.empty() ||
+                      !options_.uiScript.empty() || !options_.screenshotPath.empty() ||
+                      !options_.replayPath.empty() || options_.previewCar > 0 ||
+                      options_.previewTraffic >= 0 || options_.previewKit;
+    return !tool;
+}
+
 std::string GameApp::FirstSceneName() const {
     if (options_.previewCar > 0 || options_.previewTraffic >= 0 || options_.previewKit)
         return content::kVehiclePreviewSceneName;
+    if (options_.previewPage == content::kPrizeWheelSceneName) return content::kPrizeWheelSceneName;
+    if (options_.boot) return content::kConsentSceneName;
     // A screenshot of a plain run shows the look of a world; with --demo or --bot it shows the game.
     if (!options_.screenshotPath.empty() && !options_.demo && !options_.bot && options_.previewPage.empty())
         return content::kArtPreviewSceneName;
+    if (BootRun()) return content::kConsentSceneName;
     return content::kMainSceneName;
 }
 
@@ -91,12 +107,23 @@ bool GameApp::Boot() {
                      engine::Application::PersistentDataPath().c_str());
         return false;
     }
+    // The player's settings, before the window opens; a size or anti-aliasing on the command line wins
+    // (and a size given there also means a window, not the full screen).
+    game::GameSettings& settings = game::GameSettings::Current();
+    settings.Load(engine::KeyValueStore::Shared());
+    engine::KeyValueStore::Shared().Save();
+    if (!options_.headless && !options_.sizeGiven) {
+        const game::WindowSize& w = game::kWindowSizes[static_cast<size_t>(settings.windowSize)];
+        engine::Screen::SetSize(w.width, w.height);
+    }
 
     PlatformOptions platform;
     platform.headless = options_.headless;
     platform.vsync = options_.screenshotPath.empty();
-    platform.multisamples = options_.msaa;
+    platform.multisamples = options_.msaa >= 0 ? options_.msaa : settings.Multisamples();
+    platform.fullscreen = settings.fullscreen && !options_.sizeGiven;
     if (!InstallPlatform(*engine_, platform)) return false;
+    content::ApplySettings(settings, false);
 
     content::ContentOptions content;
     content.folder = found.folder;
@@ -106,6 +133,9 @@ bool GameApp::Boot() {
     // The bot plays through the pages too, pressing their buttons.
     content.pages = !options_.previewPage.empty() || options_.withPages || !options_.uiScript.empty() ||
                     options_.bot || (!options_.headless && !options_.demo);
+    content.boot = BootRun();
+    // The start-up scenes lead to the main menu, which is one of the pages.
+    if (content.boot) content.pages = true;
     content.world = options_.world;
     content.previewWorld = options_.previewWorld;
     content.previewCar = options_.previewCar;
@@ -113,7 +143,8 @@ bool GameApp::Boot() {
     content.previewKit = options_.previewKit;
     content.previewLights = options_.previewLights;
     content.previewEffects = options_.previewEffects;
-    content.previewPage = options_.previewPage;
+    // The prize wheel is a scene of its own; leaving it enters the game's scene at the map.
+    if (options_.previewPage != content::kPrizeWheelSceneName) content.previewPage = options_.previewPage;
     content::RegisterContent(content);
     engine::SceneManager::LoadScene(FirstSceneName());
     simulatedStart_ = engine::Time::RealtimeSinceStartup();

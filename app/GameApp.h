@@ -50,6 +50,8 @@ public:
 private:
     // The art or vehicle preview when the options ask for one, else the main scene.
     std::string FirstSceneName() const;
+    // Whether the run starts at the start-up scenes (--boot, or a player's plain windowed launch).
+    bool BootRun() const;
     bool RunBot();
 
     Options options_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "content/Scenes.h"
 #include "content/ScreenPages.h"
 
 namespace app {
@@ -45,8 +46,11 @@ std::string Usage() {
            "  --ui-script FILE      play the steps of FILE (click, key, hold, wait, screenshot,\n"
            "                        expect-text, expect-page); a failed step exits non-zero\n"
            "  --pages               headless: race through the game's pages (as the window does)\n"
+           "  --boot                start as a player's launch does: consent (first launch only),\n"
+           "                        splash, loading bar, main menu (a plain windowed launch does)\n"
            "  --preview-page NAME   the game's pages with that one open: Map, Garage, BuyBooster,\n"
-           "                        DailyBonus, FuelShop, Message, InGame, Pause, Revive, Summary\n"
+           "                        DailyBonus, Ranks, FuelShop, Message, InGame, Pause, Revive,\n"
+           "                        Summary; PrizeWheel opens the prize wheel's scene instead\n"
            "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4 on graphics\n"
            "                        hardware, none on a software renderer or where the display\n"
            "                        offers none)\n"
@@ -110,6 +114,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
                 !ParseInt(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64)
                 return fail("--size needs WIDTHxHEIGHT, each at least 64");
+            o.sizeGiven = true;
         } else if (a == "--world") {
             if (!value(v) || !ParseInt(v, o.world) || o.world < 0 || o.world > 4)
                 return fail("--world needs a world index from 0 to 4");
@@ -124,11 +129,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return fail("--preview-traffic needs a model number from 0 to 12");
         } else if (a == "--ui-script") {
             if (!value(o.uiScript) || o.uiScript.empty()) return fail("--ui-script needs a file name");
+        } else if (a == "--boot") {
+            o.boot = true;
         } else if (a == "--pages") {
             o.withPages = true;
         } else if (a == "--preview-page") {
-            if (!value(o.previewPage) || !content::IsPreviewPage(o.previewPage))
-                return fail(std::string("--preview-page needs one of: ") + content::PreviewPageNames());
+            if (!value(o.previewPage) ||
+                (!content::IsPreviewPage(o.previewPage) && o.previewPage != content::kPrizeWheelSceneName))
+                return fail(std::string("--preview-page needs one of: ") + content::PreviewPageNames() +
+                            ", " + content::kPrizeWheelSceneName);
         } else if (a == "--preview-kit") {
             o.previewKit = true;
         } else if (a == "--preview-lights") {

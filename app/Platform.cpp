@@ -46,6 +46,7 @@ bool InstallPlatform(engine::Engine& engine, const PlatformOptions& options) {
         o.width = engine::Screen::Width();
         o.height = engine::Screen::Height();
         o.vsync = options.vsync;
+        o.fullscreen = options.fullscreen;
         auto platform = engine::SdlPlatform::Create(o);
         if (platform && platform->VideoDriver() == "offscreen" && !Set("SDL_VIDEODRIVER")) {
             // SDL fell back to its invisible driver on its own: no one could see or close the window.

@@ -14,6 +14,7 @@ struct PlatformOptions {
     bool vsync = true;
     // Anti-aliasing samples asked of the window (0: none).
     int multisamples = -1;  // -1: the renderer picks (4 on graphics hardware, none in software)
+    bool fullscreen = false;
 };
 
 // Whether a window can be asked for: DISPLAY or WAYLAND_DISPLAY is set, or SDL_VIDEODRIVER names a

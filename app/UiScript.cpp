@@ -98,6 +98,11 @@ UiScriptParse ParseUiScript(std::string_view text) {
             step.kind = UiStep::Kind::Wait;
             if (!Seconds(NextWord(rest), step.seconds))
                 return fail("wait needs a number of seconds (0 to 3600)"), out;
+        } else if (verb == "wait-for") {
+            step.kind = UiStep::Kind::WaitFor;
+            step.name = std::string(NextWord(rest));
+            if (step.name.empty() || !Seconds(NextWord(rest), step.seconds))
+                return fail("wait-for needs a name and a number of seconds (0 to 3600)"), out;
         } else if (verb == "expect-text") {
             step.kind = UiStep::Kind::ExpectText;
             step.name = std::string(NextWord(rest));
@@ -107,7 +112,7 @@ UiScriptParse ParseUiScript(std::string_view text) {
             return fail("unknown step '" + std::string(verb) + "'"), out;
         }
         if (!rest.empty() && (step.kind == UiStep::Kind::Key || step.kind == UiStep::Kind::Hold ||
-                              step.kind == UiStep::Kind::Wait))
+                              step.kind == UiStep::Kind::Wait || step.kind == UiStep::Kind::WaitFor))
             return fail("unexpected '" + std::string(rest) + "' at the end"), out;
         out.steps.push_back(std::move(step));
     }
@@ -138,6 +143,20 @@ std::string RunUiScript(engine::Engine& e, const std::vector<UiStep>& steps) {
             case UiStep::Kind::Wait:
                 RunSeconds(e, s.seconds);
                 break;
+            case UiStep::Kind::WaitFor: {
+                const int frames = static_cast<int>(s.seconds * 60 + 0.5);
+                auto shown = [&] {
+                    engine::GameObject* go = engine::ui::FindUiObject(s.name, true);
+                    return go && go->ActiveInHierarchy();
+                };
+                for (int i = 0; i < frames && !shown() && StopSignal() == 0; ++i) e.Frame();
+                if (!shown()) {
+                    std::ostringstream limit;
+                    limit << s.seconds;
+                    return where + "'" + s.name + "' was not shown within " + limit.str() + " s";
+                }
+                break;
+            }
             case UiStep::Kind::Screenshot: {
                 auto* r = e.GetSubsystem<engine::RenderSystem>();
                 if (!r || !r->WriteScreenshot(s.name)) return where + "could not write the screenshot";

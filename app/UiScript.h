@@ -6,6 +6,7 @@
 //                          Right, A..Z, 0..9)
 //   hold KEY SECONDS       hold a key down that long
 //   wait SECONDS           let the game run
+//   wait-for NAME SECONDS  let the game run until the object of that name is shown, at most SECONDS
 //   screenshot FILE        write a PNG of the frame
 //   expect-text NAME TEXT  the label of that name reads TEXT (the rest of the line)
 //   expect-page NAME       the page manager shows that page (Map, Garage, BuyBooster, InGame, ...)
@@ -26,7 +27,7 @@ class Engine;
 namespace app {
 
 struct UiStep {
-    enum class Kind { Click, Key, Hold, Wait, Screenshot, ExpectText, ExpectPage };
+    enum class Kind { Click, Key, Hold, Wait, WaitFor, Screenshot, ExpectText, ExpectPage };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string text;   // the line as written

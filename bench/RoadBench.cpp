@@ -189,7 +189,7 @@ void BM_CrowdedRaceFrame(benchmark::State& state) {
     for (int i = 0; i < 3000; ++i)
         frame();  // warm-up (a minute of racing): the pools reach their steady size
 
-    const uint64_t allocs0 = engine::AllocCounter::Count();
+    const uint64_t allocs0 = engine::AllocCounter::Count(), own0 = engine::AllocCounter::ThreadCount();
     const double physics0 = world->Stats().stepSeconds;
     const auto growth0 = pool->GrowthCount();
     int64_t frames = 0;
@@ -202,13 +202,18 @@ void BM_CrowdedRaceFrame(benchmark::State& state) {
     }
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const uint64_t allocs = engine::AllocCounter::Count() - allocs0;  // before the counters below allocate
+    const uint64_t ownAllocs = engine::AllocCounter::ThreadCount() - own0;
     const double physics = world->Stats().stepSeconds - physics0;
     state.counters["physics_share"] = total > 0 ? physics / total : 0;
     state.counters["physics_us_per_frame"] = physics * 1e6 / static_cast<double>(frames);
     state.counters["alive_objects"] = static_cast<double>(alive) / static_cast<double>(frames);
     state.counters["pool_growth"] = static_cast<double>(pool->GrowthCount() - growth0);
-    if (engine::AllocCounter::Installed())
+    if (engine::AllocCounter::Installed()) {
+        // All threads (the profile writer saving the coins included), and the frame's own thread.
         state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+        state.counters["frame_thread_allocs_per_frame"] =
+            static_cast<double>(ownAllocs) / static_cast<double>(frames);
+    }
     game::GameSetup::ResetInstance();
 }
 // Arg 0: plain lane-keeping boxes as traffic (the pools, spawner and physics alone); 1: the game's

@@ -55,6 +55,12 @@ art::VehicleParts BuildPlayerCarVisual(GameObject& root, int carIndex) {
     return art::BuildPlayerCarModel(&root, carIndex + 1);
 }
 
+game::PlayerGameData PlayerCarMaxLevels(int carIndex) {
+    const game::garage::CarDefaults* stats = game::garage::ForCar(static_cast<game::CarId>(carIndex + 1));
+    if (!stats) stats = &game::garage::kCars[0];
+    return {stats->acceleration, stats->maxSpeed, stats->resistance, stats->nitroSpeed};
+}
+
 void AssemblePlayerCar(GameObject& root, int carIndex) {
     if (carIndex < 0 || carIndex >= kPlayerCarCount) carIndex = 0;
     const CarHandling& handling = kHandling[carIndex];
@@ -80,8 +86,7 @@ void AssemblePlayerCar(GameObject& root, int carIndex) {
 
     auto* dyn = root.AddComponent<game::PlayerDynamics>();
     dyn->carId = static_cast<game::CarId>(carIndex + 1);
-    const game::garage::CarDefaults* stats = game::garage::ForCar(dyn->carId);
-    dyn->playerGData = {stats->acceleration, stats->maxSpeed, stats->resistance, stats->nitroSpeed};
+    dyn->playerGData = PlayerCarMaxLevels(carIndex);
     dyn->grip = handling.grip;
     dyn->sideAcc2 = handling.sideAcc2;
 
@@ -134,9 +139,15 @@ void RegisterCarPrefabs() {
         }
         return j;
     });
-    for (int i = 0; i < kPlayerCarCount; ++i)
+    for (int i = 0; i < kPlayerCarCount; ++i) {
         engine::PrefabRegistry::Add(std::make_shared<engine::Prefab>(
             kNames[i], [i](GameObject& root) { AssemblePlayerCar(root, i); }));
+        engine::PrefabRegistry::Add(
+            std::make_shared<engine::Prefab>(std::string(kNames[i]) + "_Preview", [i](GameObject& root) {
+                const art::VehicleParts parts = BuildPlayerCarVisual(root, i);
+                if (parts.headlights) parts.headlights->SetActive(false);
+            }));
+    }
 }
 
 }  // namespace content

@@ -63,7 +63,7 @@ void RegisterContent(const ContentOptions& options) {
     // The worlds' skies, as the track generator installs them.
     game::SetSkyMaterialResolver(
         [](const std::string&, int world) { return art::SkyMaterialForWorld(world); });
-    RegisterScenes(options.demoDrive, options.world, options.previewPage, options.pages);
+    RegisterScenes(options.demoDrive, options.world, options.previewPage, options.pages, options.boot);
     RegisterArtPreviewScene();
     RegisterVehiclePreviewScene();
 }

@@ -20,6 +20,7 @@ struct ContentOptions {
     bool previewEffects = false;
     std::string previewPage;  // the main scene opens this page (PreviewPageNames())
     bool pages = false;       // the main scene carries the game's pages
+    bool boot = false;        // the launch runs through the start-up scenes to the main menu
 };
 
 // The content folder of the source tree this build was made from (development runs and tests).

@@ -16,6 +16,7 @@
 #include "game/car/PlayerDynamics.h"
 #include "game/car/PlayerInputs.h"
 #include "game/core/GameTags.h"
+#include "game/core/KeyActions.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/progression/FuelMan.h"
 #include "game/progression/MissionMan.h"
@@ -24,6 +25,7 @@
 #include "game/race/GamePlay.h"
 #include "game/screens/SaveMePage.h"
 #include "game/screens/UIManager.h"
+#include "game/services/RewardBreak.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/GameCore.h"
 #include "game/track/GameSetup.h"
@@ -159,6 +161,8 @@ void RaceBot::Start() {
     steps_.reserve(1 << 14);
     records_.reserve(static_cast<size_t>(std::max(races, 0)) + 1);
     waitUntil_ = menuFrames;
+    // The bot sits every reward break out to its end: the reward comes with the press.
+    game::RewardBreak::finishAtOnce = true;
     if (!reportSections) return;
     engine::RunReport::AddSection("races", [this] { return ReportRaces(); });
     engine::RunReport::AddSection("totals", [this] { return ReportTotals(); });
@@ -167,6 +171,7 @@ void RaceBot::Start() {
 }
 
 void RaceBot::OnDestroy() {
+    game::RewardBreak::finishAtOnce = false;
     if (!reportSections) return;
     for (const char* name : {"races", "totals", "profile", "bot"}) engine::RunReport::RemoveSection(name);
 }
@@ -201,6 +206,9 @@ nlohmann::json RaceBot::ReportMeasure() const {
     if (engine::AllocCounter::Installed() && measuredFrames_ > 0)
         j["heap_allocations_per_race_frame"] =
             static_cast<double>(measuredAllocs_) / static_cast<double>(measuredFrames_);
+    if (engine::AllocCounter::Installed() && measuredFrames_ > 0)
+        j["frame_thread_heap_allocations_per_race_frame"] =
+            static_cast<double>(measuredOwnAllocs_) / static_cast<double>(measuredFrames_);
     return j;
 }
 
@@ -260,6 +268,7 @@ void RaceBot::Drive() {
     if (phase_ == Phase::Racing && measureFrom_ < 0 && frame_ - raceStart_ >= warmUpFrames) {
         measureFrom_ = frame_;
         allocsFrom_ = engine::AllocCounter::Count();
+        ownAllocsFrom_ = engine::AllocCounter::ThreadCount();
     }
     // A key pressed last frame goes up now: one press, one lane.
     if (heldKey_ != 0 && !replaying_) Do(heldKey_ < 0 ? BotAction::LeftUp : BotAction::RightUp);
@@ -299,7 +308,10 @@ void RaceBot::Decide() {
             finished_ = true;
             return;
         }
-        const bool onMap = !pages || game::UIManager::ExistingInstance()->CurrentPage() == game::UIPages::Map;
+        // On a new day the daily bonus lies over the map; Play collects it first.
+        const game::UIPages page =
+            pages ? game::UIManager::ExistingInstance()->CurrentPage() : game::UIPages::Map;
+        const bool onMap = page == game::UIPages::Map || page == game::UIPages::DailyBonus;
         if (frame_ >= waitUntil_ && onMap && race->GameState() == States::Offgame) Do(BotAction::Play);
         return;
     }
@@ -392,12 +404,16 @@ void RaceBot::Do(BotAction action) {
     };
     switch (action) {
         case BotAction::Play:
+            // The day's bonus, when it lies over the map, is collected as a player would (before the
+            // race's record opens: it is not the race's).
+            if (!driver && game::UIManager::ExistingInstance()->CurrentPage() == game::UIPages::DailyBonus)
+                if (!Tap("DailyCollectBtn")) Tap("DailyBackBtn");
             OpenRecord();
             if (driver) {
                 driver->StartGameNow();
             } else {
-                // The map's drive, the garage's Play, the pre-race page's Play.
-                for (const char* b : {"MapDriveBtn", "GaragePlayBtn", "BoosterPlayBtn"})
+                // The first world's Play on the map, the garage's Play, the pre-race page's Play.
+                for (const char* b : {"WorldPlayBtn0", "GaragePlayBtn", "BoosterPlayBtn"})
                     if (!Tap(b)) {
                         // Something stands in the way of the race (a popup, a page of its own): the run
                         // stops here rather than waiting for a race that never comes.
@@ -412,11 +428,14 @@ void RaceBot::Do(BotAction action) {
         case BotAction::LeftDown:
         case BotAction::RightDown:
             heldKey_ = action == BotAction::LeftDown ? -1 : 1;
-            key(heldKey_ < 0 ? engine::KeyCode::LeftArrow : engine::KeyCode::RightArrow, true);
+            // The steering keys the player's settings give (the arrows unless they chose others).
+            key(game::keys::FirstKey(heldKey_ < 0 ? game::KeyAction::SteerLeft : game::KeyAction::SteerRight),
+                true);
             break;
         case BotAction::LeftUp:
         case BotAction::RightUp:
-            key(action == BotAction::LeftUp ? engine::KeyCode::LeftArrow : engine::KeyCode::RightArrow,
+            key(game::keys::FirstKey(action == BotAction::LeftUp ? game::KeyAction::SteerLeft
+                                                                 : game::KeyAction::SteerRight),
                 false);
             heldKey_ = 0;
             break;
@@ -505,6 +524,7 @@ void RaceBot::CloseRecord(const char* end) {
     if (measureFrom_ >= 0) {
         measuredFrames_ += frame_ - measureFrom_;
         measuredAllocs_ += engine::AllocCounter::Count() - allocsFrom_;
+        measuredOwnAllocs_ += engine::AllocCounter::ThreadCount() - ownAllocsFrom_;
         measureFrom_ = -1;
     }
     phase_ = Phase::Menu;

@@ -145,6 +145,8 @@ private:
     int64_t summarySeen_ = -1;
     int64_t measuredFrames_ = 0, measureFrom_ = -1;
     uint64_t measuredAllocs_ = 0, allocsFrom_ = 0;
+    // The same on the frame's own thread (without the sound synthesis and the profile writer).
+    uint64_t measuredOwnAllocs_ = 0, ownAllocsFrom_ = 0;
     int heldKey_ = 0;  // -1 left, +1 right: released on the next frame
     bool finished_ = false;
     bool failed_ = false;

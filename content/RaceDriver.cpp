@@ -11,6 +11,7 @@
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/DataForUI.h"
 #include "game/race/GamePlay.h"
+#include "game/screens/ReadyGo.h"
 #include "game/track/GameCore.h"
 #include "game/track/GameSetup.h"
 #include "game/track/LevelRoot.h"
@@ -72,6 +73,26 @@ void RaceDriver::LevelLoaded() {
     race->ChangeState(States::ReadyToRace);
     race->ChangeState(States::Racing);
     race->StartReadyGoSequence();
+}
+
+void RaceDriver::OnReadyEnded() {
+    StopReadyGo();
+    readyGoRoutine = StartCoroutine(ReadyGo(), "OnReadyEnded");
+}
+
+void RaceDriver::StopReadyGo() {
+    if (readyGoRoutine) StopCoroutine(readyGoRoutine);
+    readyGoRoutine = 0;
+}
+
+engine::Routine RaceDriver::ReadyGo() {
+    game::ReadyGoHooks hooks;
+    hooks.controller = [] {
+        game::GamePlay* race = game::GamePlay::ExistingInstance();
+        return race ? race->gameObject() : nullptr;
+    };
+    co_await game::ReadyGoCountdown(3.0f, 0.5f, std::move(hooks));
+    readyGoRoutine = 0;
 }
 
 void RaceDriver::ActivateEquippedBoosters() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 #include "game/track/RaceHub.h"
 
 namespace content {
@@ -59,6 +60,10 @@ public:
     void SetPauseButtonClickable(bool clickable) override { pauseClickable = clickable; }
     void LevelLoaded() override;
     void ActivateEquippedBoosters() override;
+    // The ready-go countdown of the page manager (game/screens/ReadyGo.h), without a page to show it.
+    void OnReadyEnded() override;
+    void StopReadyGo() override;
+    bool ReadyGoRunning() const { return readyGoRoutine != 0; }
     void EnableDisableUIButtons(bool isTank) override { tankButtons = isTank; }
     bool LevelFive() const override;
     void OnPoliceDestroyed() override;
@@ -75,6 +80,9 @@ private:
     void CreditRun();
     void CloseReviveOffer();
 
+    engine::Routine ReadyGo();
+
+    engine::RoutineHandle readyGoRoutine = 0;
     bool inGame = false;
     bool reviveOfferOpen = false;
     int revivePrice = -1;

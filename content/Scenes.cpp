@@ -1,8 +1,13 @@
 #include "content/Scenes.h"
 
+#include <memory>
+
 #include "content/ArtPreview.h"
+#include "content/BootScenes.h"
 #include "content/DemoDrive.h"
 #include "content/DemoRoad.h"
+#include "content/MainMenu.h"
+#include "content/PrizeWheelScene.h"
 #include "content/RaceCamera.h"
 #include "content/RaceScene.h"
 #include "content/ScreenPages.h"
@@ -21,7 +26,16 @@
 
 namespace content {
 
-void RegisterScenes(bool demoDrive, int world, const std::string& previewPage, bool withPages) {
+namespace {
+// Whether the next opening of the main scene shows the main menu in front of the map.
+bool menuAtOpen = false;
+}  // namespace
+
+void RegisterScenes(bool demoDrive, int world, const std::string& previewPage, bool withPages, bool boot) {
+    // The start-up scenes open the build list (the consent screen hands over to build index 1, the
+    // splash).
+    RegisterBootScenes();
+    menuAtOpen = boot;
     // The main scene: the level root (target of the level-wide broadcasts) and, under it, the game's
     // core object, which makes world 0 at once; the sound manager; the main camera.
     engine::SceneManager::Register(
@@ -72,16 +86,27 @@ void RegisterScenes(bool demoDrive, int world, const std::string& previewPage, b
                 game::UIManager* pages = BuildPages();
                 if (!demoDrive) AttachRaceToPages(pages);
                 if (!previewPage.empty()) PreviewPage(pages, previewPage);
+                // The main menu: in front on a launch through the start-up scenes, else behind the map's
+                // MENU button.
+                BuildMainMenu(menuAtOpen && previewPage.empty(), core, pages);
             }
+            BuildFrameTimeDisplay();
         });
+    // The prize wheel, a scene of its own between races.
+    RegisterPrizeWheelScene();
 }
 
 void LoadMainSceneAtMap() {
+    menuAtOpen = false;
     engine::SceneManager::LoadScene(kMainSceneName);
 }
 
 void OpenPrizeWheel() {
-    engine::SceneManager::LoadScene(kPrizeWheelSceneName);
+    // Loaded in the background, as a menu's spin-wheel button does; a second press while it loads adds
+    // no second load.
+    static std::weak_ptr<engine::AsyncOperation> pending;
+    if (auto op = pending.lock(); op && !op->IsDone()) return;
+    pending = engine::SceneManager::LoadSceneAsync(kPrizeWheelSceneName);
 }
 
 }  // namespace content

@@ -71,4 +71,11 @@ GameObject* Page(GameObject* parent, const char* name, const char* title, Color 
     return page;
 }
 
+void TitleUnderTopBar(GameObject* page, const char* titleName) {
+    engine::Transform* t = page->transform()->Find(titleName);
+    if (!t) return;
+    Rt(t->gameObject())->Place({0.5f, 1}, {0.5f, 0.5f}, {0, -126}, {900, 70});
+    if (Text* label = t->gameObject()->GetComponent<Text>()) label->SetFontSize(48);
+}
+
 }  // namespace content::kit

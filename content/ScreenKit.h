@@ -43,5 +43,8 @@ engine::ui::Image* Bar(engine::GameObject* parent, const char* name, engine::Vec
 
 // A page with its title, hidden until the page manager shows it; the road shows through it.
 engine::GameObject* Page(engine::GameObject* parent, const char* name, const char* title, engine::Color tint);
+// Moves a page's title (the label named `titleName`) up to just under the top bar, a little smaller,
+// for pages whose content needs the room.
+void TitleUnderTopBar(engine::GameObject* page, const char* titleName);
 
 }  // namespace content::kit

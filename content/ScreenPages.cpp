@@ -5,6 +5,7 @@
 #include "content/ScreenKit.h"
 #include "content/ScreenPagesParts.h"
 #include "content/ScreenPalette.h"
+#include "content/SettingsPage.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
@@ -42,6 +43,9 @@ game::TopBar* BuildTopBar(GameObject* root, game::UIManager* pages) {
     Rt(bar)->SetAnchors({0, 1}, {1, 1});
     GameObject* go = bar->gameObject();
     auto* top = go->AddComponent<game::TopBar>();
+    // The level opens the rank list (the button lies under the level's labels).
+    Button* level = Btn(go, "TopBarLevelBtn", "", {0, 0.5f}, {60, 0}, {116, 84}, Color{1, 1, 1, 0.06f});
+    level->OnClick().AddListener([pages] { pages->ShowRankList(true); });
     Label(go, "levelCaption", "LEVEL", 18, {0, 0.5f}, {60, 22}, {100, 24}, TextAnchor::MiddleCenter, kAmber);
     top->levelText = Label(go, "levelText", "1", 34, {0, 0.5f}, {60, -12}, {100, 40});
     top->expBar = Bar(go, "expBar", {0, 0.5f}, {260, -14}, {220, 16}, kGreen);
@@ -110,6 +114,7 @@ void BuildMenuPages(GameObject* root, game::UIManager* pages) {
     BuildGaragePage(root, pages);
     BuildPreRacePage(root, pages);
     BuildDailyBonusPage(root, pages);
+    BuildRankListPanel(root, pages);
 
     // The back buttons of the garage and the pre-race page (top left, under the top bar; and bottom left).
     pages->backBtn = Btn(root, "backBtn", "BACK", {0, 1}, {20, -110}, {180, 80}, kGrey);
@@ -130,16 +135,12 @@ struct PreviewEntry {
     const char* focus;  // the button the keys' focus starts on
 };
 constexpr PreviewEntry kPreviews[] = {
-    {"Map", "MapDriveBtn"},
-    {"Garage", "GaragePlayBtn"},
-    {"BuyBooster", "BoosterPlayBtn"},
-    {"DailyBonus", "DailyBackBtn"},
-    {"FuelShop", "FuelBuy4"},
-    {"Message", "MessageOkBtn"},
-    {"InGame", ""},
-    {"Pause", "ResumeBtn"},
-    {"Revive", "SaveMeBtn"},
-    {"Summary", "CollectBtn"},
+    {"Map", "WorldPlayBtn0"},         {"Garage", "GaragePlayBtn"},
+    {"BuyBooster", "BoosterPlayBtn"}, {"DailyBonus", "DailyCollectBtn"},
+    {"Ranks", "RankBackBtn"},         {"FuelShop", "FuelBuy4"},
+    {"Message", "MessageOkBtn"},      {"InGame", ""},
+    {"Pause", "ResumeBtn"},           {"Revive", "SaveMeBtn"},
+    {"Summary", "CollectBtn"},        {"Settings", "SetFullscreenBtn"},
 };
 
 void PagePreview::Update() {
@@ -153,11 +154,14 @@ void PagePreview::Update() {
         m.ShowPage(game::UIPages::BuyBooster);
     }
     if (page == "DailyBonus") m.ShowPage(game::UIPages::DailyBonus);
+    if (page == "Ranks") m.ShowRankList(true);
     if (page == "FuelShop") m.ShowPurchaseScreen(game::PopupsMan::kFuelPanel, true);
     if (page == "Message" && m.popupsMan) m.popupsMan->ShowMessage("You need 2000 coins for this fuel pack.");
     if (page == "Pause") m.inGamePage->ActivatePausePanel(true);
     if (page == "Revive") m.inGamePage->OnTimeEnded();
     if (page == "Summary") m.inGamePage->OpenRunSummary();
+    if (page == "Settings")
+        if (GameObject* settings = SettingsPageObject()) settings->SetActive(true);
     for (const PreviewEntry& e : kPreviews)
         if (page == e.name && *e.focus)
             if (auto* events = EventSystem::Current()) {
@@ -176,7 +180,8 @@ void AttachRaceToPages(game::UIManager* pages) {
 }
 
 const char* PreviewPageNames() {
-    return "Map, Garage, BuyBooster, DailyBonus, FuelShop, Message, InGame, Pause, Revive, Summary";
+    return "Map, Garage, BuyBooster, DailyBonus, Ranks, FuelShop, Message, InGame, Pause, Revive, Summary, "
+           "Settings";
 }
 
 bool IsPreviewPage(std::string_view name) {
@@ -203,6 +208,9 @@ game::UIManager* BuildPages() {
     pages->inGamePage = BuildInGamePage(race);
     pages->topBar = BuildTopBar(root, pages);
     pages->popupsMan = BuildPopups(root, pages);
+    BuildServicePanels(root, pages);
+    // Over every page and popup: opened from the map, the pause popup and the main menu.
+    BuildSettingsPage(root);
 
     Canvas* focus = CreateCanvas("FocusCanvas", 50);
     GameObject* ring = Layer(focus->gameObject(), "FocusRing");

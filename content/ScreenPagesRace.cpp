@@ -5,6 +5,7 @@
 
 #include "content/ScreenPages.h"
 #include "content/ScreenPalette.h"
+#include "content/SettingsPage.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/UiFactory.h"
@@ -32,7 +33,8 @@ using palette::kPanel;
 using palette::kPlate;
 using palette::kRed;
 // Over the road the grey buttons are a little see-through.
-constexpr Color kGrey = palette::kHudGrey;
+// The colours follow the player's palette: read when the page is built.
+const Color& kGrey = palette::kHudGrey;
 
 template <typename T>
 RectTransform* Rt(T* c) {
@@ -111,7 +113,7 @@ void BuildHud(game::InGameUIPage* p, GameObject* hud) {
     GameObject* odo = Plate(hud, "tickTockBar", {0, 1}, {20, -90}, {240, 54})->gameObject();
     for (int i = 0; i < 6; ++i)
         Label(odo, "Digit" + std::to_string(i), "0", 32, {0, 0.5f},
-              {25.0f + 38.0f * static_cast<float>(i), 0}, {34, 46}, Color{0.75f, 1, 0.75f, 1});
+              {25.0f + 38.0f * static_cast<float>(i), 0}, {34, 46}, palette::kCoinCount);
     p->tickTockBar = odo;
     GameObject* mission = Plate(hud, "MissionLine", {0, 1}, {20, -154}, {360, 44})->gameObject();
     p->missionTitle = Label(mission, "missionTitle", "", 20, {0, 0.5f}, {110, 0}, {200, 40}, kAmber,
@@ -133,16 +135,14 @@ void BuildHud(game::InGameUIPage* p, GameObject* hud) {
     p->SpeedBar = Bar(speed, "SpeedBar", {0.5f, 0}, {0, 16}, {230, 12}, kBlue);
 
     // Bottom right: nitro with its count and bar; horn and dipper for a car, the gun for the tank.
-    p->nitroBtn =
-        Btn(hud, "nitroBtn", "NITRO", {1, 0}, {-20, 20}, {150, 150}, Color{0.55f, 0.2f, 0.85f, 1}, 30);
+    p->nitroBtn = Btn(hud, "nitroBtn", "NITRO", {1, 0}, {-20, 20}, {150, 150}, palette::kNitro, 30);
     p->nitroCountText =
         Label(p->nitroBtn->gameObject(), "nitroCountText", "0", 26, {1, 1}, {-22, -22}, {40, 36}, kAmber);
     p->Nitroglow =
         Plate(p->nitroBtn->gameObject(), "Nitroglow", {0.5f, 0}, {0, 10}, {110, 8}, kAmber)->gameObject();
     p->Nitroglow->SetActive(false);
     // The burn of a nitro: a bar over the button, shown only while one burns.
-    p->nitroBarIndicator =
-        Plate(hud, "nitroBarIndicator", {1, 0}, {-20, 180}, {150, 14}, Color{0.75f, 0.4f, 1, 1});
+    p->nitroBarIndicator = Plate(hud, "nitroBarIndicator", {1, 0}, {-20, 180}, {150, 14}, palette::kNitroBar);
     p->nitroBarIndicator->SetFilled(Image::FillMethod::Horizontal, 0, 1);
     p->nitroBarIndicator->gameObject()->SetActive(false);
     GameObject* normal = CreateUiObject("NormalCarButtons", hud)->gameObject();
@@ -180,12 +180,17 @@ void BuildHud(game::InGameUIPage* p, GameObject* hud) {
 
 void BuildPause(game::InGameUIPage* p, GameObject* page) {
     GameObject* box;
-    GameObject* panel = Overlay(page, "pausePanel", {560, 520}, &box);
+    GameObject* panel = Overlay(page, "pausePanel", {560, 680}, &box);
     Label(box, "PauseTitle", "PAUSED", 56, {0.5f, 1}, {0, -70}, {400, 80}, kAmber);
     auto* popup = panel->AddComponent<game::UIPausePopup>();
     popup->resumeBtn = Btn(box, "ResumeBtn", "RESUME", {0.5f, 0.5f}, {0, 40}, {360, 90}, kGreen);
     popup->restartBtn = Btn(box, "RestartBtn", "RESTART", {0.5f, 0.5f}, {0, -70}, {360, 90}, kBlue);
     popup->homeBtn = Btn(box, "HomeBtn", "HOME", {0.5f, 0.5f}, {0, -180}, {360, 90}, kGrey);
+    Btn(box, "PauseSettingsBtn", "SETTINGS", {0.5f, 0.5f}, {0, -285}, {360, 80}, kGrey)
+        ->OnClick()
+        .AddListener([] {
+            if (GameObject* settings = SettingsPageObject()) settings->SetActive(true);
+        });
     p->pausePanel = popup;
 }
 

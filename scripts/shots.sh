@@ -22,7 +22,8 @@ for size in 1280x720 720x1280; do
         script="$root/scripts/shots/$name.ui"
         [ -f "$script" ] || { echo "shots: no script $script" >&2; status=1; continue; }
         # A script may ask for flags of its own in a first-line comment: "# flags: --boot".
-        read -r -a flags < <(sed -n '1s/^# flags://p' "$script")
+        flags=()
+        read -r -a flags < <(sed -n '1s/^# flags://p' "$script") || true
         data="$(mktemp -d)"
         if (cd "$out/$size" && xvfb-run -a -s "-screen 0 ${size}x24" "$bin" --data-dir "$data" --size "$size" \
             --ui-script "$script" "${flags[@]}" >"$name.log" 2>&1); then

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "content/ScreenPalette.h"
 #include "content/art/Shapes.h"
 #include "content/art/SpinLook.h"
 #include "engine/core/Log.h"
@@ -131,7 +132,58 @@ struct PickupLook {
     float spin;
 };
 
-MeshPtr MakePickupMesh(PoolObjectType kind) {
+// The pickups' paint in each palette (index: game::Palette): in the colour-blind safe one the magnet
+// and the fuel can are no longer red against green, and the nitro bottle and the shield no longer the
+// same blue.
+struct PickupPaint {
+    Color gem, gemTop, magnet, shield, nitro, valve, can, canDark;
+    Color halo[6];  // coin, gem, magnet, shield, nitro, can
+    Color glow[6];  // the shape's own faint light, same order
+};
+const PickupPaint kPaints[2] = {
+    {{0.55f, 0.3f, 1.0f},
+     {0.8f, 0.65f, 1.0f},
+     {0.95f, 0.12f, 0.15f},
+     {0.2f, 0.55f, 1.0f},
+     {0.15f, 0.4f, 1.0f},
+     {0.95f, 0.15f, 0.1f},
+     {0.2f, 0.7f, 0.25f},
+     {0.12f, 0.35f, 0.14f},
+     {{1, 0.8f, 0.2f},
+      {0.7f, 0.4f, 1},
+      {1, 0.25f, 0.3f},
+      {0.3f, 0.7f, 1},
+      {0.35f, 0.55f, 1},
+      {0.35f, 1, 0.4f}},
+     {{0.45f, 0.3f, 0.0f},
+      {0.3f, 0.12f, 0.5f},
+      {0.4f, 0.05f, 0.05f},
+      {0.05f, 0.2f, 0.45f},
+      {0.05f, 0.15f, 0.5f},
+      {0.05f, 0.3f, 0.08f}}},
+    {{0.8f, 0.47f, 0.65f},
+     {0.92f, 0.72f, 0.84f},
+     {0.84f, 0.37f, 0.0f},
+     {0.0f, 0.45f, 0.7f},
+     {0.34f, 0.71f, 0.91f},
+     {0.84f, 0.37f, 0.0f},
+     {0.0f, 0.62f, 0.45f},
+     {0.0f, 0.33f, 0.24f},
+     {{1, 0.8f, 0.2f},
+      {0.9f, 0.6f, 0.8f},
+      {0.95f, 0.5f, 0.1f},
+      {0.2f, 0.55f, 0.9f},
+      {0.55f, 0.85f, 1},
+      {0.2f, 0.85f, 0.6f}},
+     {{0.45f, 0.3f, 0.0f},
+      {0.36f, 0.2f, 0.3f},
+      {0.38f, 0.16f, 0.0f},
+      {0.0f, 0.18f, 0.32f},
+      {0.12f, 0.3f, 0.4f},
+      {0.0f, 0.28f, 0.2f}}},
+};
+
+MeshPtr MakePickupMesh(PoolObjectType kind, const PickupPaint& paint) {
     MeshBuilder b;
     switch (kind) {
         case PoolObjectType::BonusCoin:
@@ -140,7 +192,7 @@ MeshPtr MakePickupMesh(PoolObjectType kind) {
             break;
         case PoolObjectType::BonusCoinSpecial: {
             // A cut gem: two pyramids on a band of eight facets.
-            Color c(0.55f, 0.3f, 1.0f), top(0.8f, 0.65f, 1.0f);
+            Color c = paint.gem, top = paint.gemTop;
             for (int i = 0; i < 8; ++i) {
                 float a0 = static_cast<float>(i) * 0.7854f, a1 = a0 + 0.7854f;
                 Vec3 p0{0.6f * std::cos(a0), 0.15f, 0.6f * std::sin(a0)},
@@ -156,7 +208,7 @@ MeshPtr MakePickupMesh(PoolObjectType kind) {
         }
         case PoolObjectType::BonusMagnet: {
             // A horseshoe magnet, poles down: red arms and bow, silver tips.
-            Color red(0.95f, 0.12f, 0.15f), tip(0.85f, 0.87f, 0.9f);
+            Color red = paint.magnet, tip(0.85f, 0.87f, 0.9f);
             b.AddBox({0, 0.42f, 0}, {1.0f, 0.26f, 0.3f}, red);
             for (float s : {-1.0f, 1.0f}) {
                 b.AddBox({s * 0.37f, 0.02f, 0}, {0.26f, 0.56f, 0.3f}, red);
@@ -167,7 +219,7 @@ MeshPtr MakePickupMesh(PoolObjectType kind) {
         case PoolObjectType::BonusShield:
             AddExtrudedOutline(
                 b, {{-0.55f, 0.55f}, {0.55f, 0.55f}, {0.55f, 0.0f}, {0.0f, -0.7f}, {-0.55f, 0.0f}}, 0, 0.16f,
-                Color(0.2f, 0.55f, 1.0f), Color(0.85f, 0.9f, 1.0f));
+                paint.shield, Color(0.85f, 0.9f, 1.0f));
             b.AddBox({0, 0.05f, -0.1f}, {0.16f, 0.8f, 0.04f}, Color(0.95f, 0.95f, 1.0f));
             b.AddBox({0, 0.2f, -0.1f}, {0.7f, 0.16f, 0.04f}, Color(0.95f, 0.95f, 1.0f));
             b.AddBox({0, 0.05f, 0.1f}, {0.16f, 0.8f, 0.04f}, Color(0.95f, 0.95f, 1.0f));
@@ -175,15 +227,15 @@ MeshPtr MakePickupMesh(PoolObjectType kind) {
             break;
         case PoolObjectType::BonusNitro:
             // A blue bottle with a white band, a neck and a red valve.
-            b.AddCylinder({0, -0.6f, 0}, 0.28f, 0.95f, 10, Color(0.15f, 0.4f, 1.0f));
+            b.AddCylinder({0, -0.6f, 0}, 0.28f, 0.95f, 10, paint.nitro);
             b.AddCylinder({0, -0.2f, 0}, 0.29f, 0.22f, 10, Color(0.95f, 0.95f, 0.95f));
-            b.AddCylinder({0, 0.35f, 0}, 0.28f, 0.18f, 10, Color(0.15f, 0.4f, 1.0f), 0.1f);
+            b.AddCylinder({0, 0.35f, 0}, 0.28f, 0.18f, 10, paint.nitro, 0.1f);
             b.AddCylinder({0, 0.53f, 0}, 0.08f, 0.12f, 6, Color(0.8f, 0.8f, 0.85f));
-            b.AddBox({0, 0.7f, 0}, {0.3f, 0.08f, 0.08f}, Color(0.95f, 0.15f, 0.1f));
+            b.AddBox({0, 0.7f, 0}, {0.3f, 0.08f, 0.08f}, paint.valve);
             break;
         case PoolObjectType::BonusGallon: {
             // A jerry can: a flat green can with its three-bar handle and a spout.
-            Color g(0.2f, 0.7f, 0.25f), dark(0.12f, 0.35f, 0.14f);
+            Color g = paint.can, dark = paint.canDark;
             b.AddBox({0, -0.05f, 0}, {0.75f, 0.9f, 0.32f}, g);
             b.AddBox({0, -0.05f, 0}, {0.6f, 0.05f, 0.34f}, dark);
             b.AddBox({-0.12f, 0.48f, 0}, {0.42f, 0.07f, 0.1f}, dark);
@@ -197,40 +249,41 @@ MeshPtr MakePickupMesh(PoolObjectType kind) {
     return b.Empty() ? nullptr : b.Build(game::PoolObjectTypeName(kind));
 }
 
-const PickupLook* LookFor(PoolObjectType kind) {
-    static PickupLook looks[6];
+const PickupLook* LookFor(PoolObjectType kind, game::Palette palette = palette::Active()) {
+    static PickupLook looks[2][6];
     int i;
-    Color glow, halo;
     float spin = 90;
     switch (kind) {
         case PoolObjectType::BonusCoin:
-            i = 0, glow = Color(0.45f, 0.3f, 0.0f), halo = Color(1, 0.8f, 0.2f), spin = 180;
+            i = 0, spin = 180;
             break;
         case PoolObjectType::BonusCoinSpecial:
-            i = 1, glow = Color(0.3f, 0.12f, 0.5f), halo = Color(0.7f, 0.4f, 1), spin = 120;
+            i = 1, spin = 120;
             break;
         case PoolObjectType::BonusMagnet:
-            i = 2, glow = Color(0.4f, 0.05f, 0.05f), halo = Color(1, 0.25f, 0.3f);
+            i = 2;
             break;
         case PoolObjectType::BonusShield:
-            i = 3, glow = Color(0.05f, 0.2f, 0.45f), halo = Color(0.3f, 0.7f, 1);
+            i = 3;
             break;
         case PoolObjectType::BonusNitro:
-            i = 4, glow = Color(0.05f, 0.15f, 0.5f), halo = Color(0.35f, 0.55f, 1);
+            i = 4;
             break;
         case PoolObjectType::BonusGallon:
-            i = 5, glow = Color(0.05f, 0.3f, 0.08f), halo = Color(0.35f, 1, 0.4f);
+            i = 5;
             break;
         default:
             return nullptr;
     }
-    PickupLook& l = looks[i];
+    const int p = palette == game::Palette::ColourBlind ? 1 : 0;
+    PickupLook& l = looks[p][i];
     if (!l.mesh) {
-        l.mesh = MakePickupMesh(kind);
-        l.material =
-            engine::MakeMaterial(std::string("Pickup_") + game::PoolObjectTypeName(kind), Color::White());
-        l.material->emission = glow;
-        l.halo = halo;
+        const PickupPaint& paint = kPaints[p];
+        l.mesh = MakePickupMesh(kind, paint);
+        l.material = engine::MakeMaterial(
+            std::string("Pickup_") + game::PoolObjectTypeName(kind) + (p ? "_cb" : ""), Color::White());
+        l.material->emission = paint.glow[i];
+        l.halo = paint.halo[i];
         l.spin = spin;
     }
     return &l;
@@ -391,6 +444,29 @@ engine::ParticleSystem* BuildPoolEffect(GameObject* root, PoolObjectType kind) {
         BuildEffect(*root, EffectLook::Debris);
     }
     return ps;
+}
+
+void RepaintPickups(game::Palette from, game::Palette to) {
+    if (from == to) return;
+    for (engine::MeshRenderer* r : engine::FindObjectsOfType<engine::MeshRenderer>(true)) {
+        for (PoolObjectType kind :
+             {PoolObjectType::BonusCoin, PoolObjectType::BonusCoinSpecial, PoolObjectType::BonusMagnet,
+              PoolObjectType::BonusShield, PoolObjectType::BonusNitro, PoolObjectType::BonusGallon}) {
+            const PickupLook* old = LookFor(kind, from);
+            const PickupLook* now = LookFor(kind, to);
+            if (r->GetMesh() == old->mesh) {
+                r->SetMesh(now->mesh);
+                r->SetMaterial(now->material);
+                break;
+            }
+            // The glow under the pickup: a shared quad told apart by its tint.
+            if (r->GetMaterial() == M().halo && r->Tint().r == old->halo.r && r->Tint().g == old->halo.g &&
+                r->Tint().b == old->halo.b) {
+                r->SetTint(now->halo);
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace content::art

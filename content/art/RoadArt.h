@@ -5,6 +5,7 @@
 // on the ground at their root's origin (x right, z along the road).
 #include "content/art/Look.h"
 #include "content/art/VehicleArt.h"
+#include "game/core/GameSettings.h"
 #include "game/core/PoolTypes.h"
 
 namespace content::art {
@@ -22,6 +23,9 @@ ModelSize RoadWorksSize(RoadWorksKind kind);
 // the child "Pickup". Any other kind builds nothing and logs a warning. Returns the size.
 ModelSize BuildPickupModel(engine::GameObject* root, game::PoolObjectType kind);
 ModelSize PickupSize(game::PoolObjectType kind);
+// Repaints every pickup already built (pooled ones too) from palette `from` to palette `to`; pickups
+// built later take the palette in use.
+void RepaintPickups(game::Palette from, game::Palette to);
 
 // The checkpoint gate across a road of `roadWidth` metres: two posts just outside the road, a lit
 // banner across the top and a chequered line on the road. Returns its size (the whole arch; a trigger

@@ -17,5 +17,10 @@ uint64_t AllocCounter::Count() {
 uint64_t AllocCounter::ThreadCount() {
     return g_threadAllocCount;
 }
+void AllocCounter::CountOutsideNew() {
+    if (!Installed()) return;
+    g_allocCount.fetch_add(1, std::memory_order_relaxed);
+    ++g_threadAllocCount;
+}
 
 }  // namespace engine

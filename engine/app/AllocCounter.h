@@ -13,6 +13,9 @@ public:
     // Allocations since start on the calling thread only (the frame's own, without the sound
     // synthesis or the profile writer running beside it).
     static uint64_t ThreadCount();
+    // Counts an allocation that did not go through operator new: the physics library takes fresh
+    // memory from the C heap for its own objects (see engine/physics/BulletHeap.cpp).
+    static void CountOutsideNew();
 };
 
 }  // namespace engine

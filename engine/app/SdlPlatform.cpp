@@ -179,6 +179,17 @@ void SdlPlatform::PumpEvents() {
     }
     // The game may have asked for a change of fullscreen through Screen, or F11 was pressed.
     ApplyFullscreen();
+    if (int w = 0, h = 0; Screen::TakeWindowSizeRequest(w, h)) {
+        if (Screen::FullScreen())
+            pendingWindowSize_ = {w, h};
+        else
+            SetWindowSize(w, h);
+    }
+    if (pendingWindowSize_[0] > 0 && !Screen::FullScreen() &&
+        (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+        SetWindowSize(pendingWindowSize_[0], pendingWindowSize_[1]);
+        pendingWindowSize_ = {0, 0};
+    }
 }
 
 void SdlPlatform::SetPaused(bool minimized, bool focusLost) {

@@ -5,6 +5,7 @@
 // pause (focus loss pauses too unless Application::RunInBackground is set); closing the window quits
 // the engine. Screen::NeverSleep keeps the screen from blanking. Every event also goes to the input
 // module.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,8 @@ private:
     bool pausedByFocus_ = false;
     FullscreenDebounce fullscreenDebounce_;
     int fullscreenChanges_ = 0;
+    // A size asked for while in full screen, for the window once it is one again.
+    std::array<int, 2> pendingWindowSize_{0, 0};
     void SetPaused(bool minimized, bool focusLost);
 };
 

@@ -23,6 +23,13 @@ class AudioSystem;
 class AudioSource : public Behaviour {
 public:
     enum class VelocityUpdateMode { Auto, Fixed, Dynamic };
+    // The mixer's two volumes: a source is heard at its own volume times its bus's volume (the
+    // player's music and effects volumes), and the listener's master volume over all.
+    enum class Bus { Effects, Music };
+    static float BusVolume(Bus b) { return busVolumes_[static_cast<int>(b)]; }
+    static void SetBusVolume(Bus b, float v) {
+        busVolumes_[static_cast<int>(b)] = v < 0 ? 0 : (v > 1 ? 1 : v);
+    }
 
     AudioSource();
     ~AudioSource() override;
@@ -38,6 +45,10 @@ public:
     void SetLoop(bool l) { loop_ = l; }
     bool Mute() const { return mute_; }
     void SetMute(bool m) { mute_ = m; }
+    Bus GetBus() const { return bus_; }
+    void SetBus(Bus b) { bus_ = b; }
+    // What the voice is given: volume × bus volume, 0 when muted (before the listener's volume).
+    float EffectiveGain() const { return Gain(); }
     bool PlayOnAwake() const { return playOnAwake_; }
     void SetPlayOnAwake(bool p) { playOnAwake_ = p; }
     // 0: 2D, heard at the listener unattenuated; above 0: 3D from the object's position.
@@ -92,7 +103,7 @@ private:
         int voice;
         float volumeScale;
     };
-    float Gain() const { return mute_ ? 0.0f : volume_; }
+    float Gain() const { return mute_ ? 0.0f : volume_ * BusVolume(bus_); }
     void StopVoices();
     // The audio system took voice `v` for a source of higher priority.
     void LoseVoice(int v);
@@ -105,6 +116,8 @@ private:
     float spatialBlend_ = 0, minDistance_ = 1, maxDistance_ = 500, dopplerLevel_ = 0;
     VelocityUpdateMode velocityMode_ = VelocityUpdateMode::Auto;
     int priority_ = 128;
+    Bus bus_ = Bus::Effects;
+    static inline float busVolumes_[2] = {1, 1};
     bool destroyWhenDone_ = false;
 
     State state_ = State::Stopped;

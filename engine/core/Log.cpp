@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
+#include <streambuf>
 
 namespace engine {
 namespace {
@@ -28,6 +30,54 @@ const char* Prefix(LogLevel l) {
     return "";
 }
 }  // namespace
+
+// A stream buffer that appends to a string which keeps its capacity from line to line.
+struct Log::Line::Slot {
+    struct Buffer : std::streambuf {
+        std::string text;
+        int_type overflow(int_type c) override {
+            if (!traits_type::eq_int_type(c, traits_type::eof()))
+                text.push_back(traits_type::to_char_type(c));
+            return traits_type::not_eof(c);
+        }
+        std::streamsize xsputn(const char* p, std::streamsize n) override {
+            text.append(p, static_cast<size_t>(n));
+            return n;
+        }
+    };
+    Buffer buffer;
+    std::ostream stream{&buffer};
+    std::ios_base::fmtflags flags = stream.flags();
+    bool busy = false;
+    Slot() { buffer.text.reserve(256); }
+};
+
+Log::Line::Line() {
+    static thread_local Slot kept;
+    own_ = kept.busy;
+    slot_ = own_ ? new Slot : &kept;
+    slot_->busy = true;
+    slot_->buffer.text.clear();
+    std::ostream& s = slot_->stream;
+    s.clear();
+    s.flags(slot_->flags);
+    s.precision(6);
+    s.width(0);
+    s.fill(' ');
+}
+
+Log::Line::~Line() {
+    slot_->busy = false;
+    if (own_) delete slot_;
+}
+
+std::ostream& Log::Line::Stream() {
+    return slot_->stream;
+}
+
+std::string_view Log::Line::Text() const {
+    return slot_->buffer.text;
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();

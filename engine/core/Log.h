@@ -23,18 +23,19 @@ public:
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-    // Builds the text from any streamable values: Log::Infof("speed ", v, " m/s").
+    // Builds the text from any streamable values: Log::Infof("speed ", v, " m/s"). The line is built
+    // in a buffer the thread keeps, so a line logged during a race costs no heap allocation.
     template <typename... Args>
     static void Infof(const Args&... a) {
-        Write(LogLevel::Info, Concat(a...));
+        Formatted(LogLevel::Info, a...);
     }
     template <typename... Args>
     static void Warningf(const Args&... a) {
-        Write(LogLevel::Warning, Concat(a...));
+        Formatted(LogLevel::Warning, a...);
     }
     template <typename... Args>
     static void Errorf(const Args&... a) {
-        Write(LogLevel::Error, Concat(a...));
+        Formatted(LogLevel::Error, a...);
     }
 
     template <typename... Args>
@@ -50,6 +51,30 @@ public:
     // Minimum level printed to stderr (everything is still counted and captured).
     static void SetConsoleLevel(LogLevel level);
     static void SetConsoleEnabled(bool enabled);
+
+private:
+    // The thread's line buffer while one line is built (a line built inside another one, by a value
+    // that logs while it is printed, gets a buffer of its own).
+    class Line {
+    public:
+        Line();
+        ~Line();
+        Line(const Line&) = delete;
+        Line& operator=(const Line&) = delete;
+        std::ostream& Stream();
+        std::string_view Text() const;
+
+    private:
+        struct Slot;
+        Slot* slot_;
+        bool own_;
+    };
+    template <typename... Args>
+    static void Formatted(LogLevel level, const Args&... a) {
+        Line line;
+        (line.Stream() << ... << a);
+        Write(level, line.Text());
+    }
 };
 
 // Collects every log line written while it lives (nesting allowed). Used by tests.

@@ -58,6 +58,14 @@ bool Input::GetKeyUp(KeyCode key) {
     auto* s = InputSubsystem::Current();
     return s && s->KeyUp(key);
 }
+bool Input::GetKeyFromGamepad(KeyCode key) {
+    auto* s = InputSubsystem::Current();
+    return s && s->KeyHeldBy(key, InputSource::Gamepad);
+}
+bool Input::GetKeyFromKeyboard(KeyCode key) {
+    auto* s = InputSubsystem::Current();
+    return s && s->KeyHeldByOthers(key, InputSource::Gamepad);
+}
 bool Input::AnyKey() {
     auto* s = InputSubsystem::Current();
     return s && s->AnyKey();

@@ -42,6 +42,10 @@ public:
     static bool GetKey(KeyCode key);      // held
     static bool GetKeyDown(KeyCode key);  // went down this frame
     static bool GetKeyUp(KeyCode key);    // went up this frame
+    // Held by a game controller (its buttons are mapped onto keys, see Gamepad.h), or by anything else
+    // (the keyboard, a script, code).
+    static bool GetKeyFromGamepad(KeyCode key);
+    static bool GetKeyFromKeyboard(KeyCode key);
     static bool AnyKey();
     static bool AnyKeyDown();
 

@@ -73,6 +73,13 @@ public:
     bool Key(KeyCode k) const { return keys_[Index(k)].mask != 0; }
     bool KeyDown(KeyCode k) const { return keys_[Index(k)].down; }
     bool KeyUp(KeyCode k) const { return keys_[Index(k)].up; }
+    // Held by `source`, or by any source but it.
+    bool KeyHeldBy(KeyCode k, InputSource source) const {
+        return (keys_[Index(k)].mask & static_cast<uint8_t>(source)) != 0;
+    }
+    bool KeyHeldByOthers(KeyCode k, InputSource source) const {
+        return (keys_[Index(k)].mask & ~static_cast<uint8_t>(source)) != 0;
+    }
     bool AnyKey() const;
     bool AnyKeyDown() const;
     bool MouseButton(int b) const;

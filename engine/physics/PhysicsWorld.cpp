@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BulletHeap.h"
 #include "engine/physics/internal/PhysicsWorldImpl.h"
 #include "engine/scene/GameObject.h"
 
@@ -17,6 +18,8 @@ PhysicsStats g_lastStats;
 }  // namespace
 
 PhysicsWorld::Impl::Impl() {
+    // Bullet's objects come from the free lists set up before main() (the call links them in).
+    static_cast<void>(detail::BulletHeapInstalled());
     world.setGravity(BV(gravity));
     world.getPairCache()->setOverlapFilterCallback(this);
     world.getDispatchInfo().m_useContinuous = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Screen.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -44,7 +45,7 @@ Mat4 Camera::WorldToCameraMatrix() const {
 }
 
 Mat4 Camera::ProjectionMatrix() const {
-    return Mat4::Perspective(fieldOfView_, Aspect(), near_, far_);
+    return Mat4::Perspective(fieldOfView_, Aspect(), near_, EffectiveFarClipPlane());
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
@@ -85,6 +86,11 @@ bool Frustum::Intersects(const Bounds& b) const {
         if (d + r < 0) return false;
     }
     return true;
+}
+
+float Camera::EffectiveFarClipPlane() const {
+    const float d = RenderSettings::DrawDistance();
+    return d > 0 ? std::min(far_, std::max(d, near_ + 1)) : far_;
 }
 
 }  // namespace engine

@@ -20,6 +20,8 @@ public:
     void SetNearClipPlane(float v) { near_ = std::max(0.01f, v); }
     float FarClipPlane() const { return far_; }
     void SetFarClipPlane(float v) { far_ = v; }
+    // The far plane drawn with: the authored one, nearer when the player's draw distance says so.
+    float EffectiveFarClipPlane() const;
     Color BackgroundColor() const { return background_; }
     void SetBackgroundColor(Color c) { background_ = c; }
     CameraClearFlags ClearFlags() const { return clearFlags_; }

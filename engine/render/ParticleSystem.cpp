@@ -32,7 +32,23 @@ float ParticleSystem::Rand01() {
     return static_cast<float>(rng_ >> 8) * (1.0f / 16777216.0f);
 }
 
+void ParticleSystem::ReserveParticles() {
+    const auto wanted = static_cast<size_t>(std::max(0, main_.maxParticles));
+    if (particles_.capacity() < wanted) particles_.reserve(wanted);
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::Family() const {
+    // One reused list: a child is played, stopped or asked on its own, never back through here.
+    static thread_local std::vector<ParticleSystem*> family;
+    family.clear();
+    gameObject()->GetComponentsInChildren(family, true);
+    return family;
+}
+
 void ParticleSystem::OnEnable() {
+    // Pooled effects are switched on once while their pool is built: the buffer is sized then, not
+    // at the first effect of a race.
+    ReserveParticles();
     registryIndex_ = Registry().size();
     Registry().push_back(this);
     if (main_.playOnAwake && !playedOnAwake_) {
@@ -58,19 +74,13 @@ void ParticleSystem::Play(bool withChildren) {
         delayLeft_ = main_.startDelay;
         playing_ = true;
         emitting_ = true;
-        if (particles_.capacity() < static_cast<size_t>(std::max(0, main_.maxParticles)))
-            particles_.reserve(static_cast<size_t>(std::max(0, main_.maxParticles)));
+        ReserveParticles();
         // Bursts at time 0 go out with the first frame.
         if (delayLeft_ <= 0) EmitBursts(-1.0f, 0.0f);
     }
-    if (withChildren) {
-        // A reused list: effects start on every pickup, and a child's Play(false) never comes back here.
-        static thread_local std::vector<ParticleSystem*> children;
-        children.clear();
-        gameObject()->GetComponentsInChildren(children, true);
-        for (ParticleSystem* c : children)
+    if (withChildren)
+        for (ParticleSystem* c : Family())
             if (c != this) c->Play(false);
-    }
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
@@ -78,21 +88,21 @@ void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior
     emitting_ = false;
     if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) particles_.clear();
     if (withChildren)
-        for (ParticleSystem* c : GetComponentsInChildren<ParticleSystem>(true))
+        for (ParticleSystem* c : Family())
             if (c != this) c->Stop(false, behavior);
 }
 
 void ParticleSystem::Clear(bool withChildren) {
     particles_.clear();
     if (withChildren)
-        for (ParticleSystem* c : GetComponentsInChildren<ParticleSystem>(true))
+        for (ParticleSystem* c : Family())
             if (c != this) c->Clear(false);
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
     if (playing_ || !particles_.empty()) return true;
     if (withChildren)
-        for (ParticleSystem* c : GetComponentsInChildren<ParticleSystem>(true))
+        for (ParticleSystem* c : Family())
             if (c != this && c->IsAlive(false)) return true;
     return false;
 }

@@ -130,6 +130,9 @@ private:
     float Rand01();
     float RandRange(const MinMax& r) { return r.min + (r.max - r.min) * Rand01(); }
     void EmitBursts(float from, float to);
+    void ReserveParticles();
+    // This system and those below it (a list reused by every call).
+    const std::vector<ParticleSystem*>& Family() const;
 
     MainModule main_;
     EmissionModule emission_;

@@ -49,6 +49,11 @@ public:
     static float SunIntensity() { return sunIntensity_; }
     static void SetSunIntensity(float v) { sunIntensity_ = std::max(0.0f, v); }
 
+    // The player's draw distance in metres (0: as far as each camera's far plane): cameras see no
+    // farther and the scene fades into the fog colour before it ends. A setting of the player, not of
+    // a scene: ResetToDefaults leaves it.
+    static float DrawDistance() { return drawDistance_; }
+    static void SetDrawDistance(float metres) { drawDistance_ = metres > 0 ? metres : 0; }
     // Fog factor (1 = clear, 0 = fully fogged) at a distance, as the shaders compute it.
     static float FogFactor(float distance);
     static void ResetToDefaults();
@@ -56,6 +61,7 @@ public:
     static void EnsureResetHook();
 
 private:
+    static inline float drawDistance_ = 0;
     static inline bool fog_ = false;
     static inline FogMode fogMode_ = FogMode::Linear;
     static inline Color fogColor_ = Color::Hex(0xb8c4cc);

@@ -215,6 +215,19 @@ const RenderFrame& RenderSystem::BuildFrame() {
     frame_.fogDensity = RenderSettings::FogDensity();
     frame_.fogStart = RenderSettings::FogStartDistance();
     frame_.fogEnd = RenderSettings::FogEndDistance();
+    if (const float d = RenderSettings::DrawDistance(); d > 0 && cam && d < cam->FarClipPlane()) {
+        // The picture ends at the draw distance: it fades out before it, never cut off.
+        const float reach = cam->EffectiveFarClipPlane();
+        if (!frame_.fog) {
+            frame_.fog = true;
+            frame_.fogMode = RenderSettings::FogMode::Linear;
+            frame_.fogStart = reach * 0.55f;
+            frame_.fogEnd = reach * 0.98f;
+        } else if (frame_.fogMode == RenderSettings::FogMode::Linear && frame_.fogEnd > reach) {
+            frame_.fogEnd = reach * 0.98f;
+            frame_.fogStart = std::min(frame_.fogStart, frame_.fogEnd * 0.55f);
+        }
+    }
 
     if (BuildsDrawLists()) {
         CollectRenderers(cam);

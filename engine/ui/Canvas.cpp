@@ -18,7 +18,8 @@ float Canvas::ScaleFactorFor(Vec2 screen) const {
     if (scaleMode_ == ScaleMode::ConstantPixelSize) return constantScale_;
     if (screen.x <= 0 || screen.y <= 0 || referenceResolution_.x <= 0 || referenceResolution_.y <= 0)
         return 1;
-    float sw = screen.x / referenceResolution_.x, sh = screen.y / referenceResolution_.y;
+    const float sw = screen.x / referenceResolution_.x * interfaceScale_;
+    const float sh = screen.y / referenceResolution_.y * interfaceScale_;
     switch (matchMode_) {
         case ScreenMatchMode::Expand:
             return std::min(sw, sh);

@@ -34,6 +34,10 @@ public:
     float ScaleFactor() const { return ScaleFactorFor(UiScreenSize()); }
     void SetScaleFactor(float s) { constantScale_ = s > 0 ? s : 1; }
     bool IsRootCanvas() const;
+    // The player's interface size: every canvas that scales with the screen is drawn this much larger
+    // (1: as laid out; its layout then has that much less room in canvas units).
+    static float InterfaceScale() { return interfaceScale_; }
+    static void SetInterfaceScale(float s) { interfaceScale_ = s > 0 ? s : 1; }
 
     // Enabled root canvases, in drawing order (lowest sorting order first, then creation order).
     static void RootCanvases(std::vector<Canvas*>& out);
@@ -50,6 +54,7 @@ private:
     float match_ = 0.5f;
     float constantScale_ = 1.0f;
     int sortingOrder_ = 0;
+    static inline float interfaceScale_ = 1.0f;
 };
 
 }  // namespace engine::ui

@@ -58,6 +58,9 @@ void SoundsMan::Awake() {
     bgSource = NewSource(gameObject(), 1, false);
     bonusSource = NewSource(gameObject(), 1, false);
     metersSource = NewSource(gameObject(), 1, false);
+    // The two music sources follow the player's music volume; every other sound the effects volume.
+    musicSource->SetBus(engine::AudioSource::Bus::Music);
+    bgSource->SetBus(engine::AudioSource::Bus::Music);
     gameSoundsSources.clear();
     for (int i = 0; i < gameSourcesNumber; ++i)
         gameSoundsSources.emplace_back(NewSource(gameObject(), 1, false));

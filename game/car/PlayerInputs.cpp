@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "game/car/PlayerDynamics.h"
+#include "game/core/KeyActions.h"
 #include "game/core/messages/CarMessages.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/TrackMessages.h"
@@ -11,7 +12,6 @@
 namespace game {
 
 using engine::Input;
-using engine::KeyCode;
 
 LS_DEFINE_MESSAGES(PlayerInputs, engine::Behaviour) {
     t.On(msg::OnStartRunning, &PlayerInputs::OnStartRunning);
@@ -46,13 +46,11 @@ bool PlayerInputs::TouchIn(int dir, bool (*phase)(int)) const {
 }
 
 bool PlayerInputs::LeftHeld() const {
-    return Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A) ||
-           TouchIn(-1, [](int b) { return (b & 1) != 0; });
+    return keys::Held(KeyAction::SteerLeft) || TouchIn(-1, [](int b) { return (b & 1) != 0; });
 }
 
 bool PlayerInputs::RightHeld() const {
-    return Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D) ||
-           TouchIn(1, [](int b) { return (b & 1) != 0; });
+    return keys::Held(KeyAction::SteerRight) || TouchIn(1, [](int b) { return (b & 1) != 0; });
 }
 
 void PlayerInputs::OnResume() {
@@ -74,24 +72,28 @@ void PlayerInputs::Update() {
         PressPerLane();
     else
         HeldControls();
-    if (Input::GetKeyDown(KeyCode::Space)) Send(msg::ActivateHorn);
-    if (Input::GetKeyDown(KeyCode::B)) Send(msg::ActivateDipper);
+    if (keys::Down(KeyAction::Horn)) Send(msg::ActivateHorn);
+    if (keys::Down(KeyAction::Dipper)) Send(msg::ActivateDipper);
 }
 
 void PlayerInputs::HeldControls() {
     auto down = [](int b) { return (b & 2) != 0; };
     auto up = [](int b) { return (b & 4) != 0; };
-    if (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A) || TouchIn(-1, down)) {
+    // A key going down asks once; the second key of a direction (A / D) keeps asking while held.
+    using keys::Down;
+    using keys::SlotHeld;
+    using keys::Up;
+    if (Down(KeyAction::SteerLeft) || SlotHeld(KeyAction::SteerLeft, 1) || TouchIn(-1, down)) {
         Send(msg::OnLeftInputDown);
         leftSent_ = true;
-    } else if (Input::GetKeyUp(KeyCode::LeftArrow) || Input::GetKeyUp(KeyCode::A) || TouchIn(-1, up)) {
+    } else if (Up(KeyAction::SteerLeft) || TouchIn(-1, up)) {
         Send(msg::OnLeftInputUp);
         leftSent_ = false;
     }
-    if (Input::GetKeyDown(KeyCode::RightArrow) || Input::GetKey(KeyCode::D) || TouchIn(1, down)) {
+    if (Down(KeyAction::SteerRight) || SlotHeld(KeyAction::SteerRight, 1) || TouchIn(1, down)) {
         Send(msg::OnRightInputDown);
         rightSent_ = true;
-    } else if (Input::GetKeyUp(KeyCode::RightArrow) || Input::GetKeyUp(KeyCode::D) || TouchIn(1, up)) {
+    } else if (Up(KeyAction::SteerRight) || TouchIn(1, up)) {
         Send(msg::OnRightInputUp);
         rightSent_ = false;
     }
@@ -124,10 +126,8 @@ void PlayerInputs::Release() {
 
 void PlayerInputs::PressPerLane() {
     auto down = [](int b) { return (b & 2) != 0; };
-    const bool left =
-        Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::A) || TouchIn(-1, down);
-    const bool right =
-        Input::GetKeyDown(KeyCode::RightArrow) || Input::GetKeyDown(KeyCode::D) || TouchIn(1, down);
+    const bool left = keys::Down(KeyAction::SteerLeft) || TouchIn(-1, down);
+    const bool right = keys::Down(KeyAction::SteerRight) || TouchIn(1, down);
     if (left && !right) Press(-1);
     if (right && !left) Press(1);
     if (pending_ == 0) return;

@@ -1,8 +1,8 @@
 #pragma once
-// The player's hands on the car: the left and right arrows (and A / D), a gamepad's stick and d-pad
-// (which the input layer maps onto the arrows), and the left and right halves of the screen as touch
-// areas. They become the driving model's steering messages ("OnLeftInputDown" ...), space honks and
-// B flashes the dipper.
+// The player's hands on the car: the steering keys of the settings (the left and right arrows and
+// A / D unless the player chose others), a gamepad's stick and d-pad, and the left and right halves of
+// the screen as touch areas. They become the driving model's steering messages ("OnLeftInputDown" ...);
+// the horn key (space) honks and the dipper key (B) flashes the lights.
 //
 // By default each press moves the car one lane, however long it is held: the press holds the steering
 // flag until the driving model has taken the lane change (a press made while the car is still between

@@ -245,10 +245,7 @@ void GamePlay::ChangeState(GameplayStates newState) {
             break;
         case GameplayStates::Offgame: {
             // A countdown still running would start the clock and the music after the race was left.
-            if (readyGoRunning) {
-                StopCoroutine(readyGoRoutine);
-                readyGoRunning = false;
-            }
+            PagesHub::Get().StopReadyGo();
             carNitroTimer = -1;
             SoundsMan* sounds = SoundsMan::ExistingInstance();
             if (sounds) sounds->ResetIngameMusic();
@@ -266,24 +263,11 @@ void GamePlay::ChangeState(GameplayStates newState) {
 // ---- race start, checkpoints, revive, end -----------------------------------------------------------
 
 void GamePlay::StartReadyGoSequence() {
-    if (readyGoRunning) StopCoroutine(readyGoRoutine);
-    readyGoRunning = true;
-    readyGoRoutine = StartCoroutine(ReadyGo(), "OnReadyEnded");
+    // The countdown is the page manager's: it shows the count and sends "RaceStarted" at its end.
+    PagesHub::Get().OnReadyEnded();
     PagesHub::Get().ShowProgressBar();
     PagesHub::Get().ActivateEquippedBoosters();
     if (SpawnManager* s = Spawner()) s->SpawnTrafficRandomly(0, 4, 72);
-}
-
-engine::Routine GamePlay::ReadyGo() {
-    co_await engine::WaitForSeconds{3.0f};
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->PlaySFX(SoundsMan::SFXType::Go);
-    co_await engine::WaitForSeconds{0.5f};
-    readyGoRunning = false;
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance())
-        if (!sounds->IsInGameMusicPlaying()) sounds->PlayInGameMusic();
-    SendToCar(msg::RaceStarted, {}, true);
-    SendMessage(msg::RaceStarted, {}, engine::SendMessageOptions::DontRequireReceiver);
-    SendToCar(msg::RestoreMaxSpeed);
 }
 
 void GamePlay::RaceStarted() {
@@ -329,10 +313,7 @@ void GamePlay::OnSaveMeHelpingHandPressed(float extraTime) {
 }
 
 void GamePlay::ResetEnvironment() {
-    if (readyGoRunning) {
-        StopCoroutine(readyGoRoutine);
-        readyGoRunning = false;
-    }
+    PagesHub::Get().StopReadyGo();
     BroadcastToRace(msg::OnGameover);
     if (engine::GameObject* car = PlayerCarObject()) car->SetActive(false);
 }

@@ -9,7 +9,8 @@
 //
 // The race of one run: LoadNewLevel(false) (the world is rebuilt only when it changed), then the
 // pre-race page's LevelLoaded: the in-race page opens ("OnInitGameplayTime"), Racing, Start, the chosen
-// car is made, ReadyToRace, Racing, StartReadyGoSequence(); 3.5 s later "RaceStarted" starts the clock.
+// car is made, ReadyToRace, Racing, StartReadyGoSequence() (the page manager counts down); 3.5 s later
+// "RaceStarted" starts the clock.
 // When the clock runs out with no nitro burning, "OnTimeEnded" stops the car and opens the revive offer;
 // OnSaveMeHelpingHandPressed() continues the run, leaving the race returns to Offgame.
 #include <array>
@@ -101,7 +102,6 @@ public:
     // The race side of a checkpoint crossing: next checkpoint distance, spawn data, added time, the car,
     // missions and sounds, in that order.
     void OnCheckpointCrossed();
-    bool IsReadyGoRunning() const { return readyGoRunning; }
 
     // --- Checkpoint clock and coins ----------------------------------------------------------------
     void OnInitGameplayTime();
@@ -188,7 +188,6 @@ private:
     DataForUI* SharedData();
     SpawnManager* Spawner();
     engine::Routine LoadEnvironment(bool preload);
-    engine::Routine ReadyGo();
 
     GameplayStates gameState = GameplayStates::Offgame;
     bool gameplaystarted = false;
@@ -223,9 +222,6 @@ private:
 
     int fuelCollected = 0;
     engine::Ref<engine::GameObject> playerCarGo;
-
-    bool readyGoRunning = false;
-    engine::RoutineHandle readyGoRoutine = 0;
 };
 
 }  // namespace game

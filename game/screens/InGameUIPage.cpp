@@ -11,11 +11,13 @@
 #include "game/car/PlayerDynamics.h"
 #include "game/core/GameTags.h"
 #include "game/core/GameUtils.h"
+#include "game/core/KeyActions.h"
 #include "game/core/TimeManager.h"
 #include "game/core/TimeSource.h"
 #include "game/core/messages/CarMessages.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/RoadMessages.h"
+#include "game/screens/MainMenuLink.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/SaveMePage.h"
 #include "game/screens/ScreenHelpers.h"
@@ -23,6 +25,7 @@
 #include "game/screens/UIPausePopup.h"
 #include "game/screens/fadess.h"
 #include "game/screens/texts.h"
+#include "game/services/Analytics.h"
 
 namespace game {
 
@@ -73,6 +76,8 @@ void InGameUIPage::OnEnable() {
     if (countDownPanel) countDownPanel->SetActive(true);
     if (saveMePanel) saveMePanel->gameObject()->SetActive(false);
     if (runSummary) runSummary->gameObject()->SetActive(false);
+    // Every race opens the page afresh: its first frame reports the start of that race.
+    levelStartPending_ = true;
     SetPauseButtonClickable(false);
     ActivatePausePanel(false);
     pausePending_ = false;
@@ -94,7 +99,6 @@ void InGameUIPage::OnEnable() {
 
 void InGameUIPage::Start() {
     InGameUIPage_ins = this;
-    engine::Log::Info("Analytics: Level_Started");
 }
 
 // ---- buttons -------------------------------------------------------------------------------------------
@@ -107,6 +111,8 @@ void InGameUIPage::PauseClicked() {
     if (!HudLive() || pausePending_) return;
     if (pauseButton && !pauseButton->IsInteractable()) return;
     pausePending_ = true;
+    // The main menu's Play bar starts again from empty after a pause.
+    MainMenuLink::Get().ResetLoadingBar();
     StartCoroutine(PauseTask(), "PauseTask");
 }
 
@@ -169,8 +175,8 @@ void InGameUIPage::OnBackKey() {
 void InGameUIPage::OnTimeEnded() {
     // A pause asked for in the same frame gives way to the offer.
     if (Shown(pausePanel)) ActivatePausePanel(false);
+    CustomAnalytics::logLevelStarted("GP_Fail", SelectedWorldText());
     if (saveMePanel) saveMePanel->gameObject()->SetActive(true);
-    engine::Log::Info("Analytics: GP_Fail");
     RefreshModality();
 }
 
@@ -305,11 +311,13 @@ void InGameUIPage::RefreshSpeed() {
 }
 
 void InGameUIPage::Update() {
+    if (levelStartPending_) {
+        levelStartPending_ = false;
+        CustomAnalytics::logLevelStarted("Level_Started", SelectedWorldText());
+    }
     if (!HudLive()) return;
-    using engine::Input;
-    using engine::KeyCode;
-    if (Input::GetKeyDown(KeyCode::N)) ActivateNitro();
-    if (Input::GetKeyDown(KeyCode::F) && tankNonTankBtn[1] && tankNonTankBtn[1]->ActiveSelf())
+    if (keys::Down(KeyAction::Nitro)) ActivateNitro();
+    if (keys::Down(KeyAction::Fire) && tankNonTankBtn[1] && tankNonTankBtn[1]->ActiveSelf())
         OnClickFireTank();
 }
 

@@ -137,6 +137,7 @@ private:
     void SendToCar(engine::MessageId name);
     bool HudLive() const;
     bool pausePending_ = false;
+    bool levelStartPending_ = false;
     int odometer_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/TopBar.h"
 #include "game/screens/UIManager.h"
+#include "game/services/OrbanoAds.h"
 #include "game/track/GameSetup.h"
 
 namespace game {
@@ -32,7 +33,7 @@ void PopupsMan::FillFuelRows() {
             row.icon->SetColor(free ? freeFuelSp : (i < fuelSp.size() ? fuelSp[i] : row.icon->GetColor()));
         if (!row.buy) continue;
         if (free)
-            row.buy->OnClick().AddListener([this] { onreward_freefuel(); });
+            row.buy->OnClick().AddListener([this] { OnClickFreeFuel(); });
         else
             row.buy->OnClick().AddListener([this, i] { FuelPurchaseClick(static_cast<int>(i)); });
     }
@@ -87,8 +88,15 @@ void PopupsMan::FuelPurchaseClick(int index) {
         if (pages->topBar) pages->topBar->UpdateData();
 }
 
-void PopupsMan::onreward_freefuel() {
+void PopupsMan::OnClickFreeFuel() {
     PlayClickSound();
+    engine::Ref<PopupsMan> self(this);
+    OrbanoAds::Instance().ShowRewardedVideo([self] {
+        if (self) self->onreward_freefuel();
+    });
+}
+
+void PopupsMan::onreward_freefuel() {
     // The row promises FreeFuelCount(): that is what the player gets.
     if (FuelMan* fuel = FuelMan::Instance()) fuel->AddFuel(FreeFuelCount());
     if (UIManager* pages = UIManager::ExistingInstance())

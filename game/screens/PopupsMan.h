@@ -1,6 +1,7 @@
 #pragma once
 // The popups over the menu pages: panel 0 is the message popup, panel 1 the fuel shop. The fuel shop
-// sells five packs for coins and gives one free pack; its rows are filled when the manager starts.
+// sells five packs for coins and gives one free pack for a reward break watched to the end; its rows
+// are filled when the manager starts.
 #include <array>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ public:
     void ShowMessage(const std::string& text);
     // Buys pack `index` (0..4) when the coins reach its price; the top bar is refreshed either way.
     void FuelPurchaseClick(int index);
+    // The free row's button: a reward break, the free pack when it is watched to the end.
+    void OnClickFreeFuel();
     // The free pack: as much fuel as its row shows.
     void onreward_freefuel();
     int FreeFuelCount() const;

@@ -4,22 +4,26 @@
 #include "game/progression/FuelMan.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/screens/InGameUIPage.h"
+#include "game/screens/MainMenuLink.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
+#include "game/services/Analytics.h"
+#include "game/services/OrbanoAds.h"
 
 namespace game {
 
 void SaveMePage::Awake() {
-    if (saveMeBtn) saveMeBtn->OnClick().AddListener([this] { onreward_clicksaveme(); });
+    if (saveMeBtn) saveMeBtn->OnClick().AddListener([this] { OnClickSaveMe(); });
     if (homeBtn) homeBtn->OnClick().AddListener([this] { OnClickHome(); });
     if (restartBtn) restartBtn->OnClick().AddListener([this] { OnClickRestart(); });
 }
 
 void SaveMePage::OnEnable() {
-    engine::Log::Info("Analytics: Fail");
+    CustomAnalytics::logLevelStarted("Fail", SelectedWorldText());
     busy_ = false;
+    watching_ = false;
     SetButtonsInteractable(true);
     if (b2) b2->SetActive(true);
     reviveCounter = kCountdownSeconds;
@@ -43,6 +47,7 @@ void SaveMePage::OnEnable() {
 
 void SaveMePage::OnDisable() {
     StopCoroutine("ReviveCountdown");
+    watching_ = false;
     if (holdsClock_) ReleaseRaceClock();
     holdsClock_ = false;
 }
@@ -74,10 +79,55 @@ void SaveMePage::Close() {
     if (InGameUIPage* page = InGameUIPage::InGameUIPage_ins.get()) page->RefreshModality();
 }
 
-void SaveMePage::onreward_clicksaveme() {
-    if (busy_ || !gameObject()->ActiveInHierarchy() || (b2 && !b2->ActiveSelf())) return;
+bool SaveMePage::ReviveOpen() const {
+    return !busy_ && !watching_ && gameObject()->ActiveInHierarchy() && (!b2 || b2->ActiveSelf());
+}
+
+void SaveMePage::OnClickSaveMe() {
+    if (!ReviveOpen()) return;
     RaceControls& race = RaceControls::Get();
     engine::Log::Infof("N", race.SaveMeCounter());
+    if (race.SaveMeCounter() == 20) race.SetSaveMeCounter(10);
+    const int price = CurrentPrice();
+    FuelMan* fuel = FuelMan::Instance();
+    if (price < 0 || !fuel) return;
+    if (fuel->Fuel() < price) {
+        // No break to sit through for a revive the tank cannot pay: the shop at once.
+        if (UIManager* pages = UIManager::ExistingInstance())
+            pages->ShowPurchaseScreen(PopupsMan::kFuelPanel, true);
+        return;
+    }
+    // The countdown waits for the break; a cancelled break gives the offer its buttons back and the
+    // countdown goes on from the second it showed.
+    watching_ = true;
+    SetButtonsInteractable(false);
+    StopCoroutine("ReviveCountdown");
+    engine::Ref<SaveMePage> self(this);
+    OrbanoAds::Instance().ShowRewardedVideo(
+        [self] {
+            if (!self || !self->watching_) return;
+            self->watching_ = false;
+            self->onreward_clicksaveme();
+            // Paid: the offer closed. Otherwise (the shop opened) it stands as before the break.
+            if (!self->busy_) self->ResumeOffer();
+        },
+        [self] {
+            if (!self || !self->watching_) return;
+            self->watching_ = false;
+            self->ResumeOffer();
+        });
+}
+
+void SaveMePage::ResumeOffer() {
+    if (!gameObject()->ActiveInHierarchy()) return;
+    SetButtonsInteractable(true);
+    if (saveMeBtn) saveMeBtn->SetInteractable(!prices_.empty());
+    StartCoroutine(Countdown(), "ReviveCountdown");
+}
+
+void SaveMePage::onreward_clicksaveme() {
+    if (!ReviveOpen()) return;
+    RaceControls& race = RaceControls::Get();
     if (race.SaveMeCounter() == 20) race.SetSaveMeCounter(10);
     const int price = CurrentPrice();
     if (price < 0) return;
@@ -96,10 +146,12 @@ void SaveMePage::onreward_clicksaveme() {
 }
 
 void SaveMePage::OnClickHome() {
-    if (busy_) return;
+    if (busy_ || watching_) return;
     busy_ = true;
     SetButtonsInteractable(false);
     PlayClickSound();
+    CustomAnalytics::logLevelStarted("GP_Fail_Home", "");
+    MainMenuLink::Get().ResetLoadingBar();
     InGameUIPage* page = InGameUIPage::InGameUIPage_ins.get();
     // The summary takes the race clock before the offer lets it go, so the race stays still.
     if (page) page->OpenRunSummary();
@@ -110,10 +162,10 @@ void SaveMePage::OnClickHome() {
 }
 
 void SaveMePage::OnClickRestart() {
-    if (busy_) return;
+    if (busy_ || watching_) return;
     busy_ = true;
     SetButtonsInteractable(false);
-    engine::Log::Info("Analytics: GP_Fail_Restart");
+    CustomAnalytics::logLevelStarted("GP_Fail_Restart", "");
     PlayClickSound();
     RaceControls& race = RaceControls::Get();
     PlayerDataPersistant::Instance().CreditRun(race.InterfaceDistance(), race.CoinsCollected());

@@ -2,8 +2,11 @@
 // The revive offer, opened when the checkpoint clock runs out: the race stands still (the race clock is
 // held while the offer is shown) and a six-second countdown, running on real time, leaves the player
 // that long to revive for fuel. Each offer of a run asks the next price of the configured list, the
-// last one staying in force once the list is used up. Home opens the run summary; Restart credits the
-// run and starts a new race. Each button acts once per offer.
+// last one staying in force once the list is used up. The revive is a reward break: with fuel enough for
+// the price the break opens (the countdown waits for it), and when it is watched to the end the price
+// is paid and the run goes on; cancelled, nothing is paid and the offer stands. Without the fuel the fuel
+// shop opens at once. Home opens the run summary; Restart credits the run and starts a new race. Each
+// button acts once per offer.
 #include <string>
 #include <vector>
 
@@ -33,8 +36,11 @@ public:
 
     // The price on the label (none when the configuration has no prices).
     int CurrentPrice() const;
-    // The revive button: pays the price in fuel and continues the run, or opens the fuel shop.
+    // The revive button: the reward break when the fuel pays the price, else the fuel shop.
+    void OnClickSaveMe();
+    // The reward of the break: pays the price in fuel and continues the run, or opens the fuel shop.
     void onreward_clicksaveme();
+    bool WatchingBreak() const { return watching_; }
     // Home: the run summary, where the run is credited.
     void OnClickHome();
     // Restart: the run is credited and a new race starts.
@@ -47,11 +53,15 @@ public:
 
 private:
     engine::Routine Countdown();
+    // The revive can still be chosen: the offer is up, its countdown not over, no choice or break under way.
+    bool ReviveOpen() const;
     void Close();
+    void ResumeOffer();
     void SetButtonsInteractable(bool on);
     std::vector<int> prices_;
     bool holdsClock_ = false;
-    bool busy_ = false;  // a choice was made: no button acts again until the next offer
+    bool busy_ = false;      // a choice was made: no button acts again until the next offer
+    bool watching_ = false;  // the reward break of a revive is on screen
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "game/audio/SoundsMan.h"
 #include "game/core/TimeManager.h"
 #include "game/core/TimeSource.h"
+#include "game/track/GameCore.h"
 
 namespace game {
 
@@ -26,6 +27,11 @@ bool RaceClockHeld() {
 
 void PlayClickSound() {
     if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->PlaySFX(SoundsMan::SFXType::Click);
+}
+
+std::string SelectedWorldText() {
+    const GameCore* core = GameCore::ExistingInstance();
+    return std::to_string(core ? core->CurrentWorld() : 0);
 }
 
 }  // namespace game

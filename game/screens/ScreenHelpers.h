@@ -1,7 +1,9 @@
 #pragma once
 // Small things every page of the race does: hold and release the race clock (time scale 0 while
 // held; holds nest, so the pause popup and the revive offer never release each other's), and the
-// click sound of a button.
+// click sound of a button; the world the player chose, as the analytics events of the race send it.
+#include <string>
+
 namespace game {
 
 // Pauses the master clock; false when there is none (nothing was held).
@@ -9,5 +11,7 @@ bool HoldRaceClock();
 void ReleaseRaceClock();
 bool RaceClockHeld();
 void PlayClickSound();
+// The chosen world's index as text ("0" before any world was chosen).
+std::string SelectedWorldText();
 
 }  // namespace game

@@ -8,16 +8,25 @@
 #include "game/audio/SoundsMan.h"
 #include "game/car/PlayerDynamics.h"
 #include "game/core/GameTags.h"
+#include "game/core/GameUtils.h"
+#include "game/core/KeyActions.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/progression/BoosterManager.h"
 #include "game/progression/FuelMan.h"
 #include "game/progression/MissionMan.h"
+#include "game/progression/PlayerDataPersistant.h"
 #include "game/progression/ProgressionHooks.h"
 #include "game/screens/InGameUIPage.h"
+#include "game/screens/MainMenuLink.h"
+#include "game/screens/MapPage.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/RaceControls.h"
+#include "game/screens/ReadyGo.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/SettingsScreen.h"
 #include "game/screens/TopBar.h"
+#include "game/services/Analytics.h"
+#include "game/services/Social.h"
 
 namespace game {
 
@@ -58,6 +67,10 @@ void UIManager::ConnectProgression() {
         if (UIManager* pages = UIManager::ExistingInstance())
             if (pages->topBar) pages->topBar->UpdateData();
     };
+    if (MissionMan* missions = MissionMan::ExistingInstance()) {
+        if (!missions->missionDesc) missions->missionDesc = preRaceMissionText;
+        if (!missions->rewardDesc) missions->rewardDesc = preRaceRewardText;
+    }
     if (MissionMan* missions = MissionMan::ExistingInstance(); missions && inGamePage) {
         if (!missions->missionDescGameUI) missions->missionDescGameUI = inGamePage->missionDetail;
         if (!missions->missionProgress) missions->missionProgress = inGamePage->missionProgress;
@@ -97,14 +110,20 @@ void UIManager::FindPlayer() {
 
 void UIManager::ShowPage(UIPages page) {
     currPage = page;
+    // A page of its own replaces the rank list that lay over the last one.
+    SetShown(rankListPanel.get(), false);
     switch (page) {
         case UIPages::Map:
             SetBackButton(false);
             SetShown(garagePage.get(), false);
             SetShown(inGamePage, false);
             SetShown(mapPage.get(), true);
+            SetShown(dailyBonusPage.get(), false);
             if (popupsMan) popupsMan->HideAll();
             SetShown(topBar, true);
+            // The worlds whose level the player has reached open as the map comes up.
+            if (MapPage* map = mapPage ? mapPage->GetComponent<MapPage>() : nullptr)
+                map->CheckForWorldUnlocked();
             break;
         case UIPages::Garage:
             SetBackButton(true);
@@ -159,6 +178,10 @@ void UIManager::SetBackButton(bool shown) {
 }
 
 void UIManager::OnClickBackBtn() {
+    if (RankListShown()) {
+        ShowRankList(false);
+        return;
+    }
     if (dailyBonusPage && dailyBonusPage->ActiveSelf()) {
         // The daily bonus lies over the map: back closes it.
         dailyBonusPage->SetActive(false);
@@ -169,8 +192,19 @@ void UIManager::OnClickBackBtn() {
         ShowPage(UIPages::Garage);
     } else if (currPage == UIPages::Garage) {
         ShowPage(UIPages::Map);
-        engine::Log::Info("Analytics: Player_Back");
+        CustomAnalytics::logLevelStarted("Player_Back", "");
     }
+}
+
+void UIManager::ShowRankList(bool shown) {
+    if (!rankListPanel) return;
+    if (shown) PlayClickSound();
+    rankListPanel->SetActive(shown);
+    ApplyNavigation();
+}
+
+bool UIManager::RankListShown() const {
+    return rankListPanel && rankListPanel->ActiveSelf();
 }
 
 bool UIManager::PageShowsTopBar() const {
@@ -216,6 +250,7 @@ void UIManager::OnClickStartRace() {
 }
 
 void UIManager::LevelLoaded() {
+    runRecorded_ = false;
     ShowPage(UIPages::InGame);
     RaceControls::Get().PutRaceOnRoad();
 }
@@ -225,12 +260,31 @@ void UIManager::LevelLoaded() {
 void UIManager::QuitFromGame() {
     // A countdown still running would start the clock and the music of a race that is gone.
     StopReadyGo();
+    RecordBestDistance();
     if (mainmenu) mainmenu->SetActive(true);
     ShowPage(UIPages::Map);
     RaceControls::Get().ChangeState(GameplayStates::Offgame);
     StopGoingRewardIfNecessary();
     RaceControls::Get().ResetEnvironment();
     engine::RenderSettings::SetFog(false);
+}
+
+void UIManager::RecordBestDistance() {
+    // However the run ends (home from the pause, the revive offer or the summary, a restart), its
+    // distance as the odometer showed it goes to the board once.
+    const int meters = static_cast<int>(static_cast<float>(RaceControls::Get().InterfaceDistance()) *
+                                        Korvex::GameUtils::ToCarMeters);
+    if (meters <= 0 || runRecorded_) return;
+    runRecorded_ = true;
+    LocalSocial board(PlayerDataPersistant::Instance().Store());
+    if (const int rank = board.SubmitDistance(meters); rank > 0)
+        engine::Log::Infof("Social: a run of ", meters, " m is best run ", rank);
+}
+
+void UIManager::backkkk() {
+    MainMenuLink::Get().ShowMainCanvas();
+    MainMenuLink::Get().ResetLoadingBar();
+    CustomAnalytics::logLevelStarted("Level_Back", "");
 }
 
 void UIManager::QuitFromGameAfter(float realSeconds) {
@@ -268,42 +322,18 @@ void UIManager::StopReadyGo() {
 }
 
 engine::Routine UIManager::ReadyGo() {
-    // "3", "2", "1" over the first wait, then "GO".
-    for (int i = 3; i >= 1; --i) {
-        if (inGamePage) inGamePage->ShowCountDown(std::to_string(i));
-        co_await engine::WaitForSeconds{readyWait / 3};
-    }
-    FindPlayer();
-    if (inGamePage) inGamePage->ShowCountDown("GO");
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->PlaySFX(SoundsMan::SFXType::Go);
-    co_await engine::WaitForSeconds{goWait};
+    ReadyGoHooks hooks;
+    hooks.show = [this](std::string_view text) {
+        if (text.empty() || text == "GO") FindPlayer();
+        if (inGamePage) inGamePage->ShowCountDown(std::string(text));
+    };
+    hooks.controller = [] { return RaceControls::Get().ControllerObject(); };
+    co_await ReadyGoCountdown(readyWait, goWait, std::move(hooks));
     readyGoRoutine_ = 0;
-    if (inGamePage) inGamePage->ShowCountDown("");
-    FindPlayer();
-    if (SoundsMan* sounds = SoundsMan::ExistingInstance())
-        if (!sounds->IsInGameMusicPlaying()) sounds->PlayInGameMusic();
-    if (player) player->SendMessage(msg::RaceStarted, {}, engine::SendMessageOptions::DontRequireReceiver);
-    if (engine::GameObject* race = RaceControls::Get().ControllerObject())
-        race->SendMessage(msg::RaceStarted, {}, engine::SendMessageOptions::DontRequireReceiver);
-    if (player)
-        player->SendMessage(msg::RestoreMaxSpeed, {}, engine::SendMessageOptions::DontRequireReceiver);
 }
 
 void UIManager::ShowProgressBar() {
-    // The race runs its own ready-go; the page shows the count.
-    if (readyGoRoutine_ || !inGamePage) return;
-    readyGoRoutine_ = StartCoroutine(
-        [](UIManager* self) -> engine::Routine {
-            for (int i = 3; i >= 1; --i) {
-                if (self->inGamePage) self->inGamePage->ShowCountDown(std::to_string(i));
-                co_await engine::WaitForSeconds{self->readyWait / 3};
-            }
-            if (self->inGamePage) self->inGamePage->ShowCountDown("GO");
-            co_await engine::WaitForSeconds{self->goWait};
-            if (self->inGamePage) self->inGamePage->ShowCountDown("");
-            self->readyGoRoutine_ = 0;
-        }(this),
-        "CountDown");
+    if (inGamePage && inGamePage->checkBarFill) inGamePage->checkBarFill->gameObject()->SetActive(true);
 }
 
 void UIManager::GoToRewardSequence() {
@@ -386,13 +416,17 @@ void UIManager::ApplyNavigation() {
     if (!events) return;
     // On the race's HUD the arrow keys steer; everywhere else (and over an open panel) they move the
     // focus between the buttons.
-    const bool hudLive =
-        IsInGamePageActive() && !inGamePage->AnyOverlayOpen() && !(popupsMan && popupsMan->AnyPanelShown());
+    // While a key row of the settings waits for a key, no key moves the focus.
+    const bool hudLive = SettingsScreen::AnyCapturing() ||
+                         (IsInGamePageActive() && !inGamePage->AnyOverlayOpen() &&
+                          !SettingsScreen::TakesBackKey() && !(popupsMan && popupsMan->AnyPanelShown()));
     if (events->NavigationEnabled() == !hudLive) return;
     events->SetNavigationEnabled(!hudLive);
 }
 
 void UIManager::OnBackKey() {
+    // The main menu in front of the map answers the keys itself.
+    if (MainMenuLink::Get().MainCanvasShown()) return;
     if (popupsMan && popupsMan->AnyPanelShown()) {
         ClosePopups();
         return;
@@ -401,16 +435,27 @@ void UIManager::OnBackKey() {
         inGamePage->OnBackKey();
         return;
     }
+    // From the map the key goes back to the main menu, when the game has one.
+    const bool overMap = currPage == UIPages::Map && !(dailyBonusPage && dailyBonusPage->ActiveSelf());
+    if (overMap && MainMenuLink::Present()) {
+        backkkk();
+        return;
+    }
     OnClickBackBtn();
 }
 
 void UIManager::Update() {
     ApplyNavigation();
+    // The settings page takes the back key while it is open.
+    if (SettingsScreen::TakesBackKey()) return;
     using engine::Input;
     using engine::KeyCode;
     auto* events = engine::ui::EventSystem::Current();
     const bool menuKeys = events && events->NavigationEnabled();
-    if (Input::GetKeyDown(KeyCode::Escape) || (menuKeys && Input::GetKeyDown(KeyCode::B))) OnBackKey();
+    // Escape always goes back (and pauses a race); a pause key of the player's own pauses a race too.
+    if (Input::GetKeyDown(KeyCode::Escape) || (menuKeys && Input::GetKeyDown(KeyCode::B)) ||
+        (IsInGamePageActive() && keys::Down(KeyAction::Pause)))
+        OnBackKey();
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/core/Singleton.h"
 #include "game/screens/UIPages.h"
 #include "game/track/RaceHub.h"
@@ -40,6 +41,11 @@ public:
     engine::Ref<engine::GameObject> getBoosterPage;
     engine::Ref<PopupsMan> popupsMan;
     engine::Ref<engine::GameObject> dailyBonusPage;
+    // The pre-race page's mission lines (the drawn mission and its reward), handed to the missions.
+    engine::Ref<engine::ui::Text> preRaceMissionText;
+    engine::Ref<engine::ui::Text> preRaceRewardText;
+    // The rank list: a panel over whatever page is shown (the map's RANKS, the top bar's level).
+    engine::Ref<engine::GameObject> rankListPanel;
     // Seconds of the ready-go countdown: the wait before "Go", and after it until the clock starts.
     float readyWait = 3.0f;
     float goWait = 0.5f;
@@ -58,6 +64,9 @@ public:
     // Shows or hides the top bar, then opens popup `panelID` (1: the fuel shop).
     void ShowPurchaseScreen(int panelID, bool showTopBar);
     void OnClickTopBarButton(int panelID);
+    // Opens or closes the rank list over the page in front; back closes it.
+    void ShowRankList(bool shown);
+    bool RankListShown() const;
     // Closes the popups; the top bar is back as the page in front wants it.
     void ClosePopups();
     // The garage's Play: on to the pre-race page with fuel left, else the fuel shop.
@@ -70,12 +79,11 @@ public:
     // QuitFromGame after `realSeconds` of real time (the run summary's farewell); pending until then.
     void QuitFromGameAfter(float realSeconds);
     bool QuitPending() const { return quitRoutine_ != 0; }
+    // Back to the main menu: its canvas over the map again, its Play bar empty.
+    void backkkk();
     // Restart from the in-race pages: without fuel the race is left instead.
     void RestartFromGame();
-    // The ready-go routine: "Go" after readyWait seconds, the clock starts goWait seconds later.
-    void OnReadyEnded();
     bool ReadyGoRunning() const { return readyGoRoutine_ != 0; }
-    void StopReadyGo();
     // The final-camera sequence at the end of a run.
     void GoToRewardSequence();
     void StopGoingRewardIfNecessary();
@@ -99,6 +107,10 @@ public:
     void SetNitroCount(int count) override;
     void SetPauseButtonClickable(bool clickable) override;
     void ShowProgressBar() override;
+    // The ready-go routine the race starts: "Go" after readyWait seconds, the clock starts goWait
+    // seconds later (game/screens/ReadyGo.h); stopped when the race is left.
+    void OnReadyEnded() override;
+    void StopReadyGo() override;
     void LevelLoaded() override;
     // The boosters bought on the pre-race page fire as the race starts.
     void ActivateEquippedBoosters() override;
@@ -124,11 +136,13 @@ private:
     engine::Routine DelaySequence();
     engine::Routine QuitLater(float realSeconds);
     void ApplyNavigation();
+    void RecordBestDistance();
     bool PageShowsTopBar() const;
     engine::RoutineHandle readyGoRoutine_ = 0;
     engine::RoutineHandle rewardRoutine_ = 0;
     engine::RoutineHandle quitRoutine_ = 0;
     int policeDestroyed_ = 0;
+    bool runRecorded_ = false;  // this race's distance went to the board
 };
 
 }  // namespace game

@@ -3,9 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderSettings.h"
 #include "game/screens/InGameUIPage.h"
+#include "game/screens/MainMenuLink.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
+#include "game/services/Analytics.h"
 
 namespace game {
 
@@ -16,7 +18,7 @@ void UIPausePopup::Awake() {
 }
 
 void UIPausePopup::OnEnable() {
-    engine::Log::Info("Analytics: GP_Pause");
+    CustomAnalytics::logLevelStarted("GP_Pause", SelectedWorldText());
     busy_ = false;
     for (auto* b : {resumeBtn.get(), homeBtn.get(), restartBtn.get()})
         if (b) b->SetInteractable(true);
@@ -31,7 +33,7 @@ void UIPausePopup::OnDisable() {
 void UIPausePopup::OnClickResume() {
     if (busy_) return;
     busy_ = true;
-    engine::Log::Info("Analytics: GP_Resume");
+    CustomAnalytics::logLevelStarted("GP_Resume", "");
     if (InGameUIPage* page = InGameUIPage::InGameUIPage_ins.get())
         page->ActivatePausePanel(false);
     else
@@ -43,7 +45,7 @@ void UIPausePopup::OnClickResume() {
 void UIPausePopup::OnClickHome() {
     if (busy_) return;
     busy_ = true;
-    engine::Log::Info("Analytics: GP_Pause_Home");
+    CustomAnalytics::logLevelStarted("GP_Pause_Home", "");
     engine::RenderSettings::SetFog(false);
     PlayClickSound();
     if (UIManager* pages = UIManager::ExistingInstance()) pages->QuitFromGame();
@@ -52,7 +54,8 @@ void UIPausePopup::OnClickHome() {
 void UIPausePopup::OnClickRestart() {
     if (busy_) return;
     busy_ = true;
-    engine::Log::Info("Analytics: GP_Pause_Restart");
+    CustomAnalytics::logLevelStarted("GP_Pause_Restart", "");
+    MainMenuLink::Get().ResetLoadingBar();
     PlayClickSound();
     if (UIManager* pages = UIManager::ExistingInstance()) {
         pages->QuitFromGame();

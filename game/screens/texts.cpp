@@ -6,6 +6,7 @@
 #include "game/screens/RaceControls.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/UIManager.h"
+#include "game/services/OrbanoAds.h"
 
 namespace game {
 
@@ -19,21 +20,23 @@ int Odometer() {
 void texts::Awake() {
     text_ins = this;
     if (collectBtn) collectBtn->OnClick().AddListener([this] { textsupdate1(); });
-    if (doubleBtn) doubleBtn->OnClick().AddListener([this] { onupgrade_ondoublescore(); });
+    if (doubleBtn) doubleBtn->OnClick().AddListener([this] { OnClickDouble(); });
 }
 
 void texts::OnEnable() {
     credited_ = false;
+    watching_ = false;
     FillLabels();
     if (congrats) congrats->SetActive(false);
     for (auto& o : b)
         if (o) o->SetActive(true);
-    for (auto* btn : {collectBtn.get(), doubleBtn.get()})
-        if (btn) btn->SetInteractable(true);
+    SetButtonsInteractable(true);
     holdsClock_ = HoldRaceClock();
 }
 
 void texts::OnDisable() {
+    // A break still on screen when the summary goes pays nothing here.
+    watching_ = false;
     if (holdsClock_) ReleaseRaceClock();
     holdsClock_ = false;
 }
@@ -47,22 +50,44 @@ void texts::FillLabels() {
     if (score) score->SetText("Total Score:                 " + std::to_string(meters + runCoins));
 }
 
+void texts::SetButtonsInteractable(bool on) {
+    for (auto* btn : {collectBtn.get(), doubleBtn.get()})
+        if (btn) btn->SetInteractable(on);
+}
+
+void texts::OnClickDouble() {
+    if (credited_ || watching_) return;
+    PlayClickSound();
+    watching_ = true;
+    SetButtonsInteractable(false);
+    engine::Ref<texts> self(this);
+    OrbanoAds::Instance().ShowRewardedVideo(
+        [self] {
+            if (!self || !self->watching_) return;
+            self->watching_ = false;
+            self->onupgrade_ondoublescore();
+        },
+        [self] {
+            if (!self || !self->watching_) return;
+            self->watching_ = false;
+            if (!self->credited_) self->SetButtonsInteractable(true);
+        });
+}
+
 void texts::textsupdate1() {
-    if (credited_) return;
+    if (credited_ || watching_) return;
     credited_ = true;
     // The run is paid once: both buttons are dead until the race is left.
-    for (auto* btn : {collectBtn.get(), doubleBtn.get()})
-        if (btn) btn->SetInteractable(false);
+    SetButtonsInteractable(false);
     PlayClickSound();
     FillLabels();
     RaceControls& race = RaceControls::Get();
     PlayerDataPersistant::Instance().CreditRun(race.InterfaceDistance(), race.CoinsCollected());
-    engine::Log::Info("Analytics: GP_Fail_Home");
     if (UIManager* pages = UIManager::ExistingInstance()) pages->QuitFromGameAfter(kLeaveDelay);
 }
 
 void texts::onupgrade_ondoublescore() {
-    if (credited_) return;
+    if (credited_ || watching_) return;
     if (congrats) congrats->SetActive(true);
     for (auto& o : b)
         if (o) o->SetActive(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The run summary: the distance, the coins and their total. Collect credits the run to the profile and
-// leaves the race three seconds later; Double doubles the distance, the coins and the score first. The
+// leaves the race three seconds later; Double is a reward break, and watched to the end it doubles the
+// distance, the coins and the score before collecting (cancelled, the summary stands as it was). The
 // buttons are switched off as soon as one is pressed, so a run is credited once. The race stays held
 // while the summary is shown.
 #include <array>
@@ -33,6 +34,8 @@ public:
     void FillLabels();
     // Collect.
     void textsupdate1();
+    // The Double button: a reward break, then the double.
+    void OnClickDouble();
     // Double, then collect.
     void onupgrade_ondoublescore();
     bool Credited() const { return credited_; }
@@ -44,6 +47,8 @@ public:
 private:
     bool holdsClock_ = false;
     bool credited_ = false;
+    bool watching_ = false;
+    void SetButtonsInteractable(bool on);
 };
 
 }  // namespace game

@@ -45,18 +45,21 @@ void LocalAdService::Request(AdKind kind, int placement) {
     engine::Log::Infof("Ads: ", AdKindName(kind), " placement ", placement);
 }
 
-void LocalAdService::ShowRewardedVideo(int placement, std::function<void()> onReward) {
+void LocalAdService::ShowRewardedVideo(int placement, std::function<void()> onReward,
+                                       std::function<void()> onCancelled) {
     Request(AdKind::RewardedVideo, placement);
-    RewardBreak::Open([this, reward = std::move(onReward)](bool finished) {
-        if (!finished) {
-            rewardsCancelled++;
-            engine::Log::Info("Ads: reward break cancelled, no reward");
-            return;
-        }
-        rewardsGranted++;
-        engine::Log::Info("Ads: reward break finished, reward granted");
-        if (reward) reward();
-    });
+    RewardBreak::Open(
+        [this, reward = std::move(onReward), cancelled = std::move(onCancelled)](bool finished) {
+            if (!finished) {
+                rewardsCancelled++;
+                engine::Log::Info("Ads: reward break cancelled, no reward");
+                if (cancelled) cancelled();
+                return;
+            }
+            rewardsGranted++;
+            engine::Log::Info("Ads: reward break finished, reward granted");
+            if (reward) reward();
+        });
 }
 
 int LocalAdService::Count(AdKind kind, int placement) const {

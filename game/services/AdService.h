@@ -35,8 +35,10 @@ public:
     // A banner, interstitial, icon or native request, for the placement `placement`.
     virtual void Request(AdKind kind, int placement) = 0;
     virtual bool IsRewardedVideoAvailable() const = 0;
-    // Plays a rewarded video; `onReward` runs once if the player watched it to the end, never otherwise.
-    virtual void ShowRewardedVideo(int placement, std::function<void()> onReward) = 0;
+    // Plays a rewarded video; `onReward` runs once if the player watched it to the end, never otherwise;
+    // `onCancelled` runs once when it ended without a reward (either may be empty).
+    virtual void ShowRewardedVideo(int placement, std::function<void()> onReward,
+                                   std::function<void()> onCancelled) = 0;
 };
 
 class LocalAdService : public AdService {
@@ -45,7 +47,8 @@ public:
 
     void Request(AdKind kind, int placement) override;
     bool IsRewardedVideoAvailable() const override { return true; }
-    void ShowRewardedVideo(int placement, std::function<void()> onReward) override;
+    void ShowRewardedVideo(int placement, std::function<void()> onReward,
+                           std::function<void()> onCancelled) override;
 
     // Requests of one kind for one placement, and of one kind over all placements.
     int Count(AdKind kind, int placement) const;

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
+#include "engine/scene/Scene.h"
 
 namespace game {
 
@@ -63,8 +65,21 @@ LocalAdService* OrbanoAds::Local() const {
     return dynamic_cast<LocalAdService*>(service_.get());
 }
 
-void OrbanoAds::ShowRewardedVideo(std::function<void()> onReward) {
-    service_->ShowRewardedVideo(SceneIndex, std::move(onReward));
+void OrbanoAds::ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onCancelled) {
+    if (!service_->IsRewardedVideoAvailable()) {
+        // Nothing to watch now: ask for one to be ready next time; the offer stays as it was.
+        engine::Log::Warning("Ads: no rewarded video is ready; one is requested for later");
+        LoadRewardedVideo();
+        if (onCancelled) onCancelled();
+        return;
+    }
+    service_->ShowRewardedVideo(Placement(), std::move(onReward), std::move(onCancelled));
+}
+
+int OrbanoAds::Placement() {
+    if (const engine::Scene* scene = engine::SceneManager::GetActiveScene())
+        if (scene->BuildIndex() >= 0) SceneIndex = scene->BuildIndex();
+    return SceneIndex;
 }
 
 }  // namespace game

@@ -22,7 +22,10 @@ public:
     static void RegisterReport();
     AdService& Service() { return *service_; }
 
+    // The placement of the next request: the active scene's build index, refreshed at every request
+    // while a scene with one is active (set by hand where there is none, as in tests).
     int SceneIndex = 0;
+    int Placement();
 
     void ShowSmartBanner() { Ask(AdKind::SmartBanner); }
     void HideBanner() { Ask(AdKind::HideBanner); }
@@ -31,8 +34,9 @@ public:
     void ShowInterstitial() { Ask(AdKind::Interstitial); }
     void LoadRewardedVideo() { Ask(AdKind::LoadRewardedVideo); }
     bool IsRewardedVideoAvailable() const { return service_->IsRewardedVideoAvailable(); }
-    // `onReward` runs only when the video was watched to the end.
-    void ShowRewardedVideo(std::function<void()> onReward);
+    // `onReward` runs only when the video was watched to the end, `onCancelled` when it was not (also at
+    // once when the service has no video ready: one is then requested for later).
+    void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onCancelled = {});
     void ShowNativeAd() { Ask(AdKind::NativeAd); }
     void HideNativeAd() { Ask(AdKind::HideNativeAd); }
     void ShowAdIcon() { Ask(AdKind::AdIcon); }
@@ -42,7 +46,7 @@ public:
 
 private:
     OrbanoAds();
-    void Ask(AdKind kind) { service_->Request(kind, SceneIndex); }
+    void Ask(AdKind kind) { service_->Request(kind, Placement()); }
     std::unique_ptr<AdService> service_;
 };
 

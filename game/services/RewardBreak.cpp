@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiFactory.h"
@@ -16,6 +17,11 @@ engine::Ref<RewardBreak> current;
 }  // namespace
 
 RewardBreak* RewardBreak::Open(Done done) {
+    if (finishAtOnce) {
+        engine::Log::Info("Ads: reward break finished at once");
+        if (done) done(true);
+        return nullptr;
+    }
     if (current) {
         engine::Log::Warning("Ads: a reward break is already on screen; the new one is refused");
         if (done) done(false);
@@ -43,6 +49,8 @@ void RewardBreak::Build() {
     panel->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 300});
     auto* title = CreateText(panel->gameObject(), "Title", kTitle, 40);
     title->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 90}, {500, 60});
+    auto* hint = CreateText(panel->gameObject(), "Hint", kHint, 22);
+    hint->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 42}, {500, 34});
     auto* bar = CreateSlider(panel->gameObject(), "Bar", 0, 1, 0);
     bar->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 28});
     bar->SetInteractable(false);
@@ -57,6 +65,11 @@ void RewardBreak::Update() {
     if (closed_) return;
     if (finishAtOnce) {
         FinishNow();
+        return;
+    }
+    // Escape (the pad's Back) is the Cancel of the dialog in front.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
+        Cancel();
         return;
     }
     elapsed += engine::Time::UnscaledDeltaTime();

@@ -2,8 +2,8 @@
 // The "Reward break": what a rewarded video is in this game. A dialog on its own canvas, built by
 // code, with a bar that fills over 5 s of real time (it keeps running while the race is paused, as
 // it is during the revive offer) and a Cancel button. When the bar is full the dialog closes and
-// reports a finished break; Cancel closes it and reports none. The reward itself is the caller's
-// business: it runs only on a finished break.
+// reports a finished break; Cancel (or Escape) closes it and reports none. The reward itself is the
+// caller's business: it runs only on a finished break.
 #include <functional>
 
 #include "engine/scene/Component.h"
@@ -20,6 +20,7 @@ class RewardBreak : public engine::Behaviour {
 public:
     static constexpr float kDuration = 5.0f;
     static constexpr const char* kTitle = "Reward break";
+    static constexpr const char* kHint = "Your reward comes when the bar is full";
 
     using Done = std::function<void(bool finished)>;
     // Builds and shows the dialog; `done` runs exactly once, when it closes. While one break is
@@ -27,7 +28,8 @@ public:
     static RewardBreak* Open(Done done);
     // The break on screen, if any.
     static RewardBreak* Current();
-    // When set, every break finishes on the frame it opens (the bot's runs and tests use it).
+    // When set, every break finishes as it opens: `done` runs with true before Open returns and no
+    // dialog is made (the bot's runs and tests use it).
     static inline bool finishAtOnce = false;
 
     // Working state.

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/time/Time.h"
+#include "game/core/GameSettings.h"
 #include "game/core/Matrix4x4G.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/TrackMessages.h"
@@ -78,7 +79,8 @@ void EndlessTrack::CopyWorldSettings() {
     worldBlockList = s->trackDataList;
     worldBlockID = static_cast<int>(s->worldBlockID);
     randomSetSize = s->randomSetSize;
-    minDistance = s->minDistance;
+    // The player's near draw distance lays less road ahead, never less than the traffic needs.
+    minDistance = GameSettings::Current().LayAhead(s->minDistance);
     distForDeletion = s->distForDeletion;
     relaxDeltaTimeMin = s->relaxDeltaTimeMin;
     relaxDeltaTimeMax = s->relaxDeltaTimeMax;

@@ -111,6 +111,12 @@ public:
     virtual void SetPauseButtonClickable(bool /*clickable*/) {}
     // The ready-go countdown started: the checkpoint progress bar appears.
     virtual void ShowProgressBar() {}
+    // The page manager's ready-go countdown: "Go" after 3 s, and 0.5 s later the in-game music and
+    // "RaceStarted" to the car and the race controller. With no pages there is no countdown and the
+    // clock never starts.
+    virtual void OnReadyEnded() {}
+    // The race was left: a countdown still running is stopped and starts nothing.
+    virtual void StopReadyGo() {}
     // The world of the race is ready (the pre-race page's LevelLoaded): the race is put on the road.
     virtual void LevelLoaded() {}
     // The pre-race page broadcasts "OnEquipBooster" for each booster bought for this race.

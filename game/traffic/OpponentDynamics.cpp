@@ -96,6 +96,15 @@ void OpponentDynamics::Awake() {
     if (engine::Transform* a = transform()->Find("arrow_left")) arrowLeft = a->gameObject();
     if (engine::Transform* a = transform()->Find("arrow_right")) arrowRight = a->gameObject();
     policeBehaviour = GetComponent<PoliceActivity>();
+    // Gathered when the copy is made, so that its first placement in a race costs no allocation.
+    GatherShadows();
+}
+
+void OpponentDynamics::GatherShadows() {
+    if (shadowsGathered) return;
+    shadowsGathered = true;
+    for (PlayerShadow* shadow : GetComponentsInChildren<PlayerShadow>(true))
+        shadowObjects.emplace_back(shadow->gameObject());
 }
 
 void OpponentDynamics::OnEnable() {
@@ -189,11 +198,7 @@ void OpponentDynamics::OnReset() {
         rb->SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
                            engine::RigidbodyConstraints::FreezeRotation);
     // A wreck's shadow was switched off, and a switched-off object hears no broadcast: wake it first.
-    if (!shadowsGathered) {
-        shadowsGathered = true;
-        for (PlayerShadow* shadow : GetComponentsInChildren<PlayerShadow>(true))
-            shadowObjects.emplace_back(shadow->gameObject());
-    }
+    GatherShadows();
     for (const engine::Ref<engine::GameObject>& shadow : shadowObjects)
         if (engine::GameObject* go = shadow.get()) go->SetActive(true);
     engine::BroadcastMessage(gameObject(), msg::ActivateShadow, true,

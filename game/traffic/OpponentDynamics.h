@@ -129,6 +129,7 @@ private:
     void TriggerContact(engine::GameObject* other);
     void HitEffects(const engine::Collision& c, bool side, float nx, float t);
     void PayCoins();
+    void GatherShadows();
     engine::GameObject* Player();
     float MasterTime() const;
 
@@ -138,8 +139,8 @@ private:
     engine::Ref<engine::GameObject> spawnManager;
     engine::Ref<engine::GameObject> playerRef;
     engine::Ref<engine::GameObject> arrowLeft, arrowRight;
-    // The car's shadow objects, gathered at its first placement (a pooled car is placed again and
-    // again: gathering them each time cost an allocation per placement).
+    // The car's shadow objects, gathered once when the copy is made (a pooled car is placed again and
+    // again: gathering them at each placement cost an allocation per placement).
     std::vector<engine::Ref<engine::GameObject>> shadowObjects;
     bool shadowsGathered = false;
 

@@ -6,6 +6,7 @@
 #include "engine/time/Time.h"
 #include "game/audio/SoundsMan.h"
 #include "game/core/GameTags.h"
+#include "game/core/KeyActions.h"
 #include "game/core/TimeManager.h"
 #include "game/core/messages/RoadMessages.h"
 #include "game/core/messages/TrackMessages.h"
@@ -48,7 +49,7 @@ void TankOperation::Update() {
             tankSnout->transform()->SetLocalScale(Vec3(snoutScale, snoutScale, snoutScale));
         }
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::F)) FireTank();
+    if (keys::Down(KeyAction::Fire)) FireTank();
 }
 
 void TankOperation::ActivateSnoutFx(bool on) {

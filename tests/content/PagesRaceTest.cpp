@@ -12,12 +12,24 @@
 #include "engine/input/InputSubsystem.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiTesting.h"
+#include "game/core/messages/RaceMessages.h"
 #include "game/progression/FuelMan.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GamePlay.h"
 #include "game/screens/UIManager.h"
 
 namespace {
+
+// Counts the "RaceStarted" the race controller's object receives.
+class StartCounter : public engine::Behaviour {
+    LS_DECLARE_MESSAGES(StartCounter)
+public:
+    int raceStarted = 0;
+    void RaceStarted() { ++raceStarted; }
+};
+LS_DEFINE_MESSAGES(StartCounter, engine::Behaviour) {
+    t.On(game::msg::RaceStarted, &StartCounter::RaceStarted);
+}
 
 using engine::ui::Click;
 using engine::ui::ReadText;
@@ -50,16 +62,23 @@ protected:
 };
 
 TEST_F(PagesRace, FromTheMapToTheReviveOfferAndHomeWithTheRunCredited) {
+    // A fresh profile: the day's bonus lies over the map until it is collected.
+    EXPECT_EQ(pages->CurrentPage(), game::UIPages::DailyBonus);
+    ASSERT_TRUE(Click("DailyCollectBtn"));
     EXPECT_EQ(pages->CurrentPage(), game::UIPages::Map);
-    ASSERT_TRUE(Click("MapDriveBtn"));
+    auto* starts = race->gameObject()->AddComponent<StartCounter>();
+    ASSERT_TRUE(Click("WorldPlayBtn0"));
     ASSERT_TRUE(Click("GaragePlayBtn"));
     ASSERT_TRUE(Click("BoosterPlayBtn"));
     Seconds(0.5f);
     ASSERT_EQ(pages->CurrentPage(), game::UIPages::InGame);
     EXPECT_EQ(race->GameState(), States::Racing);
     EXPECT_EQ(ReadText("countDownText"), "3");
+    EXPECT_TRUE(pages->ReadyGoRunning()) << "the page manager counts down";
     Seconds(4);
     ASSERT_TRUE(race->Gameplaystarted());
+    EXPECT_EQ(starts->raceStarted, 1) << "one countdown starts the clock once";
+    EXPECT_FALSE(pages->ReadyGoRunning());
     EXPECT_FALSE(engine::ui::FindUiObject("countDownPanel"));
     const int shown = std::stoi(ReadText("timeText"));
     EXPECT_GT(shown, 0);

@@ -14,14 +14,16 @@ namespace {
 TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
     const app::UiScriptParse ok = app::ParseUiScript(
         "# to the garage\nclick MapDriveBtn\nkey Escape\nhold Left 0.5\nwait 2\nscreenshot /tmp/a.png\n"
-        "expect-text coinsText 1 000\n  expect-page Garage  \n");
+        "expect-text coinsText 1 000\n  expect-page Garage  \nwait-for saveMePanel 90\n");
     ASSERT_EQ(ok.error, "");
-    ASSERT_EQ(ok.steps.size(), 7u);
+    ASSERT_EQ(ok.steps.size(), 8u);
     EXPECT_EQ(ok.steps[0].name, "MapDriveBtn");
     EXPECT_EQ(ok.steps[2].key, engine::KeyCode::LeftArrow);
     EXPECT_DOUBLE_EQ(ok.steps[2].seconds, 0.5);
     EXPECT_EQ(ok.steps[5].value, "1 000");
     EXPECT_EQ(ok.steps[6].line, 8);
+    EXPECT_EQ(ok.steps[7].name, "saveMePanel");
+    EXPECT_DOUBLE_EQ(ok.steps[7].seconds, 90);
 
     struct Case {
         const char* script;
@@ -36,6 +38,8 @@ TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
         {"expect-page Lobby", "line 1 'expect-page Lobby': there is no page named 'Lobby'"},
         {"click", "line 1 'click': click needs a name"},
         {"wait 1 2", "line 1 'wait 1 2': unexpected '2' at the end"},
+        {"wait-for 5", "line 1 'wait-for 5': wait-for needs a name and a number of seconds (0 to 3600)"},
+        {"wait-for Offer 5 6", "line 1 'wait-for Offer 5 6': unexpected '6' at the end"},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.script);
@@ -48,8 +52,10 @@ TEST(UiScript, APlayedScriptStopsAtTheFirstExpectationThatFails) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string script = (dir / "play.txt").string();
-    std::ofstream(script) << "wait 0.2\nexpect-page Map\nclick MapDriveBtn\nexpect-page Garage\nkey Escape\n"
-                             "expect-page Map\nexpect-page Garage\nclick MapDriveBtn\n";
+    // A fresh profile opens the day's bonus over the map first.
+    std::ofstream(script) << "wait 0.2\nexpect-page DailyBonus\nclick DailyCollectBtn\nexpect-page Map\n"
+                             "click WorldPlayBtn0\nexpect-page Garage\nkey Escape\nwait-for MapPage 1\n"
+                             "expect-page Map\nexpect-page Garage\nclick WorldPlayBtn0\n";
     app::Options o;
     o.headless = true;
     o.dataDir = (dir / "profile").string();
@@ -57,7 +63,7 @@ TEST(UiScript, APlayedScriptStopsAtTheFirstExpectationThatFails) {
     app::GameApp game(o);
     ASSERT_TRUE(game.Boot());
     game.Run();
-    EXPECT_EQ(game.ScriptFailure(), "line 7 'expect-page Garage': the page shown is Map");
+    EXPECT_EQ(game.ScriptFailure(), "line 10 'expect-page Garage': the page shown is Map");
 }
 
 }  // namespace

@@ -69,6 +69,29 @@ TEST_F(NullAudio, PositionsAdvanceWithTime) {
     }
 }
 
+TEST_F(NullAudio, ABussVolumeScalesItsSourcesLiveAndMuteSilencesThem) {
+    using Bus = AudioSource::Bus;
+    AudioSource* music = NewSource(audio_test::SineClip(440, 5));
+    AudioSource* effect = NewSource(audio_test::SineClip(880, 5));
+    music->SetBus(Bus::Music);
+    music->SetVolume(0.8f);
+    music->Play();
+    effect->Play();
+    AudioSource::SetBusVolume(Bus::Music, 0.5f);
+    AudioSource::SetBusVolume(Bus::Effects, 2.0f);  // kept in 0..1
+    Run(0.1);
+    EXPECT_FLOAT_EQ(music->EffectiveGain(), 0.4f);
+    EXPECT_FLOAT_EQ(effect->EffectiveGain(), 1.0f);
+    EXPECT_FLOAT_EQ(music->Volume(), 0.8f) << "the source's own volume is kept";
+    AudioSource::SetBusVolume(Bus::Effects, 0.25f);
+    EXPECT_FLOAT_EQ(effect->EffectiveGain(), 0.25f);
+    music->SetMute(true);
+    EXPECT_EQ(music->EffectiveGain(), 0.0f);
+    EXPECT_TRUE(music->IsPlaying());
+    AudioSource::SetBusVolume(Bus::Music, 1);
+    AudioSource::SetBusVolume(Bus::Effects, 1);
+}
+
 TEST_F(NullAudio, PauseKeepsThePositionAndStopRewinds) {
     AudioSource* s = NewSource(audio_test::SineClip(440, 2.0f));
     s->Play();

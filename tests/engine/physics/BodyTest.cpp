@@ -4,6 +4,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BulletHeap.h"
 
 namespace physicstest {
 namespace {
@@ -190,6 +191,34 @@ TEST_F(PhysicsTest, AddingAndRemovingTheBodyTurnsAColliderDynamicAndBackToStatic
     Frames(10);
     EXPECT_EQ(box->AttachedRigidbody(), Body(car));
     EXPECT_GT(go->transform()->Position().z, 1.0f) << "carried along";
+}
+
+TEST_F(PhysicsTest, ABodySwitchedOffAndOnAgainReusesBulletsMemory) {
+    // A pooled car leaves the world and comes back again and again: after its first round Bullet's
+    // proxies and tree nodes come back from the free lists, not from the heap.
+    BoxDesc s;
+    s.body = true;
+    auto* a = Box("a", s);
+    s.position = {3, 0, 0};
+    auto* b = Box("b", s);
+    auto cycle = [&](engine::GameObject* go) {
+        go->SetActive(false);
+        Frames(1);
+        go->SetActive(true);
+        Frames(1);
+    };
+    cycle(a);
+    cycle(b);
+    ASSERT_TRUE(engine::detail::BulletHeapInstalled());
+    const engine::detail::BulletHeapStats before = engine::detail::BulletHeapNow();
+    for (int i = 0; i < 20; ++i) cycle(i % 2 ? a : b);
+    const engine::detail::BulletHeapStats after = engine::detail::BulletHeapNow();
+    EXPECT_GT(after.requests, before.requests) << "Bullet's allocations go through the lists";
+    EXPECT_EQ(after.fresh, before.fresh);
+    // ... and the body still moves as before.
+    Body(a)->SetVelocity({1, 0, 0});
+    Frames(1);
+    EXPECT_NEAR(a->transform()->Position().x, 0.02f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, BadSettingsAreReportedAndKeptUsable) {

@@ -97,6 +97,50 @@ TEST_F(NullRendererTest, CullsRenderersOutsideTheViewVolume) {
     }
 }
 
+TEST_F(NullRendererTest, ThePlayersDrawDistanceBringsTheFarPlaneInAndFadesTheSceneBeforeIt) {
+    using RS = engine::RenderSettings;
+    Camera* cam = MakeCamera({0, 2, 0}, {0, 2, 10});
+    cam->SetFarClipPlane(500);
+    MeshRenderer* nearBox = Box({0, 0, 200});
+    MeshRenderer* farBox = Box({0, 0, 400});
+    struct Case {
+        const char* what;
+        bool sceneFog;  // the world's own linear fog, ending at 450 m
+        float drawDistance;
+        float reach;         // the far plane drawn with
+        bool farVisible;     // the box at 400 m
+        float fogEndAtMost;  // the frame's fog ends by then (0: no fog)
+    } cases[] = {
+        {"no setting, no fog", false, 0, 500, true, 0},
+        {"near, no fog of its own: fog is added", false, 300, 300, false, 300},
+        {"near over a longer fog: the fog ends sooner", true, 300, 300, false, 300},
+        {"a draw distance beyond the camera changes nothing", false, 900, 500, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RS::SetFog(c.sceneFog);
+        RS::SetFogMode(RS::FogMode::Linear);
+        RS::SetFogStartDistance(100);
+        RS::SetFogEndDistance(450);
+        RS::SetDrawDistance(c.drawDistance);
+        Frames(1);
+        EXPECT_FLOAT_EQ(cam->EffectiveFarClipPlane(), c.reach);
+        EXPECT_EQ(cam->IsVisible(farBox->WorldBounds()), c.farVisible);
+        EXPECT_TRUE(cam->IsVisible(nearBox->WorldBounds()));
+        EXPECT_FLOAT_EQ(cam->FarClipPlane(), 500) << "the camera's own far plane is kept";
+        const engine::RenderFrame& f = render->LastFrame();
+        if (c.fogEndAtMost > 0) {
+            EXPECT_TRUE(f.fog);
+            EXPECT_LE(f.fogEnd, c.fogEndAtMost);
+            EXPECT_LT(f.fogStart, f.fogEnd);
+        } else {
+            EXPECT_EQ(f.fog, c.sceneFog);
+        }
+    }
+    RS::SetDrawDistance(0);
+    RS::SetFog(false);
+}
+
 TEST_F(NullRendererTest, RenderersSharingMeshAndMaterialDrawAsOneInstancedBatch) {
     MakeCamera({0, 5, -10}, {0, 0, 20});
     for (int i = 0; i < 50; ++i) Box({static_cast<float>(i % 5) * 2 - 4, 0, 10.0f + static_cast<float>(i)});

@@ -38,6 +38,10 @@ TEST_F(LayoutTest, CanvasScaleFollowsTheScreen) {
         canvas->SetMatchMode(c.mode);
         canvas->SetMatchWidthOrHeight(c.match);
         EXPECT_NEAR(canvas->ScaleFactorFor(c.screen), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y;
+        // The player's interface size multiplies it, whatever the mode.
+        Canvas::SetInterfaceScale(1.3f);
+        EXPECT_NEAR(canvas->ScaleFactorFor(c.screen), c.scale * 1.3f, 1e-4f) << "interface size 130%";
+        Canvas::SetInterfaceScale(1);
     }
 }
 

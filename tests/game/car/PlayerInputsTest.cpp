@@ -5,6 +5,8 @@
 #include "engine/core/Screen.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/storage/KeyValueStore.h"
+#include "game/core/GameSettings.h"
 #include "tests/game/car/CarFixture.h"
 
 namespace {
@@ -129,6 +131,59 @@ TEST_F(InputsTest, InputsStopWhenTheCarIsDead) {
     script->TapKey(KeyCode::RightArrow, script->FramesFed() + 1, 3);
     Frames(5);
     EXPECT_EQ(spy->rightDown, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The player's own keys: they steer from the next frame on, come back after a restart, and the pad's
+// d-pad keeps steering whatever the keyboard's keys are.
+class RemappedInputsTest : public InputsTest {
+protected:
+    void TearDown() override {
+        game::GameSettings::Current().RestoreDefaults();
+        InputsTest::TearDown();
+    }
+    int LaneAfterTap(KeyCode key, engine::InputSource source = engine::InputSource::Script) {
+        if (source == engine::InputSource::Script) {
+            script->TapKey(key, script->FramesFed() + 1, 6);
+        } else {
+            input->PushKey(key, true, source);
+            Frames(6);
+            input->PushKey(key, false, source);
+        }
+        Seconds(2);
+        return dyn->currentLane;
+    }
+};
+
+TEST_F(RemappedInputsTest, AKeyOfThePlayersOwnSteersAfterARestartAndTheOldOneNoLonger) {
+    {
+        // Chosen on the settings page and stored; the game is closed.
+        game::GameSettings chosen;
+        ASSERT_TRUE(chosen.Bind(game::KeyAction::SteerRight, 0, KeyCode::L).ok);
+        chosen.Save(engine::KeyValueStore::Shared());
+        engine::KeyValueStore::CloseShared(true);
+    }
+    game::GameSettings::Current().Load(engine::KeyValueStore::Shared());
+    ASSERT_EQ(game::GameSettings::Current().Key(game::KeyAction::SteerRight, 0), KeyCode::L);
+
+    const int start = dyn->currentLane;
+    EXPECT_EQ(LaneAfterTap(KeyCode::RightArrow), start) << "the arrow no longer steers right";
+    EXPECT_EQ(LaneAfterTap(KeyCode::L), start + 1);
+    EXPECT_EQ(LaneAfterTap(KeyCode::D), start + 2) << "the second key stays";
+    EXPECT_EQ(spy->rightDown, spy->rightUp) << "every press is let go";
+    // The pad's d-pad right arrives as the right arrow from the pad: it still steers.
+    EXPECT_EQ(LaneAfterTap(KeyCode::LeftArrow, engine::InputSource::Gamepad), start + 1);
+}
+
+TEST_F(RemappedInputsTest, AnArrowGivenToTheHornNoLongerSteersButThePadsDpadStill) {
+    // The right arrow now honks; the pad's d-pad right (the same key name) still steers.
+    ASSERT_TRUE(game::GameSettings::Current().Bind(game::KeyAction::Horn, 0, KeyCode::RightArrow).ok);
+    const int start = dyn->currentLane;
+    EXPECT_EQ(LaneAfterTap(KeyCode::RightArrow), start);
+    EXPECT_EQ(LaneAfterTap(KeyCode::RightArrow, engine::InputSource::Gamepad), start + 1);
 }
 
 }  // namespace

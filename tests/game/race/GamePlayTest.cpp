@@ -201,6 +201,7 @@ TEST_F(RaceTest, AnEmptyTimeTableIsReportedByName) {
 
 TEST_F(RaceTest, TheCountdownStartsTheClockAfterThreeAndAHalfSeconds) {
     gp->StartReadyGoSequence();
+    EXPECT_EQ(pages->readyGoStarts, 1) << "the page manager runs the one countdown";
     Seconds(3.4f);
     EXPECT_FALSE(gp->Gameplaystarted());
     EXPECT_EQ(Count("car:RaceStarted"), 0);

@@ -19,6 +19,7 @@
 #include "game/core/messages/TrackMessages.h"
 #include "game/race/DataForUI.h"
 #include "game/race/GamePlay.h"
+#include "game/screens/ReadyGo.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/GameSetup.h"
 #include "game/track/LevelRoot.h"
@@ -80,6 +81,20 @@ public:
     engine::GameObject* PageManagerObject() const override { return gameObject(); }
     bool IsInGamePageActive() const override { return inGame; }
     void LevelLoaded() override { ++levelLoaded; }
+    // The page manager's countdown, without a page to show it.
+    int readyGoStarts = 0;
+    engine::RoutineHandle readyGo = 0;
+    void OnReadyEnded() override {
+        ++readyGoStarts;
+        StopReadyGo();
+        game::ReadyGoHooks hooks;
+        hooks.controller = [] { return game::GamePlay::ExistingInstance()->gameObject(); };
+        readyGo = StartCoroutine(game::ReadyGoCountdown(3.0f, 0.5f, std::move(hooks)), "OnReadyEnded");
+    }
+    void StopReadyGo() override {
+        if (readyGo) StopCoroutine(readyGo);
+        readyGo = 0;
+    }
     void UpdateIngameCoinsText(int coins) override { coinsText = coins; }
     void SetNitroCount(int count) override { nitroCount = count; }
     void OnCoinsForCollision(engine::Vec3, int coins, bool) override {

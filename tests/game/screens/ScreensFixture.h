@@ -16,11 +16,13 @@
 #include "engine/time/Time.h"
 #include "game/core/TimeManager.h"
 #include "game/core/messages/RaceMessages.h"
+#include "game/progression/DailyBonus.h"
 #include "game/progression/FuelMan.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/screens/InGameUIPage.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/UIManager.h"
+#include "game/services/RewardBreak.h"
 #include "game/track/GameSetup.h"
 #include "support/UiFixture.h"
 
@@ -77,7 +79,12 @@ protected:
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
         store = std::make_unique<engine::KeyValueStore>(dir + "/profile.sqlite");
-        game::GameSetup::SetInstance(std::make_unique<game::GameSetup>());
+        game::GameSetup::SetInstance(MapSetup());
+        // Today's daily bonus is already taken, so the map is not covered by it (the daily tests
+        // clear it).
+        game::DailyBonus::today = [this] { return day; };
+        store->SetString(game::DailyBonus::kDateKey, std::to_string(day));
+        store->SetInt(game::DailyBonus::kDayKey, 0);
         game::PlayerDataPersistant::ResetInstance();
         game::PlayerDataPersistant::Instance().UseStore(store.get());
         game::PlayerDataPersistant::Instance().Load();
@@ -86,6 +93,8 @@ protected:
         fuel->UseStore(store.get());
         fuel->Begin();
         game::TimeManager::Instance();
+        // Reward breaks pay at the press unless a test watches one itself.
+        game::RewardBreak::finishAtOnce = true;
 
         race.log = &calls;
         race.controller = engine::GameObject::Create("RaceController");
@@ -98,14 +107,37 @@ protected:
     }
     void TearDown() override {
         game::RaceControls::Unregister(&race);
+        game::RewardBreak::finishAtOnce = false;
         UiTest::TearDown();
         game::FuelMan::clock = nullptr;
+        game::DailyBonus::today = nullptr;
         game::PlayerDataPersistant::ResetInstance();
         game::GameSetup::ResetInstance();
         store.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         engine::Time::SetTimeScale(1);
+    }
+
+    // The worlds of the map: the first open, two that open by level or coins, one not out yet.
+    static std::unique_ptr<game::GameSetup> MapSetup() {
+        auto setup = std::make_unique<game::GameSetup>();
+        struct W {
+            const char* name;
+            int level, coins;
+        };
+        for (const W& w : {W{"Downtown", 0, 0}, W{"Desert Highway", 3, 5000}, W{"Coastal Road", 5, 12000},
+                           W{"Coming Soon!", 30, 999999}}) {
+            game::WorldInfo info;
+            info.worldName = w.name;
+            info.xpNeededToUnlock = w.level;
+            info.coinsNeededToUnlock = w.coins;
+            if (w.level < 30)
+                info.worldIcon = "World" + std::to_string(setup->worldInfo.size() + 1) + "_Icon";
+            setup->worldInfo.push_back(info);
+        }
+        setup->dailyRewardPrices = {250, 500, 750, 1000, 1500, 2000, 5000};
+        return setup;
     }
 
     void Key(engine::KeyCode k, int frames = 2) {
@@ -134,6 +166,7 @@ protected:
     game::PlayerDataPersistant& Profile() { return game::PlayerDataPersistant::Instance(); }
 
     std::string dir;
+    int64_t day = 20446;  // the calendar day of the daily bonus
     std::unique_ptr<engine::KeyValueStore> store;
     std::vector<std::string> calls;
     RecordingRace race;

@@ -92,7 +92,7 @@ TEST_F(ScreensTest, TheMapIsFirstAndBackWalksThePagesTowardsIt) {
 }
 
 TEST_F(ScreensTest, APlayerWalksFromTheMapToTheRaceWithThePointerAndBackWithTheBackButtons) {
-    ASSERT_TRUE(Click("MapDriveBtn"));
+    ASSERT_TRUE(Click("WorldPlayBtn0"));
     EXPECT_EQ(pages->CurrentPage(), UIPages::Garage);
     EXPECT_TRUE(pages->BackButton());
     ASSERT_TRUE(Click("GaragePlayBtn"));
@@ -113,7 +113,7 @@ TEST_F(ScreensTest, APlayerWalksFromTheMapToTheRaceWithThePointerAndBackWithTheB
     EXPECT_EQ(pages->CurrentPage(), UIPages::Map);
 
     // Play with fuel: the race is asked to start; the race's LevelLoaded opens the in-race page.
-    ASSERT_TRUE(Click("MapDriveBtn"));
+    ASSERT_TRUE(Click("WorldPlayBtn0"));
     ASSERT_TRUE(Click("GaragePlayBtn"));
     ASSERT_TRUE(Click("BoosterPlayBtn"));
     EXPECT_EQ(calls.back(), "StartGameNow");

@@ -62,20 +62,22 @@ TEST_F(AdsTest, RequestsAreCountedPerPlacementAndLogged) {
 
 // How a reward break ends, and whether the reward comes with it.
 TEST_F(AdsTest, RewardBreakGrantsOnlyWhenFinished) {
-    enum class End { BarFills, Cancel, FinishHook, FinishAtOnce };
+    enum class End { BarFills, Cancel, EscapeKey, FinishHook, FinishAtOnce };
     struct Case {
         End end;
         bool rewarded;
     };
-    for (const Case& c : {Case{End::BarFills, true}, Case{End::Cancel, false}, Case{End::FinishHook, true},
-                          Case{End::FinishAtOnce, true}}) {
+    for (const Case& c : {Case{End::BarFills, true}, Case{End::Cancel, false}, Case{End::EscapeKey, false},
+                          Case{End::FinishHook, true}, Case{End::FinishAtOnce, true}}) {
         SCOPED_TRACE(static_cast<int>(c.end));
         OrbanoAds::Install(nullptr);
         RewardBreak::finishAtOnce = c.end == End::FinishAtOnce;
-        int rewards = 0;
-        ads().ShowRewardedVideo([&] { rewards++; });
+        int rewards = 0, cancels = 0;
+        ads().ShowRewardedVideo([&] { rewards++; }, [&] { cancels++; });
         auto* rb = RewardBreak::Current();
-        ASSERT_NE(rb, nullptr);
+        // Finishing at once grants before the request returns, with no dialog at all.
+        ASSERT_EQ(rb == nullptr, c.end == End::FinishAtOnce);
+        EXPECT_EQ(rewards, c.end == End::FinishAtOnce ? 1 : 0);
         switch (c.end) {
             case End::BarFills:
                 Frames(60 * 4);
@@ -88,6 +90,11 @@ TEST_F(AdsTest, RewardBreakGrantsOnlyWhenFinished) {
                 ASSERT_TRUE(engine::ui::Click("Cancel"));
                 Frames(60 * 6);
                 break;
+            case End::EscapeKey:
+                input->PushKey(engine::KeyCode::Escape, true);
+                input->PushKey(engine::KeyCode::Escape, false);
+                Frames(60 * 6);
+                break;
             case End::FinishHook:
                 rb->FinishNow();
                 break;
@@ -97,6 +104,7 @@ TEST_F(AdsTest, RewardBreakGrantsOnlyWhenFinished) {
         }
         Frames(1);
         EXPECT_EQ(rewards, c.rewarded ? 1 : 0);
+        EXPECT_EQ(cancels, c.rewarded ? 0 : 1);
         EXPECT_EQ(RewardBreak::Current(), nullptr);
         EXPECT_EQ(local().rewardsGranted, c.rewarded ? 1 : 0);
         EXPECT_EQ(local().rewardsCancelled, c.rewarded ? 0 : 1);
@@ -122,6 +130,24 @@ TEST_F(AdsTest, SecondBreakWhileOneIsOpenIsRefused) {
     Frames(1);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
+}
+
+// An outside service with no video ready: nothing plays, the caller hears of it, and one is asked for.
+TEST_F(AdsTest, NoVideoReadyCancelsAtOnceAndAsksForOne) {
+    class Empty : public game::LocalAdService {
+    public:
+        bool IsRewardedVideoAvailable() const override { return false; }
+    };
+    auto* empty = static_cast<Empty*>(&OrbanoAds::Install(std::make_unique<Empty>()));
+    int rewards = 0, cancels = 0;
+    engine::LogCapture log;
+    ads().ShowRewardedVideo([&] { rewards++; }, [&] { cancels++; });
+    EXPECT_EQ(RewardBreak::Current(), nullptr);
+    EXPECT_EQ(rewards, 0);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(empty->Total(AdKind::RewardedVideo), 0);
+    EXPECT_EQ(empty->Total(AdKind::LoadRewardedVideo), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no rewarded video is ready"));
 }
 
 }  // namespace

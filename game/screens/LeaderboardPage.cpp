@@ -1,0 +1,42 @@
+#include "game/screens/LeaderboardPage.h"
+
+#include <string>
+
+#include "engine/input/Input.h"
+#include "game/progression/PlayerDataPersistant.h"
+#include "game/screens/ScreenHelpers.h"
+#include "game/services/Social.h"
+
+namespace game {
+
+void LeaderboardPage::Awake() {
+    if (closeButton) closeButton->OnClick().AddListener([this] { Close(); });
+}
+
+void LeaderboardPage::Fill() {
+    const LocalSocial board(PlayerDataPersistant::Instance().Store());
+    const auto leaders = board.Leaderboard();
+    shown = 0;
+    for (int i = 0; i < kRows; ++i) {
+        engine::ui::Text* row = rows[static_cast<size_t>(i)].get();
+        if (!row) continue;
+        const bool on = i < static_cast<int>(leaders.size());
+        row->gameObject()->SetActive(on);
+        if (!on) continue;
+        const UIItemLeader& l = leaders[static_cast<size_t>(i)];
+        row->SetText(std::to_string(l.rank) + ".   " + l.name + "   " + std::to_string(l.score) + " m");
+        ++shown;
+    }
+    if (emptyText) emptyText->gameObject()->SetActive(leaders.empty());
+}
+
+void LeaderboardPage::Close() {
+    PlayClickSound();
+    gameObject()->SetActive(false);
+}
+
+void LeaderboardPage::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Close();
+}
+
+}  // namespace game

@@ -1,0 +1,426 @@
+// A launch as a player meets it, headless: the consent screen on the first launch only, the splash,
+// the loading bar and the main menu, with their waits at full length unless a key, click or tap skips
+// them; the main menu's Play, options, privacy and exit; the map's way back to the menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/GameApp.h"
+#include "app/Options.h"
+#include "content/BootScenes.h"
+#include "content/Scenes.h"
+#include "engine/app/Engine.h"
+#include "engine/input/InputSubsystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/ui/UiTesting.h"
+#include "game/audio/SoundsMan.h"
+#include "game/core/GameSettings.h"
+#include "game/race/GamePlay.h"
+#include "game/screens/MainMenuLink.h"
+#include "game/screens/UIManager.h"
+#include "game/services/Analytics.h"
+#include "game/services/Consent.h"
+#include "game/services/Services.h"
+#include "game/startup/MainsceneIntializer.h"
+#include "game/startup/SliderMenu.h"
+#include "game/startup/fpsDisplay.h"
+#include "game/startup/newmainmenus.h"
+
+namespace {
+
+using engine::ui::Click;
+using engine::ui::FindUiObject;
+
+class Boot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override {
+        game.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // A launch on the test's data directory (the profile of an earlier launch is still there).
+    void Launch(bool boot = true) {
+        game.reset();
+        app::Options o;
+        o.headless = true;
+        o.boot = boot;
+        o.withPages = true;
+        o.seed = 5;
+        o.dataDir = dir.string();
+        game = std::make_unique<app::GameApp>(o);
+        ASSERT_TRUE(game->Boot());
+        // Every analytics event of this launch, written or not, is counted here.
+        game::CustomAnalytics::Install(
+            std::make_unique<game::LocalAnalytics>(dir.string(), [] { return true; }));
+        Frames(1);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) game->GetEngine()->Frame();
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+    void Key(engine::KeyCode k) {
+        auto* input = game->GetEngine()->GetSubsystem<engine::InputSubsystem>();
+        input->PushKey(k, true);
+        input->PushKey(k, false);
+        Frames(2);
+    }
+    static std::string Scene() { return engine::SceneManager::GetActiveScene()->Name(); }
+    static bool Shown(const char* name) { return FindUiObject(name) != nullptr; }
+    static int Events(const char* name) {
+        const game::LocalAnalytics* a = game::CustomAnalytics::Local();
+        if (!a) return -1;
+        auto it = a->Events().find(name);
+        return it == a->Events().end() ? 0 : it->second;
+    }
+    // From the consent screen to the main menu, each wait skipped by a key.
+    void ToMenu() {
+        if (Shown("ConsentPanel")) {
+            ASSERT_TRUE(Click("ConsentOkBtn"));
+        }
+        for (const char* scene :
+             {content::kConsentSceneName, content::kSplashSceneName, content::kLoadingSceneName}) {
+            ASSERT_EQ(Scene(), scene);
+            Key(engine::KeyCode::Space);
+        }
+        Frames(6);
+        ASSERT_EQ(Scene(), content::kMainSceneName);
+        menu = game::newmainmenus::instance.get();
+        ASSERT_NE(menu, nullptr);
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<app::GameApp> game;
+    game::newmainmenus* menu = nullptr;
+};
+
+TEST_F(Boot, TheConsentScreenAsksOnTheFirstLaunchOnlyAndStoresTheTickBox) {
+    Launch();
+    EXPECT_EQ(Scene(), content::kConsentSceneName);
+    ASSERT_TRUE(Shown("ConsentPanel"));
+    EXPECT_FALSE(Shown("UserSplash"));
+    // The question waits for its answer as long as it takes.
+    Seconds(10);
+    EXPECT_EQ(Scene(), content::kConsentSceneName);
+    // Ticked, then OK: consent is stored as the box shows it.
+    ASSERT_TRUE(Click("ConsentTick"));
+    ASSERT_TRUE(Click("ConsentOkBtn"));
+    EXPECT_TRUE(game::Consent::AdsPersonalised(engine::KeyValueStore::Shared()));
+    EXPECT_TRUE(Shown("UserSplash"));
+    Seconds(5.8f);
+    EXPECT_EQ(Scene(), content::kConsentSceneName) << "six seconds of the splash picture";
+    Seconds(0.4f);
+    EXPECT_EQ(Scene(), content::kSplashSceneName);
+
+    // A later launch shows no question and goes on by itself.
+    Launch();
+    EXPECT_EQ(Scene(), content::kConsentSceneName);
+    EXPECT_FALSE(Shown("ConsentPanel"));
+    EXPECT_TRUE(Shown("UserSplash"));
+    Seconds(6.2f);
+    EXPECT_EQ(Scene(), content::kSplashSceneName);
+}
+
+TEST_F(Boot, OkWithTheBoxLeftEmptyStoresNoConsent) {
+    Launch();
+    ASSERT_TRUE(Click("ConsentOkBtn"));
+    const engine::KeyValueStore& store = engine::KeyValueStore::Shared();
+    EXPECT_FALSE(game::Consent::AdsPersonalised(store));
+    EXPECT_FALSE(game::Consent::AnalyticsAllowed(store));
+    EXPECT_FALSE(game::Consent::NeedsAsking(store));
+}
+
+TEST_F(Boot, EachWaitRunsItsFullLengthUnlessAKeyClickOrTapSkipsIt) {
+    // A first launch, answered, that reaches the game: the later launches run every wait.
+    Launch();
+    ToMenu();
+    struct Wait {
+        const char* scene;
+        float seconds;
+    };
+    const Wait waits[] = {
+        {content::kConsentSceneName, 6},
+        {content::kSplashSceneName, 2},
+        {content::kLoadingSceneName, 5},
+    };
+    // Full length: each scene holds for its time (measured in frames of 1/60 s).
+    Launch();
+    for (const Wait& w : waits) {
+        ASSERT_EQ(Scene(), w.scene);
+        int frames = 0;
+        while (Scene() == w.scene && frames < 60 * 30) {
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_NEAR(frames / 60.0f, w.seconds, 0.1f) << w.scene;
+    }
+    EXPECT_EQ(Scene(), content::kMainSceneName);
+
+    // Skipped: a key, a click or a tap ends each wait in the frame after it.
+    enum class Press { Key, Click, PadButton };
+    for (Press press : {Press::Key, Press::Click, Press::PadButton}) {
+        Launch();
+        for (const Wait& w : waits) {
+            ASSERT_EQ(Scene(), w.scene);
+            Frames(3);
+            if (press == Press::Key) Key(engine::KeyCode::Space);
+            if (press == Press::PadButton) Key(engine::KeyCode::Return);  // the pad's A
+            if (press == Press::Click) engine::ui::TapAt({640, 360});
+            Frames(1);
+            EXPECT_NE(Scene(), w.scene) << w.scene << " was not skipped (" << static_cast<int>(press) << ")";
+        }
+    }
+}
+
+TEST_F(Boot, OnlyTheVeryFirstLaunchLoadsTheGameInTheBackground) {
+    Launch();
+    ASSERT_TRUE(Click("ConsentOkBtn"));
+    Key(engine::KeyCode::Space);
+    Key(engine::KeyCode::Space);
+    ASSERT_EQ(Scene(), content::kLoadingSceneName);
+    // The first launch: "FirstLoad" becomes 1 and the game comes in without waiting for the bar.
+    Frames(8);
+    EXPECT_EQ(engine::KeyValueStore::Shared().GetInt(game::MainsceneIntializer::kFirstLoadKey), 1);
+    EXPECT_EQ(Scene(), content::kMainSceneName);
+
+    // A second launch: the initialiser loads nothing, the bar brings the game in after its five seconds.
+    Launch();
+    Key(engine::KeyCode::Space);
+    Key(engine::KeyCode::Space);
+    ASSERT_EQ(Scene(), content::kLoadingSceneName);
+    auto* initialiser = engine::FindObjectOfType<game::MainsceneIntializer>();
+    ASSERT_NE(initialiser, nullptr);
+    EXPECT_EQ(initialiser->firstLoad, 1);
+    EXPECT_EQ(initialiser->asyncLoad, nullptr);
+    Seconds(4.5f);
+    EXPECT_EQ(Scene(), content::kLoadingSceneName);
+    Seconds(1);
+    EXPECT_EQ(Scene(), content::kMainSceneName);
+}
+
+TEST_F(Boot, PlayRunsItsTenSecondBarThenUncoversTheMap) {
+    Launch();
+    ToMenu();
+    auto* pages = game::UIManager::ExistingInstance();
+    ASSERT_NE(pages, nullptr);
+    // A fresh profile: the day's bonus waits over the map, behind the menu.
+    EXPECT_EQ(pages->CurrentPage(), game::UIPages::DailyBonus);
+    EXPECT_TRUE(Shown("MenuMain"));
+    EXPECT_FALSE(Shown("MenuBackBtn"));
+    ASSERT_TRUE(Click("MenuPlayBtn"));
+    EXPECT_EQ(Events("Play _"), 1);
+    EXPECT_TRUE(game::newmainmenus::loadcheck);
+    Seconds(9.8f);
+    EXPECT_TRUE(Shown("MenuLoading")) << "the bar takes ten seconds";
+    Seconds(0.4f);
+    EXPECT_FALSE(Shown("MenuLoading"));
+    EXPECT_FALSE(Shown("MenuMain"));
+    EXPECT_FALSE(game::newmainmenus::loadcheck);
+    EXPECT_EQ(menu->gamePlayRuns, 1);
+    ASSERT_TRUE(Click("DailyCollectBtn"));
+    EXPECT_TRUE(Shown("WorldPlayBtn0"));
+    // The map's MENU button leads back to the menu.
+    ASSERT_TRUE(Click("MenuBackBtn"));
+    EXPECT_TRUE(Shown("MenuMain"));
+    EXPECT_FALSE(Shown("MenuBackBtn"));
+}
+
+TEST_F(Boot, ABarThatPassesFullRunsTheMenuOnceAndStops) {
+    Launch();
+    ToMenu();
+    // A frame long enough to take the bar past 1 at once.
+    menu->loadSeconds = 0.001f;
+    ASSERT_TRUE(Click("MenuPlayBtn"));
+    Frames(30);
+    EXPECT_EQ(menu->gamePlayRuns, 1);
+    EXPECT_FALSE(game::newmainmenus::loadcheck);
+    EXPECT_FALSE(Shown("MenuMain"));
+}
+
+TEST_F(Boot, ABarInterruptedByAPauseTakesTheFullTenSecondsAgain) {
+    Launch();
+    ToMenu();
+    ASSERT_TRUE(Click("MenuPlayBtn"));
+    Seconds(6);
+    // What the race's pause and the revive offer's quit ask of the menu.
+    game::MainMenuLink::Get().ResetLoadingBar();
+    EXPECT_FALSE(game::newmainmenus::loadcheck);
+    EXPECT_FLOAT_EQ(menu->loadingSlider->Value(), 0);
+    ASSERT_TRUE(Click("MenuPlayBtn"));
+    Seconds(9.8f);
+    EXPECT_TRUE(Shown("MenuLoading"));
+    Seconds(0.4f);
+    EXPECT_FALSE(Shown("MenuLoading"));
+}
+
+TEST_F(Boot, PausingARaceResetsTheMenuBar) {
+    Launch();
+    ToMenu();
+    ASSERT_TRUE(Click("MenuPlayBtn"));
+    Key(engine::KeyCode::Space);
+    ASSERT_TRUE(Click("DailyCollectBtn"));
+    ASSERT_TRUE(Click("WorldPlayBtn0"));
+    ASSERT_TRUE(Click("GaragePlayBtn"));
+    ASSERT_TRUE(Click("BoosterPlayBtn"));
+    Seconds(4.5f);
+    game::GamePlay* race = game::GamePlay::ExistingInstance();
+    ASSERT_NE(race, nullptr);
+    ASSERT_TRUE(race->Gameplaystarted());
+    // A bar left running (as a menu reopened half way would leave it).
+    game::newmainmenus::loadcheck = true;
+    menu->loadingSlider->SetValueWithoutNotify(0.5f);
+    ASSERT_TRUE(Click("pauseButton"));
+    Frames(2);
+    EXPECT_EQ(race->GameState(), game::GameplayStates::Paused);
+    EXPECT_FALSE(game::newmainmenus::loadcheck);
+    EXPECT_FLOAT_EQ(menu->loadingSlider->Value(), 0);
+    // Home from the pause: the map again, the menu's canvas still out of the way.
+    ASSERT_TRUE(Click("HomeBtn"));
+    Frames(3);
+    EXPECT_EQ(game::UIManager::ExistingInstance()->CurrentPage(), game::UIPages::Map);
+    EXPECT_FALSE(Shown("MenuMain"));
+    EXPECT_TRUE(Shown("MenuBackBtn"));
+}
+
+TEST_F(Boot, AStoredQualityOfTwoPointSixSelectsLevelThree) {
+    Launch();
+    ASSERT_TRUE(Click("ConsentOkBtn"));
+    engine::KeyValueStore::Shared().SetFloat(game::newmainmenus::kQualityKey, 2.6f);
+    ToMenu();
+    EXPECT_EQ(game::GameSettings::Current().QualityLevel(), 3);
+    EXPECT_FLOAT_EQ(menu->QSlider->Value(), 2.6f);
+    // Moving the slider stores its value and sets the rounded level.
+    ASSERT_TRUE(Click("MenuOptionsBtn"));
+    EXPECT_EQ(Events("Setting_"), 1);
+    ASSERT_TRUE(engine::ui::DragSlider("QSlider", 5.6f));
+    EXPECT_EQ(game::GameSettings::Current().QualityLevel(), 6);
+    EXPECT_NEAR(engine::KeyValueStore::Shared().GetFloat(game::newmainmenus::kQualityKey), 5.6f, 0.1f);
+    EXPECT_EQ(engine::ui::ReadText("qualityText"), "2x AA, near");
+}
+
+TEST_F(Boot, TheOptionsSetVolumeMusicAndEffectsAndOpenTheSettingsPage) {
+    Launch();
+    ToMenu();
+    ASSERT_TRUE(Click("MenuOptionsBtn"));
+    ASSERT_TRUE(engine::ui::DragSlider("soundSlider", 0.4f));
+    EXPECT_NEAR(engine::KeyValueStore::Shared().GetFloat(game::newmainmenus::kVolumeKey), 0.4f, 0.05f);
+    game::SoundsMan* sounds = game::SoundsMan::ExistingInstance();
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_TRUE(sounds->MusicOn());
+    ASSERT_TRUE(Click("MusicToggle"));
+    EXPECT_FALSE(sounds->MusicOn());
+    EXPECT_EQ(engine::KeyValueStore::Shared().GetInt("sm_mu", 1), 0);
+    ASSERT_TRUE(Click("EffectsToggle"));
+    EXPECT_FALSE(sounds->SoundsOn());
+    ASSERT_TRUE(Click("MoreSettingsBtn"));
+    EXPECT_TRUE(Shown("SettingsPage"));
+    // Escape closes the settings page, then the options.
+    Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown("SettingsPage"));
+    EXPECT_TRUE(Shown("Options"));
+    Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown("Options"));
+    EXPECT_TRUE(Shown("MenuMain"));
+}
+
+TEST_F(Boot, ThePrivacyPanelShowsTheDecipheredText) {
+    Launch();
+    ToMenu();
+    ASSERT_TRUE(Click("MenuPrivacyBtn"));
+    EXPECT_EQ(Events("Privacy_"), 1);
+    ASSERT_TRUE(Shown("privacypanel"));
+    const std::string text = engine::ui::ReadText("PrivacyText");
+    EXPECT_GT(text.size(), 200u);
+    EXPECT_EQ(text.find(game::kPrivacyUnavailable), std::string::npos);
+    ASSERT_TRUE(Click("PrivacyCloseBtn"));
+    EXPECT_FALSE(Shown("privacypanel"));
+}
+
+TEST_F(Boot, ExitAsksFirstNoStaysAndYesQuits) {
+    Launch();
+    ToMenu();
+    ASSERT_TRUE(Click("MenuExitBtn"));
+    EXPECT_EQ(Events("Exit _"), 1);
+    ASSERT_TRUE(Shown("quit"));
+    ASSERT_TRUE(Click("ExitNoBtn"));
+    EXPECT_EQ(Events("Exit_No_"), 1);
+    EXPECT_FALSE(Shown("quit"));
+    EXPECT_FALSE(game->GetEngine()->QuitRequested());
+    // Escape at the menu asks too, and Escape again takes the question away.
+    Key(engine::KeyCode::Escape);
+    EXPECT_TRUE(Shown("quit"));
+    Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown("quit"));
+    ASSERT_TRUE(Click("MenuExitBtn"));
+    ASSERT_TRUE(Click("ExitYesBtn"));
+    EXPECT_EQ(Events("Exit_Yes_"), 1);
+    EXPECT_TRUE(game->GetEngine()->QuitRequested());
+}
+
+TEST_F(Boot, RunsThatStartAtTheMapKeepTheMenuBehindItsButton) {
+    // A run without the start-up scenes (the bot, scripts, previews) opens at the map.
+    Launch(false);
+    EXPECT_EQ(Scene(), content::kMainSceneName);
+    Frames(2);
+    EXPECT_FALSE(Shown("MenuMain"));
+    ASSERT_TRUE(Click("DailyCollectBtn"));
+    EXPECT_TRUE(Shown("WorldPlayBtn0"));
+    EXPECT_TRUE(Shown("MenuBackBtn"));
+    // Escape on the map brings the menu.
+    Key(engine::KeyCode::Escape);
+    EXPECT_TRUE(Shown("MenuMain"));
+    EXPECT_EQ(Events("Level_Back"), 0) << "the back action logs through the page manager only";
+}
+
+TEST_F(Boot, LeavingAnotherSceneForTheMapSkipsTheMenu) {
+    Launch();
+    ToMenu();
+    ASSERT_TRUE(Shown("MenuMain"));
+    content::LoadMainSceneAtMap();
+    Frames(3);
+    EXPECT_EQ(Scene(), content::kMainSceneName);
+    EXPECT_FALSE(Shown("MenuMain"));
+    EXPECT_TRUE(Shown("WorldPlayBtn0"));
+}
+
+TEST_F(Boot, TheFrameTimeDisplayIsOffUntilF3) {
+    Launch(false);
+    Frames(30);
+    EXPECT_FALSE(Shown("fpsText"));
+    Key(engine::KeyCode::F3);
+    ASSERT_TRUE(Shown("fpsText"));
+    Frames(200);
+    EXPECT_EQ(engine::ui::ReadText("fpsText"), "16.7 ms (60 fps)");
+    Key(engine::KeyCode::F3);
+    EXPECT_FALSE(Shown("fpsText"));
+}
+
+TEST_F(Boot, TheWorldCarouselStepsAndSettlesOnASlide) {
+    Launch();
+    ToMenu();
+    auto* carousel = engine::FindObjectOfType<game::SliderMenu>();
+    ASSERT_NE(carousel, nullptr);
+    EXPECT_EQ(carousel->CurrentSlide(), 0);
+    ASSERT_TRUE(Click("CarouselNextBtn"));
+    ASSERT_TRUE(Click("CarouselNextBtn"));
+    Seconds(2);
+    EXPECT_EQ(carousel->CurrentSlide(), 2);
+    EXPECT_NEAR(carousel->ScrollValue(), 2 * carousel->ScrollSteps, 0.01f);
+    // Past the last slide the buttons stop at it.
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(Click("CarouselNextBtn"));
+    Seconds(2);
+    EXPECT_EQ(carousel->CurrentSlide(), carousel->n);
+    // The slide in the middle is drawn larger than its neighbours.
+    const auto* last = carousel->LevelThumbnails.back().get();
+    const auto* first = carousel->LevelThumbnails.front().get();
+    EXPECT_GT(last->transform()->LocalScale().x, 1.2f);
+    EXPECT_LT(first->transform()->LocalScale().x, 1.05f);
+}
+
+}  // namespace
