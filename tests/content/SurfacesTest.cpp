@@ -160,4 +160,23 @@ TEST(SurfacesTest, WorldSpacePicturesRepeatWithinTheSceneMoves) {
     }
 }
 
+// The renderer filters the panorama between neighbouring texels: a clear texel must carry a sky colour,
+// not black, or the rim of every cloud and ridge turns into a dark, stepped line (the misty world's
+// mountain tops on a tall screen showed it).
+TEST(SurfacesTest, ClearSkyTexelsCarryTheHazeNotBlack) {
+    for (int w = 0; w < 6; ++w) {
+        const art::WorldStyle& style = art::StyleForWorld(w);
+        if (style.night) continue;  // a night sky is dark anyway
+        ImagePtr sky = art::SkyImage(w, style);
+        ASSERT_TRUE(sky);
+        int dark = 0;
+        for (int y = 0; y < sky->height; ++y)
+            for (int x = 0; x < sky->width; ++x) {
+                const uint8_t* p = sky->At(x, y);
+                if (p[3] == 0 && p[0] + p[1] + p[2] < 3 * 100) ++dark;
+            }
+        EXPECT_EQ(dark, 0) << "world " << w;
+    }
+}
+
 }  // namespace
