@@ -12,8 +12,10 @@ void WorldOrigin::Shift(Vec3 delta, MessageId message, std::span<GameObject* con
     detail::SceneHost* host = detail::SceneHost::Current();
     if (!host) return;
     auto move = [&](Transform* t) { t->SetLocalPosition(t->LocalPosition() - delta); };
-    // The roots first, collected before any message runs (a handler may make objects).
-    std::vector<Ref<GameObject>> roots;
+    // The roots first, collected before any message runs (a handler may make objects). The list is
+    // kept from one shift to the next, so that a shift allocates nothing once it has grown.
+    static std::vector<Ref<GameObject>> roots;
+    roots.clear();
     for (const auto& go : host->Objects()) {
         Transform* t = go->transform();
         if (t->Parent() || go->IsDestroyed()) continue;
@@ -29,9 +31,10 @@ void WorldOrigin::Shift(Vec3 delta, MessageId message, std::span<GameObject* con
     y_ += delta.y;
     z_ += delta.z;
     ++shifts_;
-    for (const Ref<GameObject>& root : roots)
-        if (root && root->ActiveInHierarchy())
+    for (size_t i = 0; i < roots.size(); ++i)
+        if (GameObject* root = roots[i].get(); root && root->ActiveInHierarchy())
             root->BroadcastMessage(message, delta, SendMessageOptions::DontRequireReceiver);
+    roots.clear();
 }
 
 void WorldOrigin::Reset() {
