@@ -112,16 +112,14 @@ bool GameApp::Boot() {
     game::GameSettings& settings = game::GameSettings::Current();
     settings.Load(engine::KeyValueStore::Shared());
     engine::KeyValueStore::Shared().Save();
-    if (!options_.headless && !options_.sizeGiven) {
-        const game::WindowSize& w = game::kWindowSizes[static_cast<size_t>(settings.windowSize)];
-        engine::Screen::SetSize(w.width, w.height);
-    }
+    const LaunchDisplay display = ChooseLaunchDisplay(options_, settings);
+    engine::Screen::SetSize(display.width, display.height);
 
     PlatformOptions platform;
     platform.headless = options_.headless;
     platform.vsync = options_.screenshotPath.empty();
-    platform.multisamples = options_.msaa >= 0 ? options_.msaa : settings.Multisamples();
-    platform.fullscreen = settings.fullscreen && !options_.sizeGiven;
+    platform.multisamples = display.multisamples;
+    platform.fullscreen = display.fullscreen;
     if (!InstallPlatform(*engine_, platform)) return false;
     content::ApplySettings(settings, false);
 
@@ -155,6 +153,8 @@ bool GameApp::Boot() {
 bool GameApp::RunBot() {
     // The scene is built in the first frame; the bot joins it then.
     engine_->Frame();
+    // A launch through the start-up screens: the bot presses through them to the map first.
+    if (BootRun() && !content::PassStartupScreens()) return false;
     bot_ = content::MakeRaceBot(std::max(options_.races, 1));
     if (!bot_) return false;
     if (!options_.replayPath.empty()) bot_->Replay(replaySteps_);

@@ -162,4 +162,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     return r;
 }
 
+LaunchDisplay ChooseLaunchDisplay(const Options& options, const game::GameSettings& settings) {
+    LaunchDisplay d;
+    d.width = options.width;
+    d.height = options.height;
+    if (!options.headless && !options.sizeGiven) {
+        const game::WindowSize& w = game::kWindowSizes[static_cast<size_t>(settings.windowSize)];
+        d.width = w.width;
+        d.height = w.height;
+    }
+    d.fullscreen = !options.headless && !options.sizeGiven && settings.fullscreen;
+    d.multisamples = options.msaa >= 0 ? options.msaa : settings.Multisamples();
+    return d;
+}
+
 }  // namespace app

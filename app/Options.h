@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/core/GameSettings.h"
+
 namespace app {
 
 // Whether the race bot is built (--bot is refused with a message saying so, exit status 2, when not).
@@ -47,6 +49,16 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+
+// The window a launch opens: the player's settings, where the command line says nothing. A --size
+// means a window of that size (never the full screen); --msaa wins over the anti-aliasing setting.
+// Headless runs keep the command line's size (their pictures and pages are laid out at it).
+struct LaunchDisplay {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    int multisamples = -1;
+};
+LaunchDisplay ChooseLaunchDisplay(const Options& options, const game::GameSettings& settings);
 std::string Usage();
 
 }  // namespace app

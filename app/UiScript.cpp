@@ -53,6 +53,16 @@ std::optional<engine::KeyCode> KeyFromName(std::string_view name) {
                                   {"Down", K::DownArrow}, {"Left", K::LeftArrow}, {"Right", K::RightArrow}};
     for (const Named& n : named)
         if (n.name == name) return n.key;
+    // F1 .. F12 (F3: the frame-time display).
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+        int n = 0;
+        bool digits = true;
+        for (char c : name.substr(1)) {
+            digits = digits && c >= '0' && c <= '9';
+            n = n * 10 + (c - '0');
+        }
+        if (digits && n >= 1 && n <= 12) return static_cast<K>(static_cast<int>(K::F1) + n - 1);
+    }
     if (name.size() == 1) {
         const char c = name[0];
         if (c >= 'A' && c <= 'Z') return static_cast<K>(static_cast<int>(K::A) + (c - 'A'));

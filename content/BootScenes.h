@@ -16,6 +16,12 @@ inline constexpr const char* kLoadingSceneName = "MainNGameplay";
 // Registers the three scenes (call before the main scene, so that they open the build list).
 void RegisterBootScenes();
 
+// Goes through the start-up screens as a player in a hurry does, between frames of the running engine:
+// OK on the consent question (the box as it is), a key for each wait, the main menu's Play and a key for
+// its bar. True once the world map is in front (within `maxFrames`); false, with an error in the log
+// naming the screen it stopped at, otherwise. For the bot and scripted journeys.
+bool PassStartupScreens(int maxFrames = 600);
+
 // The game's splash picture (its name over a stretch of road) on a full-screen layer under `parent`.
 engine::GameObject* BuildSplashPicture(engine::GameObject* parent, const char* name);
 

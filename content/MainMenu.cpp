@@ -9,6 +9,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiFactory.h"
 #include "game/screens/UIManager.h"
+#include "game/services/LoadingAd.h"
+#include "game/services/OrbanoIconAd.h"
 #include "game/services/PrivacyPolicyAd.h"
 #include "game/services/Services.h"
 #include "game/startup/MainLoadScript.h"
@@ -30,10 +32,26 @@ using namespace kit;
 namespace {
 
 constexpr int kWorldSlides = 5;
+constexpr Color kMenuBack{0.03f, 0.04f, 0.08f, 1};
 
-Toggle* BigToggle(GameObject* parent, const char* name, const char* label, Vec2 at) {
+// A band of road across the menu behind the carousel.
+void BuildSplashRoad(GameObject* parent, const char* name, float height) {
+    Image* road = CreateImage(parent, name, Color{0.12f, 0.13f, 0.16f, 1});
+    road->SetRaycastTarget(false);
+    Rt(road)->Place({0.5f, height}, {0.5f, 0.5f}, {0, 0}, {3000, 200});
+    for (int side = -1; side <= 1; side += 2) {
+        Image* edge = CreateImage(road->gameObject(), std::string(name) + (side < 0 ? "EdgeL" : "EdgeR"),
+                                  Color{0.95f, 0.66f, 0.1f, 0.7f});
+        edge->SetRaycastTarget(false);
+        Rt(edge)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, side * 94.0f}, {3000, 5});
+    }
+}
+
+}  // namespace
+
+Toggle* MenuToggle(GameObject* parent, const char* name, const char* label, Vec2 at, Vec2 size) {
     Toggle* t = CreateToggle(parent, name, label, true);
-    Rt(t)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, at, {620, 56});
+    Rt(t)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, at, size);
     GameObject* go = t->gameObject();
     if (engine::Transform* box = go->transform()->Find("Background"))
         box->gameObject()->GetComponent<RectTransform>()->Place({0, 0.5f}, {0, 0.5f}, {0, 0}, {48, 48});
@@ -45,9 +63,11 @@ Toggle* BigToggle(GameObject* parent, const char* name, const char* label, Vec2 
     return t;
 }
 
-Slider* MenuSlider(GameObject* parent, const char* name, float lo, float hi, Vec2 at) {
+namespace {
+
+Slider* MenuSlider(GameObject* parent, const char* name, float lo, float hi, Vec2 at, float width = 380) {
     Slider* s = CreateSlider(parent, name, lo, hi, lo);
-    Rt(s)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, at, {420, 40});
+    Rt(s)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, at, {width, 40});
     return s;
 }
 
@@ -82,9 +102,9 @@ RectTransform* WorldSlide(GameObject* content, int world, const std::string& wor
     return frame->GetRectTransform();
 }
 
-game::SliderMenu* BuildCarousel(GameObject* parent) {
+game::SliderMenu* BuildCarousel(GameObject* parent, float height) {
     ScrollRect* view = CreateScrollView(parent, "WorldCarousel", true, false);
-    Rt(view)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {960, 240});
+    Rt(view)->Place({0.5f, height}, {0.5f, 0.5f}, {0, 0}, {960, 240});
     view->gameObject()->GetComponent<Image>()->SetColor(Color{0, 0, 0, 0});
     auto* slider = parent->AddComponent<game::SliderMenu>();
     slider->scroll = view;
@@ -97,8 +117,8 @@ game::SliderMenu* BuildCarousel(GameObject* parent) {
         slider->LevelThumbnails.push_back(WorldSlide(view->Content()->gameObject(), w, name));
     }
     slider->previousButton =
-        Btn(parent, "CarouselPrevBtn", "<", {0.5f, 0.5f}, {-540, 80}, {80, 120}, kGrey, 48);
-    slider->nextButton = Btn(parent, "CarouselNextBtn", ">", {0.5f, 0.5f}, {540, 80}, {80, 120}, kGrey, 48);
+        Btn(parent, "CarouselPrevBtn", "<", {0.5f, height}, {-540, 0}, {80, 120}, kGrey, 48);
+    slider->nextButton = Btn(parent, "CarouselNextBtn", ">", {0.5f, height}, {540, 0}, {80, 120}, kGrey, 48);
     return slider;
 }
 
@@ -109,6 +129,25 @@ GameObject* Dialog(GameObject* parent, const char* name, Vec2 size, const char* 
           TextAnchor::MiddleCenter, kAmber);
     layer->SetActive(false);
     return box;
+}
+
+// The shipped text breaks its lines by hand: join the lines of each paragraph so that the label wraps
+// them to its own width (a blank line still ends a paragraph).
+std::string Reflow(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') continue;
+        if (c != '\n') {
+            out += c;
+            continue;
+        }
+        const bool paragraphEnd = (i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r')) ||
+                                  (!out.empty() && out.back() == '\n');
+        out += paragraphEnd ? '\n' : ' ';
+    }
+    return out;
 }
 
 void Select(Selectable* s) {
@@ -132,24 +171,30 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     if (pages) pages->mainmenu = root;
 
     // The menu itself, over the map (which shows through a little).
-    GameObject* main = Layer(root, "MenuMain", Color{0.03f, 0.04f, 0.09f, 0.88f}, true);
+    // Three groups placed by height shares (the name, the carousel, the buttons), so that a tall screen
+    // spreads them out while each group keeps together.
+    GameObject* main = Layer(root, "MenuMain", kMenuBack, true);
     script->MainCanvas = main;
-    menu->gamename = Label(main, "gamename", "LANESHIFT", 110, {0.5f, 0.5f}, {0, 330}, {1200, 140},
+    BuildSplashRoad(main, "MenuRoad", 0.5f);
+    menu->gamename = Label(main, "gamename", "LANESHIFT", 104, {0.5f, 0.81f}, {0, 0}, {1200, 124},
                            TextAnchor::MiddleCenter, kAmber);
     menu->gamename->SetFontStyle(Font::Style::Bold);
-    Label(main, "MenuTagline", "ENDLESS TRAFFIC RACING", 30, {0.5f, 0.5f}, {0, 250}, {900, 44});
-    BuildCarousel(main);
-    Button* play = Btn(main, "MenuPlayBtn", "PLAY", {0.5f, 0.5f}, {0, -140}, {400, 110}, kGreen, 48);
+    Label(main, "MenuTagline", "ENDLESS TRAFFIC RACING", 30, {0.5f, 0.81f}, {0, -100}, {900, 44});
+    BuildCarousel(main, 0.5f);
+    Button* play = Btn(main, "MenuPlayBtn", "PLAY", {0.5f, 0.26f}, {0, 0}, {400, 100}, kGreen, 48);
     play->OnClick().AddListener([menu] { menu->onmainmenuplay(); });
-    Button* options = Btn(main, "MenuOptionsBtn", "OPTIONS", {0.5f, 0.5f}, {-290, -290}, {260, 86}, kBlue);
-    Button* privacy = Btn(main, "MenuPrivacyBtn", "PRIVACY", {0.5f, 0.5f}, {0, -290}, {260, 86}, kBlue);
-    Button* exit = Btn(main, "MenuExitBtn", "EXIT", {0.5f, 0.5f}, {290, -290}, {260, 86}, kRed);
+    Button* options = Btn(main, "MenuOptionsBtn", "OPTIONS", {0.5f, 0.26f}, {-290, -120}, {260, 80}, kBlue);
+    Button* privacy = Btn(main, "MenuPrivacyBtn", "PRIVACY", {0.5f, 0.26f}, {0, -120}, {260, 80}, kBlue);
+    Button* exit = Btn(main, "MenuExitBtn", "EXIT", {0.5f, 0.26f}, {290, -120}, {260, 80}, kRed);
     menu->b1 = play->gameObject();
+    // The menu's icon advert (asked for and refreshed while the menu shows; nothing is drawn).
+    Layer(main, "MenuAdIcon")->AddComponent<game::OrbanoIconAd>();
 
     // Play's loading bar.
     GameObject* loading = Layer(root, "MenuLoading", Color{0.03f, 0.04f, 0.09f, 0.94f}, true);
     script->Loading = loading;
     GameObject* load = Layer(loading, "load");
+    load->AddComponent<game::LoadingAd>();
     menu->load = load;
     Label(load, "MenuLoadingTitle", "LOADING", 44, {0.5f, 0.5f}, {0, 80}, {600, 60}, TextAnchor::MiddleCenter,
           kAmber);
@@ -164,20 +209,20 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     loading->SetActive(false);
 
     // Options.
-    GameObject* opts = Dialog(root, "Options", {960, 700}, "OPTIONS");
+    GameObject* opts = Dialog(root, "Options", {960, 640}, "OPTIONS");
     menu->Options = opts->transform()->Parent()->gameObject();
-    Label(opts, "QualityCaption", "QUALITY", 30, {0.5f, 0.5f}, {-300, 200}, {260, 44},
+    Label(opts, "QualityCaption", "QUALITY", 30, {0.5f, 0.5f}, {-300, 170}, {260, 44},
           TextAnchor::MiddleLeft);
-    menu->QSlider = MenuSlider(opts, "QSlider", 0, game::GameSettings::kQualityLevels - 1, {60, 200});
-    menu->qualityText = Label(opts, "qualityText", "", 28, {0.5f, 0.5f}, {360, 200}, {180, 44},
+    menu->QSlider = MenuSlider(opts, "QSlider", 0, game::GameSettings::kQualityLevels - 1, {10, 170}, 340);
+    menu->qualityText = Label(opts, "qualityText", "", 28, {0.5f, 0.5f}, {335, 170}, {250, 44},
                               TextAnchor::MiddleLeft, kAmber);
-    Label(opts, "VolumeCaption", "SOUND VOLUME", 30, {0.5f, 0.5f}, {-300, 110}, {260, 44},
+    Label(opts, "VolumeCaption", "SOUND VOLUME", 30, {0.5f, 0.5f}, {-300, 90}, {260, 44},
           TextAnchor::MiddleLeft);
-    menu->soundSlider = MenuSlider(opts, "soundSlider", 0, 1, {60, 110});
-    menu->musicToggle = BigToggle(opts, "MusicToggle", "Music", {-20, 20});
-    menu->effectsToggle = BigToggle(opts, "EffectsToggle", "Sound effects", {-20, -60});
-    Button* more = Btn(opts, "MoreSettingsBtn", "MORE SETTINGS", {0.5f, 0}, {-180, 80}, {320, 86}, kBlue);
-    Button* close = Btn(opts, "OptionsCloseBtn", "CLOSE", {0.5f, 0}, {180, 80}, {260, 86}, kGrey);
+    menu->soundSlider = MenuSlider(opts, "soundSlider", 0, 1, {10, 90}, 340);
+    menu->musicToggle = MenuToggle(opts, "MusicToggle", "Music", {-20, 10});
+    menu->effectsToggle = MenuToggle(opts, "EffectsToggle", "Sound effects", {-20, -70});
+    Button* more = Btn(opts, "MoreSettingsBtn", "MORE SETTINGS", {0.5f, 0}, {-180, 40}, {320, 86}, kBlue);
+    Button* close = Btn(opts, "OptionsCloseBtn", "CLOSE", {0.5f, 0}, {180, 40}, {260, 86}, kGrey);
     more->OnClick().AddListener([menu] { menu->OnMoreSettings(); });
     close->OnClick().AddListener([menu, options] {
         menu->OnExit();
@@ -189,21 +234,24 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     });
 
     // Privacy: the text the game ships, in a scroll view.
-    GameObject* priv = Dialog(root, "privacypanel", {1040, 720}, "PRIVACY");
+    GameObject* priv = Dialog(root, "privacypanel", {1040, 660}, "PRIVACY");
     GameObject* privLayer = priv->transform()->Parent()->gameObject();
     privLayer->AddComponent<game::PrivacyPolicyAd>();
     menu->privacypanel = privLayer;
     ScrollRect* scroll = CreateScrollView(priv, "PrivacyScroll", false, true);
-    Rt(scroll)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {940, 470});
+    Rt(scroll)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 25}, {940, 370});
     RectTransform* content = scroll->Content();
-    content->SetSizeDelta({940, 470});
-    Text* text = CreateText(content->gameObject(), "PrivacyText", game::PrivacyTextForScreen(), 24,
+    content->SetSizeDelta({940, 370});
+    Text* text = CreateText(content->gameObject(), "PrivacyText", Reflow(game::PrivacyTextForScreen()), 24,
                             TextAnchor::UpperLeft);
     text->SetRaycastTarget(false);
     text->GetRectTransform()->Stretch(20, 10, 20, 10);
     text->SetVerticalOverflow(VerticalWrapMode::Overflow);
-    content->SetSizeDelta({940, std::max(470.0f, text->PreferredHeight() + 40)});
-    Button* cross = Btn(priv, "PrivacyCloseBtn", "CLOSE", {0.5f, 0}, {0, 70}, {260, 86}, kGrey);
+    content->SetSizeDelta({940, std::max(370.0f, text->PreferredHeight() + 40)});
+    menu->consentToggle =
+        MenuToggle(priv, "PrivacyConsentToggle", "Personalised adverts and analytics", {-60, -195});
+    menu->consentToggle->SetIsOnWithoutNotify(false);
+    Button* cross = Btn(priv, "PrivacyCloseBtn", "CLOSE", {1, 0}, {-40, 25}, {220, 80}, kGrey);
     cross->OnClick().AddListener([menu, privacy] {
         menu->oncross();
         Select(privacy);
@@ -230,8 +278,10 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     });
 
     // From the map back to the menu.
-    Button* back = Btn(root, "MenuBackBtn", "MENU", {0, 0}, {20, 20}, {170, 76}, kHudGrey, 30);
-    Rt(back)->Place({0, 0}, {0, 0}, {20, 20}, {170, 76});
+    // In the map's title band under the top bar, on the left: on the map page itself, so that whatever
+    // opens over the map (the rank list, the best runs, the settings) covers it too.
+    GameObject* backParent = pages && pages->mapPage ? pages->mapPage.get() : root;
+    Button* back = Btn(backParent, "MenuBackBtn", "MENU", {0, 1}, {20, -101}, {170, 50}, kHudGrey, 24);
     script->BackButton = back->gameObject();
     back->gameObject()->SetActive(false);
 
@@ -252,13 +302,15 @@ void BuildFrameTimeDisplay() {
     Canvas* canvas = CreateCanvas("FrameTimeCanvas", 90);
     GameObject* holder = Layer(canvas->gameObject(), "fpsDisplay");
     auto* fps = holder->AddComponent<game::fpsDisplay>();
-    Text* label = CreateText(holder, "fpsText", "", 22, TextAnchor::UpperLeft, Color::White());
+    // A line at the top left, on a dark plate so that it reads over any page.
+    Image* plate = CreateImage(holder, "fpsPlate", Color{0, 0, 0, 0.7f});
+    plate->SetRaycastTarget(false);
+    Rt(plate)->Place({0, 1}, {0, 1}, {0, 0}, {250, 32});
+    Text* label = CreateText(plate->gameObject(), "fpsText", "", 22, TextAnchor::MiddleLeft, Color::White());
     label->SetRaycastTarget(false);
-    // Across the top of the screen, one line high.
-    label->GetRectTransform()->SetAnchors({0, 1}, {1, 1});
-    label->GetRectTransform()->SetSizeDelta({-20, 30});
-    label->GetRectTransform()->SetAnchoredPosition({0, -18});
+    label->GetRectTransform()->Stretch(10, 0, 0, 0);
     fps->label = label;
+    fps->plate = plate->gameObject();
 }
 
 }  // namespace content

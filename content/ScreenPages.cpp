@@ -148,6 +148,10 @@ void PagePreview::Update() {
     game::UIManager& m = *pages;
     const bool race = page == "InGame" || page == "Pause" || page == "Revive" || page == "Summary";
     if (race) m.ShowPage(game::UIPages::InGame);
+    // The map itself, not the day's bonus that may have opened over it.
+    if (page == "Map") m.ShowPage(game::UIPages::Map);
+    // The garage and the pre-race page are shown alone, without the day's bonus over them.
+    if ((page == "Garage" || page == "BuyBooster") && m.dailyBonusPage) m.dailyBonusPage->SetActive(false);
     if (page == "Garage") m.ShowPage(game::UIPages::Garage);
     if (page == "BuyBooster") {
         m.ShowPage(game::UIPages::Garage);

@@ -47,8 +47,8 @@ void BuildDailyBonusPage(GameObject* root, game::UIManager* pages) {
     tiles->SetSizeDelta({-40, 420});
     auto* grid = tiles->gameObject()->AddComponent<LayoutGroup>();
     grid->SetDirection(LayoutGroup::Direction::Grid);
-    grid->SetCellSize({150, 196});
-    grid->SetSpacing({16, 22});
+    grid->SetCellSize({144, 196});
+    grid->SetSpacing({26, 24});
     grid->SetColumns(game::DailyBonus::kStreakDays);
     grid->SetChildAlignment(TextAnchor::UpperCenter);
     page->bonusItemParent = tiles->gameObject();
@@ -62,20 +62,20 @@ void BuildDailyBonusPage(GameObject* root, game::UIManager* pages) {
         GameObject* tile = bg->gameObject();
         auto* item = tile->AddComponent<game::DailyBonusItem>();
         item->bgImg = bg;
-        item->dayTextField = Label(tile, ("DailyDayText" + n).c_str(), "", 24, {0.5f, 1}, {0, -8}, {140, 34});
+        item->dayTextField = Label(tile, ("DailyDayText" + n).c_str(), "", 24, {0.5f, 1}, {0, -8}, {136, 34});
         item->dayTextField->SetFontStyle(Font::Style::Bold);
         Image* icon = CreateImage(tile, "DailyIcon" + n, Color::White());
         icon->SetRaycastTarget(false);
         Rt(icon)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {88, 88});
         item->iconImg = icon;
-        item->prizeTextField = Label(tile, ("DailyPrize" + n).c_str(), "", 26, {0.5f, 0}, {0, 10}, {140, 34},
+        item->prizeTextField = Label(tile, ("DailyPrize" + n).c_str(), "", 26, {0.5f, 0}, {0, 10}, {136, 34},
                                      TextAnchor::MiddleCenter, Color{1, 0.9f, 0.5f, 1});
         item->prizeTextField->SetFontStyle(Font::Style::Bold);
         Image* done = CreateImage(tile, "DailyDone" + n, Color{0.1f, 0.55f, 0.25f, 0.85f});
         done->SetRaycastTarget(false);
-        Rt(done)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4}, {140, 40});
+        Rt(done)->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 4}, {136, 40});
         Label(done->gameObject(), ("DailyDoneText" + n).c_str(), "TAKEN", 22, {0.5f, 0.5f}, {0, 0},
-              {140, 40});
+              {136, 40});
         done->gameObject()->SetActive(false);
         item->doneMark = done->gameObject();
         page->dailyBonusIcons.push_back(

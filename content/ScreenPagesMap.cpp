@@ -130,16 +130,28 @@ void BuildMapPage(GameObject* root, game::UIManager* pages) {
     page->defaultSprite = MakeWorldIcons();
     page->cardSize = kCard;
 
-    Btn(map, "MapRanksBtn", "RANKS", {0.5f, 0}, {-330, 12}, {290, 84}, kBlue, 32)
-        ->OnClick()
-        .AddListener([pages] { pages->ShowRankList(true); });
-    Btn(map, "MapWheelBtn", "PRIZE WHEEL", {0.5f, 0}, {0, 12}, {290, 84}, Color{0.62f, 0.3f, 0.85f, 1}, 32)
+    // One row along the bottom for the map's other doors (the best runs join it too).
+    GameObject* row = CreateUiObject("MapButtonRow", map)->gameObject();
+    Rt(row)->SetAnchors({0.5f, 0}, {0.5f, 0});
+    Rt(row)->SetPivot({0.5f, 0});
+    Rt(row)->SetAnchoredPosition({0, 14});
+    Rt(row)->SetSizeDelta({0, 80});
+    auto* rowLayout = row->AddComponent<LayoutGroup>();
+    rowLayout->SetDirection(LayoutGroup::Direction::Horizontal);
+    rowLayout->SetChildAlignment(TextAnchor::MiddleCenter);
+    rowLayout->SetSpacing(14);
+    rowLayout->SetFitContent(true);  // as wide as its doors, centred
+    const Vec2 door{226, 80};
+    Btn(row, "MapRanksBtn", "RANKS", {0.5f, 0.5f}, {0, 0}, door, kBlue, 26)->OnClick().AddListener([pages] {
+        pages->ShowRankList(true);
+    });
+    Btn(row, "MapWheelBtn", "PRIZE WHEEL", {0.5f, 0.5f}, {0, 0}, door, Color{0.62f, 0.3f, 0.85f, 1}, 26)
         ->OnClick()
         .AddListener([] { OpenPrizeWheel(); });
-    Btn(map, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0}, {330, 12}, {290, 84}, kAmber, 32)
+    Btn(row, "MapDailyBonusBtn", "DAILY BONUS", {0.5f, 0.5f}, {0, 0}, door, kAmber, 26)
         ->OnClick()
         .AddListener([pages] { pages->ShowPage(game::UIPages::DailyBonus); });
-    Btn(map, "MapSettingsBtn", "SETTINGS", {1, 0}, {-20, 20}, {240, 80}, kGrey)->OnClick().AddListener([] {
+    Btn(row, "MapSettingsBtn", "SETTINGS", {0.5f, 0.5f}, {0, 0}, door, kGrey, 26)->OnClick().AddListener([] {
         if (GameObject* settings = SettingsPageObject()) settings->SetActive(true);
     });
     pages->mapPage = map;

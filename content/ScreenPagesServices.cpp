@@ -85,7 +85,7 @@ game::RatePanel* BuildRate(GameObject* root) {
         rate->FilledStars[static_cast<size_t>(i)] = filled->gameObject();
     }
     rate->submitButton = Btn(box, "RateSubmitBtn", "SUBMIT", {0.5f, 0}, {-130, 70}, {220, 76}, kGreen);
-    rate->ThanksText = Label(box, "RateThanksText", "Thank you for rating!", 30, {0.5f, 0}, {-130, 70},
+    rate->ThanksText = Label(box, "RateThanksText", "Thank you for rating!", 25, {0.5f, 0}, {-130, 70},
                              {300, 76}, TextAnchor::MiddleCenter, kGreen)
                            ->gameObject();
     rate->closeButton = Btn(box, "RateCloseBtn", "CLOSE", {0.5f, 0}, {150, 70}, {220, 76}, kGrey);
@@ -135,13 +135,16 @@ void BuildServicePanels(GameObject* root, game::UIManager* pages) {
     GameObject* map = pages->mapPage.get();
     if (!map) return;
     engine::Ref<GameObject> boardRef(board->gameObject()), moreRef(more->gameObject());
-    // In the title band under the top bar: the best runs on the left, the store links on the right.
-    Btn(map, "BestRunsBtn", "BEST RUNS", {0, 1}, {20, -101}, {220, 50}, kBlue, 24)
-        ->OnClick()
-        .AddListener([boardRef] {
-            game::PlayClickSound();
-            if (boardRef) boardRef->SetActive(true);
-        });
+    // The best runs open from the map's row of doors (first in it); the store links sit in the title band
+    // under the top bar, on the right.
+    engine::Transform* row = map->transform()->Find("MapButtonRow");
+    Button* best = Btn(row ? row->gameObject() : map, "BestRunsBtn", "BEST RUNS", {0.5f, 0.5f}, {0, 0},
+                       {226, 80}, kBlue, 26);
+    best->gameObject()->transform()->SetAsFirstSibling();
+    best->OnClick().AddListener([boardRef] {
+        game::PlayClickSound();
+        if (boardRef) boardRef->SetActive(true);
+    });
     Btn(map, "RateUsBtn", "RATE US", {1, 1}, {-245, -101}, {170, 50}, kBlue, 24)->OnClick().AddListener([] {
         game::PlayClickSound();
         game::CustomAnalytics::logLevelStarted("Rate ", "");

@@ -19,6 +19,8 @@ using namespace kit;
 namespace {
 
 engine::Ref<GameObject> builtPage;
+// Above the menu's canvas (20) and the pages' (10), below the focus ring's (50).
+constexpr int kSettingsCanvasOrder = 40;
 
 constexpr float kRowWidth = 960, kRowHeight = 58, kGap = 6;
 
@@ -81,10 +83,13 @@ GameObject* SettingsPageObject() {
     return builtPage.get();
 }
 
-GameObject* BuildSettingsPage(GameObject* parent) {
-    // One settings page for the whole game, wherever it is opened from.
+GameObject* BuildSettingsPage([[maybe_unused]] GameObject* parent) {
+    // One settings page for the whole game, wherever it is opened from (the map, the pause popup, the
+    // main menu): on a canvas of its own, above the pages, their popups and the menu, below the focus
+    // ring, so that it is seen whichever of them opened it.
     if (builtPage) return builtPage.get();
-    GameObject* page = Page(parent, "SettingsPage", "SETTINGS", palette::kPanel);
+    Canvas* canvas = CreateCanvas("SettingsCanvas", kSettingsCanvasOrder);
+    GameObject* page = Page(canvas->gameObject(), "SettingsPage", "SETTINGS", palette::kPanel);
     // Above the top bar and the race: the page hides what lies under it.
     if (auto* img = page->GetComponent<Image>()) img->SetAlpha(0.97f);
     if (engine::Transform* t = page->transform()->Find("SettingsPageTitle"))

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/input/Input.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/services/Social.h"
@@ -11,6 +10,11 @@ namespace game {
 
 void LeaderboardPage::Awake() {
     if (closeButton) closeButton->OnClick().AddListener([this] { Close(); });
+}
+
+void LeaderboardPage::OnEnable() {
+    SetFrontPanel(gameObject(), true);
+    Fill();
 }
 
 void LeaderboardPage::Fill() {
@@ -35,8 +39,8 @@ void LeaderboardPage::Close() {
     gameObject()->SetActive(false);
 }
 
-void LeaderboardPage::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Close();
+void LeaderboardPage::OnDisable() {
+    SetFrontPanel(gameObject(), false);
 }
 
 }  // namespace game

@@ -27,9 +27,9 @@ public:
     void Close();
 
     void Awake() override;
-    // Escape closes it.
-    void Update() override;
-    void OnEnable() override { Fill(); }
+    void OnDisable() override;
+    // Escape (and B on the menus) closes it, through the page manager.
+    void OnEnable() override;
 };
 
 }  // namespace game

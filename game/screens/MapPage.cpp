@@ -32,12 +32,16 @@ void MapPage::Start() {
     MakeCards();
     if (firstTime) {
         firstTime = false;
-        if (UIManager* pages = UIManager::ExistingInstance()) pages->ShowPage(UIPages::Map);
+        // Shown already (the page manager's first frame) it stays as it is: showing it again would
+        // close a message the manager has just opened over it.
+        if (UIManager* pages = UIManager::ExistingInstance(); pages && pages->CurrentPage() != UIPages::Map)
+            pages->ShowPage(UIPages::Map);
     }
 }
 
 void MapPage::OnEnable() {
     layoutSet_ = false;
+    showChosen_ = true;
 }
 
 void MapPage::MakeCards() {
@@ -173,7 +177,15 @@ void MapPage::ApplyLayout(bool portrait) {
         content->SetAnchoredPosition({0, 0});
     }
     group->SetFitContent(true);
+    if (buttonBar) {
+        const float s = portrait ? portraitBarScale : 1.0f;
+        buttonBar->gameObject()->transform()->SetLocalScale({s, s, 1});
+        buttonBar->SetAnchoredPosition(
+            {buttonBar->AnchoredPosition().x, portrait ? portraitBarBottom : landscapeBarBottom});
+    }
     if (scrollView) {
+        if (auto* view = scrollView->gameObject()->GetComponent<engine::ui::RectTransform>())
+            view->Stretch(0, portrait && buttonBar ? portraitViewBottom : landscapeViewBottom, 0, viewTop);
         scrollView->SetHorizontal(!portrait);
         scrollView->SetVertical(portrait);
         scrollView->StopMovement();
@@ -199,7 +211,11 @@ UIWorldItem* MapPage::FocusedCard() const {
 
 void MapPage::FollowKeys() {
     auto* events = engine::ui::EventSystem::Current();
-    if (!events || !events->NavigationEnabled()) {
+    // Over a popup or the rank list the keys belong to what lies on top.
+    const UIManager* pages = UIManager::ExistingInstance();
+    const bool covered =
+        pages && (pages->RankListShown() || (pages->popupsMan && pages->popupsMan->AnyPanelShown()));
+    if (!events || !events->NavigationEnabled() || covered) {
         lastFocused_ = nullptr;
         return;
     }
@@ -295,6 +311,11 @@ void MapPage::Update() {
         const engine::Rect r = rt->GetRect();
         const bool portrait = r.height > r.width;
         if (!layoutSet_ || portrait != portrait_) ApplyLayout(portrait);
+    }
+    // Back on the map, the world played last is in view.
+    if (showChosen_ && layoutSet_) {
+        showChosen_ = false;
+        if (UIWorldItem* chosen = Card(UIWorldItem::getLevels)) ScrollIntoView(chosen);
     }
     FollowKeys();
     GlideScroll();

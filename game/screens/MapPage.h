@@ -2,7 +2,8 @@
 // The world map: one card per world of the configuration, made on the first frame from the card
 // template, in a scroll view that the pointer drags, the wheel turns and the keys walk through (the
 // card the keys choose glides into view). Landscape screens lay the cards out in one row; portrait
-// screens stack them in a grid of bigger cards that scrolls up and down.
+// screens stack them in a grid of bigger cards that scrolls up and down. Each time the map comes up, the
+// world played last glides into view.
 //
 // A world opens when the player's level reaches the level it asks for (CheckForWorldUnlocked, each
 // time the map is shown) or when the player buys it with coins; pressing an open world makes it the
@@ -35,6 +36,12 @@ public:
     engine::PrefabPtr worldItemTemplate;
     std::shared_ptr<engine::ui::Sprite> defaultSprite;  // icon of the "Coming Soon!" cards
     engine::Ref<engine::ui::ScrollRect> scrollView;
+    // The row of buttons under the cards, if it should grow in portrait (the cards' view then ends
+    // higher); without one the view keeps its landscape bottom.
+    engine::Ref<engine::ui::RectTransform> buttonBar;
+    float portraitBarScale = 1.3f;
+    float landscapeBarBottom = 12, portraitBarBottom = 108;  // portrait: above the menu's button
+    float landscapeViewBottom = 104, portraitViewBottom = 236, viewTop = 160;
     // Layouts: one row of cards in landscape; in portrait `portraitColumns` columns of cards at
     // `portraitScale`.
     engine::Vec2 cardSize{250, 340};
@@ -62,6 +69,8 @@ public:
     void enavlefogs();
 
     UIWorldItem* Card(int worldId) const;
+    // The card whose button the keys have chosen, or null.
+    UIWorldItem* FocusedCard() const;
     // Moves the scroll view until the card is in the middle of it (as near as the ends allow).
     void ScrollIntoView(const UIWorldItem* card, bool instantly = false);
     bool Portrait() const { return portrait_; }
@@ -75,8 +84,6 @@ public:
 private:
     void MakeCards();
     void ApplyLayout(bool portrait);
-    // The card whose button the keys have chosen, or null.
-    UIWorldItem* FocusedCard() const;
     // When the keys asked for a neighbour the event system could not reach (a card scrolled out of
     // sight), the neighbouring card is chosen here.
     void FollowKeys();
@@ -86,6 +93,7 @@ private:
     bool made_ = false;
     bool portrait_ = false;
     bool layoutSet_ = false;
+    bool showChosen_ = true;
     int64_t dailyOfferedDay_ = -1;
     engine::Ref<UIWorldItem> lastFocused_;
     engine::Ref<const UIWorldItem> glideTo_;

@@ -1,6 +1,5 @@
 #include "game/screens/MoreAppsPanel.h"
 
-#include "engine/input/Input.h"
 #include "engine/time/Time.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/services/StoreLinks.h"
@@ -12,21 +11,19 @@ void MoreAppsPanel::Awake() {
 }
 
 void MoreAppsPanel::OnEnable() {
+    SetFrontPanel(gameObject(), true);
     if (addressText) addressText->SetText(StoreLinks::MoreApps());
     if (icons) icons->SetActive(false);
     iconsIn = kIconsAfter;
 }
 
 void MoreAppsPanel::OnDisable() {
+    SetFrontPanel(gameObject(), false);
     iconsIn = -1;
     if (icons) icons->SetActive(false);
 }
 
 void MoreAppsPanel::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
-        Cancel();
-        return;
-    }
     if (iconsIn < 0) return;
     // Real time: menus over a paused race count too.
     iconsIn -= engine::Time::UnscaledDeltaTime();

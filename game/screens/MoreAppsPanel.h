@@ -24,9 +24,9 @@ public:
     void Cancel();
 
     void Awake() override;
+    // Escape (and B on the menus) closes it as Cancel does, through the page manager.
     void OnEnable() override;
     void OnDisable() override;
-    // Escape closes it as Cancel does.
     void Update() override;
 };
 

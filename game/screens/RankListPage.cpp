@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/progression/RankMan.h"
 
@@ -52,6 +55,21 @@ void RankListPage::FillRows() {
     }
     if (!rankItems.empty() && rankItems.back() && rankItems.back()->linkObject)
         rankItems.back()->linkObject->SetActive(false);
+}
+
+void RankListPage::Update() {
+    auto* events = engine::ui::EventSystem::Current();
+    if (!scrollView || rankItems.size() < 2 || !events || !events->NavigationEnabled()) return;
+    using engine::Input;
+    using engine::KeyCode;
+    const int dir = (Input::GetKey(KeyCode::UpArrow) ? 1 : 0) - (Input::GetKey(KeyCode::DownArrow) ? 1 : 0);
+    if (dir == 0) return;
+    const float perRow = 1.0f / static_cast<float>(rankItems.size() - 1);
+    const float dt = std::max(engine::Time::UnscaledDeltaTime(), 1.0f / 60);
+    const float v =
+        scrollView->VerticalNormalizedPosition() + static_cast<float>(dir) * perRow * keyRowsPerSecond * dt;
+    scrollView->StopMovement();
+    scrollView->SetVerticalNormalizedPosition(std::clamp(v, 0.0f, 1.0f));
 }
 
 UIRankItem* RankListPage::Row(int rank) const {

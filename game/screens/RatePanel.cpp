@@ -1,7 +1,6 @@
 #include "game/screens/RatePanel.h"
 
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/services/StoreLinks.h"
 
@@ -13,6 +12,11 @@ void RatePanel::Awake() {
             star->OnClick().AddListener([this, i] { ActivateStars(i); });
     if (submitButton) submitButton->OnClick().AddListener([this] { Submit(); });
     if (closeButton) closeButton->OnClick().AddListener([this] { Close(); });
+}
+
+void RatePanel::OnEnable() {
+    SetFrontPanel(gameObject(), true);
+    OnReset();
 }
 
 void RatePanel::ActivateStars(int i) {
@@ -49,8 +53,8 @@ void RatePanel::Close() {
     gameObject()->SetActive(false);
 }
 
-void RatePanel::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Close();
+void RatePanel::OnDisable() {
+    SetFrontPanel(gameObject(), false);
 }
 
 }  // namespace game

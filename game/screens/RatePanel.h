@@ -32,9 +32,9 @@ public:
     void Close();
 
     void Awake() override;
-    // Escape closes it.
-    void Update() override;
-    void OnEnable() override { OnReset(); }
+    void OnDisable() override;
+    // Escape (and B on the menus) closes it, through the page manager.
+    void OnEnable() override;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/screens/ScreenHelpers.h"
 
+#include "engine/scene/GameObject.h"
 #include "game/audio/SoundsMan.h"
 #include "game/core/TimeManager.h"
 #include "game/core/TimeSource.h"
@@ -27,6 +28,28 @@ bool RaceClockHeld() {
 
 void PlayClickSound() {
     if (SoundsMan* sounds = SoundsMan::ExistingInstance()) sounds->PlaySFX(SoundsMan::SFXType::Click);
+}
+
+namespace {
+engine::Ref<engine::GameObject>& FrontPanel() {
+    static engine::Ref<engine::GameObject> panel;
+    return panel;
+}
+}  // namespace
+
+void SetFrontPanel(engine::GameObject* panel, bool open) {
+    if (open)
+        FrontPanel() = panel;
+    else if (FrontPanel().get() == panel)
+        FrontPanel().reset();
+}
+
+bool CloseFrontPanel() {
+    engine::GameObject* panel = FrontPanel().get();
+    if (!panel || !panel->ActiveInHierarchy()) return false;
+    PlayClickSound();
+    panel->SetActive(false);
+    return true;
 }
 
 std::string SelectedWorldText() {

@@ -167,13 +167,19 @@ void SettingsScreen::Close() {
     gameObject()->SetActive(false);
 }
 
+bool SettingsScreen::TakesBackKey() {
+    return open_ > 0 || backKeyFrame_ == engine::Time::FrameCount();
+}
+
 void SettingsScreen::Update() {
+    const bool back = Input::GetKeyDown(KeyCode::Escape);
+    if (back) backKeyFrame_ = engine::Time::FrameCount();
     if (!capturing_) {
-        if (Input::GetKeyDown(KeyCode::Escape)) Close();
+        if (back) Close();
         return;
     }
     if (engine::Time::FrameCount() <= captureFrame_) return;
-    if (Input::GetKeyDown(KeyCode::Escape)) {
+    if (back) {
         CancelCapture();
         return;
     }

@@ -57,8 +57,9 @@ public:
     // Shows the settings on the rows.
     void Refresh();
 
-    // True while a settings page is open: the back key is its own.
-    static bool TakesBackKey() { return open_ > 0; }
+    // True while a settings page is open, and in the frame the page was closed by the back key: the
+    // back key is its own then (the pages and the menu leave it alone).
+    static bool TakesBackKey();
     // True while a key row waits for a key (the keys move no focus then).
     static bool AnyCapturing() { return capturingAny_ > 0; }
 
@@ -81,6 +82,7 @@ private:
     engine::Ref<engine::ui::Selectable> lastSelected_, focusBeforeCapture_;
     bool refocus_ = false;
     static inline int open_ = 0, capturingAny_ = 0;
+    static inline int64_t backKeyFrame_ = -1;
 };
 
 }  // namespace game

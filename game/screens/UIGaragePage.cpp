@@ -98,8 +98,13 @@ bool UIGaragePage::IsOwned(int position) {
 
 void UIGaragePage::EnsureCarKeys() {
     engine::KeyValueStore& store = Profile().Store();
+    bool wrote = false;
     for (int i = 0; i < CarCount(); ++i)
-        if (!store.HasKey(CarsKey(i))) store.SetInt(CarsKey(i), 0);
+        if (!store.HasKey(CarsKey(i))) {
+            store.SetInt(CarsKey(i), 0);
+            wrote = true;
+        }
+    if (wrote) Profile().Save();
 }
 
 // How far the model reaches from the turntable's axis (whichever way it has turned) and how high its
@@ -184,7 +189,10 @@ void UIGaragePage::ChangeSelectedCar() {
         record->second.owned = owned;
         if (owned && At(carCost, i) > 0) {
             engine::KeyValueStore& store = profile.Store();
-            if (store.GetInt(CarsKey(i), 0) != 1) store.SetInt(CarsKey(i), 1);
+            if (store.GetInt(CarsKey(i), 0) != 1) {
+                store.SetInt(CarsKey(i), 1);
+                profile.Save();
+            }
         }
     }
     if (playBtn) Show(playBtn->gameObject(), owned);
@@ -385,6 +393,19 @@ void UIGaragePage::OnEnable() {
 
 void UIGaragePage::OnDisable() {
     GiveCameraBack();
+}
+
+void UIGaragePage::Update() {
+    // The keys' focus walking along the thumbnails shows each car it reaches.
+    auto* events = engine::ui::EventSystem::Current();
+    engine::ui::Selectable* sel = events && events->NavigationEnabled() ? events->Selected() : nullptr;
+    if (!sel) return;
+    for (size_t k = 0; k < thumbButtons.size(); ++k)
+        if (thumbButtons[k].get() == sel && static_cast<int>(k) != _currentCarIndex &&
+            static_cast<int>(k) < CarCount()) {
+            SelectCar(static_cast<int>(k));
+            return;
+        }
 }
 
 void UIGaragePage::LateUpdate() {

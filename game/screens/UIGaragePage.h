@@ -131,6 +131,7 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
     void LateUpdate() override;
 
 private:

@@ -110,15 +110,15 @@ void UIManager::FindPlayer() {
 
 void UIManager::ShowPage(UIPages page) {
     currPage = page;
-    // A page of its own replaces the rank list that lay over the last one.
+    // A page of its own replaces the rank list that lay over the last one, and the daily bonus.
     SetShown(rankListPanel.get(), false);
+    if (page != UIPages::DailyBonus && page != UIPages::TopBar) SetShown(dailyBonusPage.get(), false);
     switch (page) {
         case UIPages::Map:
             SetBackButton(false);
             SetShown(garagePage.get(), false);
             SetShown(inGamePage, false);
             SetShown(mapPage.get(), true);
-            SetShown(dailyBonusPage.get(), false);
             if (popupsMan) popupsMan->HideAll();
             SetShown(topBar, true);
             // The worlds whose level the player has reached open as the map comes up.
@@ -427,6 +427,8 @@ void UIManager::ApplyNavigation() {
 void UIManager::OnBackKey() {
     // The main menu in front of the map answers the keys itself.
     if (MainMenuLink::Get().MainCanvasShown()) return;
+    // A panel of the services over the map closes first.
+    if (CloseFrontPanel()) return;
     if (popupsMan && popupsMan->AnyPanelShown()) {
         ClosePopups();
         return;

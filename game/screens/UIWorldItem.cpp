@@ -111,7 +111,9 @@ bool UIWorldItem::Hovered() const {
 void UIWorldItem::Update() {
     auto* events = engine::ui::EventSystem::Current();
     const bool focused = events && playBuyBtn && events->Selected() == playBuyBtn.get();
-    trans = !comingSoon_ && (focused || Hovered());
+    // The keys lead: while they have chosen a card, the pointer resting on another does not count.
+    const bool keysOnACard = page && page->FocusedCard();
+    trans = !comingSoon_ && (focused || (!keysOnACard && Hovered()));
     const float target = restScale * (trans ? Element_Scale : 1.0f);
     const float rate = std::clamp(trans ? Transition_In : Transition_Out, 0.0f, 1.0f);
     // The same glide at any frame rate (the rate is per 1/60 s); real time, so a paused game works too.

@@ -5,11 +5,11 @@
 namespace game {
 
 void MoreAppsAdIcon::OnEnable() {
-    OrbanoAds::Instance().Service().Request(AdKind::MoreAppsAdIcon, sceneIndex);
+    OrbanoAds::Instance().Request(AdKind::MoreAppsAdIcon, sceneIndex);
 }
 
 void MoreAppsAdIcon::OnDisable() {
-    OrbanoAds::Instance().Service().Request(AdKind::MoreAppsHideAdIcon, sceneIndex);
+    OrbanoAds::Instance().Request(AdKind::MoreAppsHideAdIcon, sceneIndex);
 }
 
 }  // namespace game

@@ -26,6 +26,11 @@ public:
     // while a scene with one is active (set by hand where there is none, as in tests).
     int SceneIndex = 0;
     int Placement();
+    // A component's authored placement, where kActiveScene stands for Placement().
+    static constexpr int kActiveScene = -1;
+    int PlacementOr(int sceneIndex) { return sceneIndex >= 0 ? sceneIndex : Placement(); }
+    // A request of a component authored with `sceneIndex`.
+    void Request(AdKind kind, int sceneIndex) { service_->Request(kind, PlacementOr(sceneIndex)); }
 
     void ShowSmartBanner() { Ask(AdKind::SmartBanner); }
     void HideBanner() { Ask(AdKind::HideBanner); }

@@ -6,13 +6,13 @@
 namespace game {
 
 void OrbanoIconAd::OnEnable() {
-    OrbanoAds::Instance().Service().Request(AdKind::AdIcon, sceneIndex);
+    OrbanoAds::Instance().Request(AdKind::AdIcon, sceneIndex);
     toHide = refreshEvery;
     toShow = -1;
 }
 
 void OrbanoIconAd::OnDisable() {
-    OrbanoAds::Instance().Service().Request(AdKind::HideAdIcon, sceneIndex);
+    OrbanoAds::Instance().Request(AdKind::HideAdIcon, sceneIndex);
     toHide = toShow = -1;
 }
 
@@ -21,14 +21,14 @@ void OrbanoIconAd::Update() {
     if (toHide >= 0) {
         toHide -= dt;
         if (toHide <= 0) {
-            OrbanoAds::Instance().Service().Request(AdKind::HideAdIcon, sceneIndex);
+            OrbanoAds::Instance().Request(AdKind::HideAdIcon, sceneIndex);
             toHide = -1;
             toShow = reshowAfter;
         }
     } else if (toShow >= 0) {
         toShow -= dt;
         if (toShow <= 0) {
-            OrbanoAds::Instance().Service().Request(AdKind::AdIcon, sceneIndex);
+            OrbanoAds::Instance().Request(AdKind::AdIcon, sceneIndex);
             toShow = -1;
             toHide = refreshEvery;
         }

@@ -3,12 +3,13 @@
 // enabled, then refreshed every `refreshEvery` seconds (hidden, and shown again `reshowAfter` later),
 // on real time so a paused game does not freeze it. Hidden when disabled.
 #include "engine/scene/Component.h"
+#include "game/services/OrbanoAds.h"
 
 namespace game {
 
 class OrbanoIconAd : public engine::Behaviour {
 public:
-    int sceneIndex = 0;
+    int sceneIndex = OrbanoAds::kActiveScene;
     float refreshEvery = 8.0f;
     float reshowAfter = 0.5f;
 

@@ -5,11 +5,11 @@
 namespace game {
 
 void OrbanoNativeAd::OnEnable() {
-    OrbanoAds::Instance().Service().Request(AdKind::NativeAd, sceneIndex);
+    OrbanoAds::Instance().Request(AdKind::NativeAd, sceneIndex);
 }
 
 void OrbanoNativeAd::OnDisable() {
-    OrbanoAds::Instance().Service().Request(AdKind::HideNativeAd, sceneIndex);
+    OrbanoAds::Instance().Request(AdKind::HideNativeAd, sceneIndex);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiFactory.h"
 
 namespace game {
@@ -59,6 +60,9 @@ void RewardBreak::Build() {
     cancel->gameObject()->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -90},
                                                                {200, 60});
     cancel->OnClick().AddListener([this] { Cancel(); });
+    // Keys and pads land on Cancel: nothing behind the dialog can be pressed while it shows.
+    if (auto* events = engine::ui::EventSystem::Current())
+        if (events->NavigationEnabled()) events->SetSelected(cancel);
 }
 
 void RewardBreak::Update() {

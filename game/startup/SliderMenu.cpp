@@ -8,12 +8,10 @@
 
 namespace game {
 
-void SliderMenu::Awake() {
+void SliderMenu::Start() {
+    // Wired on the first frame, so that buttons given after creation count too.
     if (nextButton) nextButton->OnClick().AddListener([this] { Next(); });
     if (previousButton) previousButton->OnClick().AddListener([this] { Previous(); });
-}
-
-void SliderMenu::Start() {
     Element_Margin = 40;
     Element_Scale = 1.3f;
     const int count = static_cast<int>(LevelThumbnails.size());
@@ -28,9 +26,14 @@ void SliderMenu::Start() {
 void SliderMenu::Layout() {
     const int count = static_cast<int>(LevelThumbnails.size());
     const float slot = Element_Width + 2 * Element_Margin;
+    float height = Element_Height * Element_Scale;
+    if (scroll)
+        if (auto* view = scroll->gameObject()->GetComponent<engine::ui::RectTransform>())
+            height = std::max(height, view->SizeDelta().y);
     if (ScrollContent) {
-        // Room for one empty slot at each end, so that the first and the last slide can sit in the middle.
-        ScrollContent->SetSizeDelta({slot * static_cast<float>(count + 2), Element_Height * Element_Scale});
+        // Room for one empty slot at each end, so that the first and the last slide can sit in the middle;
+        // as tall as the view, so that the slides sit in its middle.
+        ScrollContent->SetSizeDelta({slot * static_cast<float>(count + 2), height});
     }
     // The viewport shows three slots (the middle one and its neighbours): with the empty slot at each
     // end, the scroll value of slide i is then exactly i * step.

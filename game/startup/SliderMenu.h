@@ -46,7 +46,6 @@ public:
     void Next();
     void Previous();
 
-    void Awake() override;
     void Start() override;
     void Update() override;
 

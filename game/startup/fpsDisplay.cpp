@@ -14,6 +14,7 @@ void fpsDisplay::Start() {
 
 void fpsDisplay::SetShown(bool on) {
     shown = on;
+    if (plate) plate->SetActive(on);
     if (label) label->gameObject()->SetActive(on);
 }
 

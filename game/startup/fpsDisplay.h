@@ -11,6 +11,7 @@ class fpsDisplay : public engine::Behaviour {
 public:
     // Authored.
     engine::Ref<engine::ui::Text> label;
+    engine::Ref<engine::GameObject> plate;  // optional: shown and hidden with the label (its backing)
     engine::KeyCode toggleKey = engine::KeyCode::F3;
 
     // Working state.

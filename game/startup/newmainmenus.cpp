@@ -13,6 +13,7 @@
 #include "game/core/GameSettings.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/services/Analytics.h"
+#include "game/services/Consent.h"
 #include "game/startup/MainLoadScript.h"
 #include "game/startup/SkipInput.h"
 #include "game/startup/quita.h"
@@ -40,6 +41,7 @@ void newmainmenus::Awake() {
     if (soundSlider) soundSlider->OnValueChanged().AddListener([this](float) { volumeSelector(); });
     if (musicToggle) musicToggle->OnValueChanged().AddListener([this](bool on) { OnMusicSwitch(on); });
     if (effectsToggle) effectsToggle->OnValueChanged().AddListener([this](bool on) { OnEffectsSwitch(on); });
+    if (consentToggle) consentToggle->OnValueChanged().AddListener([this](bool on) { OnConsentSwitch(on); });
 }
 
 void newmainmenus::OnDestroy() {
@@ -72,6 +74,8 @@ void newmainmenus::Update() {
     // The settings page answers Escape itself: an Escape of a frame that began with it open is its own.
     const bool settingsWereOpen = settingsOpen_;
     settingsOpen_ = settingsPage && settingsPage->ActiveSelf();
+    // The settings page may have flipped the music or the sounds: the options' switches follow.
+    if (settingsWereOpen && !settingsOpen_) SyncSoundSwitches();
     if (loadcheck && loadingSlider) {
         float value = loadingSlider->Value() + engine::Time::UnscaledDeltaTime() / loadSeconds;
         if (SkipPressed()) value = 1.0f;
@@ -220,6 +224,15 @@ void newmainmenus::OnEffectsSwitch(bool on) {
     if (sounds && sounds->SoundsOn() != on) sounds->ToggleSoundsOnOff();
 }
 
+void newmainmenus::OnConsentSwitch(bool on) {
+    engine::KeyValueStore& store = engine::KeyValueStore::Shared();
+    if (on)
+        Consent::Answer(store, true);
+    else
+        Consent::Withdraw(store);
+    engine::Log::Infof("Consent: ", on ? "given" : "withdrawn", " from the privacy panel");
+}
+
 void newmainmenus::OnMoreSettings() {
     PlayClickSound();
     if (settingsPage) settingsPage->SetActive(true);
@@ -256,6 +269,8 @@ void newmainmenus::onno() {
 void newmainmenus::onprivacy() {
     LogMenuEvent("Privacy");
     PlayClickSound();
+    if (consentToggle)
+        consentToggle->SetIsOnWithoutNotify(Consent::AdsPersonalised(engine::KeyValueStore::Shared()));
     Shown(privacypanel, true);
 }
 

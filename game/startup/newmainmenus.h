@@ -43,6 +43,8 @@ public:
     engine::Ref<engine::ui::Text> qualityText;  // the level's name beside the slider
     engine::Ref<engine::ui::Toggle> musicToggle;
     engine::Ref<engine::ui::Toggle> effectsToggle;
+    engine::Ref<engine::ui::Toggle>
+        consentToggle;                             // on the privacy panel: the answer to the consent question
     engine::Ref<engine::GameObject> settingsPage;  // the full settings page, opened from Options
     engine::Ref<MainLoadScript> loadScript;
     engine::Ref<quita> exitAsk;
@@ -71,6 +73,8 @@ public:
     void OnMoreSettings();
     void OnMusicSwitch(bool on);
     void OnEffectsSwitch(bool on);
+    // The privacy panel's switch: gives or withdraws consent (stored at once).
+    void OnConsentSwitch(bool on);
     void rateus() {}
     void more() {}
     void onmainmenuprivacypolicy() {}

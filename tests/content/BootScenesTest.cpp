@@ -10,11 +10,14 @@
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "content/BootScenes.h"
+#include "content/RaceBot.h"
 #include "content/Scenes.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTesting.h"
 #include "game/audio/SoundsMan.h"
 #include "game/core/GameSettings.h"
@@ -204,6 +207,23 @@ TEST_F(Boot, OnlyTheVeryFirstLaunchLoadsTheGameInTheBackground) {
     EXPECT_EQ(Scene(), content::kMainSceneName);
 }
 
+TEST_F(Boot, ASkippedBarOnTheFirstLaunchLoadsTheGameOnce) {
+    Launch();
+    ASSERT_TRUE(Click("ConsentOkBtn"));
+    Key(engine::KeyCode::Space);
+    Key(engine::KeyCode::Space);
+    ASSERT_EQ(Scene(), content::kLoadingSceneName);
+    // The bar is skipped while the first launch's background load is under way: one load, not two
+    // (a second would build the game's scene again over the first).
+    engine::LogCapture log;
+    Key(engine::KeyCode::Space);
+    Frames(10);
+    EXPECT_EQ(Scene(), content::kMainSceneName);
+    int loads = 0;
+    for (const engine::LogEntry& e : log.Entries()) loads += e.text == "Loading scene 'Main'";
+    EXPECT_EQ(loads, 1);
+}
+
 TEST_F(Boot, PlayRunsItsTenSecondBarThenUncoversTheMap) {
     Launch();
     ToMenu();
@@ -259,7 +279,7 @@ TEST_F(Boot, ABarInterruptedByAPauseTakesTheFullTenSecondsAgain) {
     EXPECT_FALSE(Shown("MenuLoading"));
 }
 
-TEST_F(Boot, PausingARaceResetsTheMenuBar) {
+TEST_F(Boot, PausingOrLeavingARaceFromTheReviveOfferResetsTheMenuBar) {
     Launch();
     ToMenu();
     ASSERT_TRUE(Click("MenuPlayBtn"));
@@ -280,12 +300,63 @@ TEST_F(Boot, PausingARaceResetsTheMenuBar) {
     EXPECT_EQ(race->GameState(), game::GameplayStates::Paused);
     EXPECT_FALSE(game::newmainmenus::loadcheck);
     EXPECT_FLOAT_EQ(menu->loadingSlider->Value(), 0);
-    // Home from the pause: the map again, the menu's canvas still out of the way.
+    ASSERT_TRUE(Click("ResumeBtn"));
+    Seconds(4);
+
+    // Leaving from the revive offer resets it too.
+    game::newmainmenus::loadcheck = true;
+    menu->loadingSlider->SetValueWithoutNotify(0.5f);
+    race->SetGameplayTime(0.05f);
+    Seconds(0.5f);
+    ASSERT_TRUE(Shown("saveMePanel"));
+    ASSERT_TRUE(Click("SaveMeHomeBtn"));
+    EXPECT_FALSE(game::newmainmenus::loadcheck);
+    EXPECT_FLOAT_EQ(menu->loadingSlider->Value(), 0);
+    ASSERT_TRUE(Click("CollectBtn"));
+    Seconds(3.2f);
+    EXPECT_EQ(game::UIManager::ExistingInstance()->CurrentPage(), game::UIPages::Map);
+    EXPECT_FALSE(Shown("MenuMain"));
+    EXPECT_TRUE(Shown("MenuBackBtn"));
+
+    // A second race, left from the pause: the map again, the menu's canvas still out of the way.
+    ASSERT_TRUE(Click("WorldPlayBtn0"));
+    ASSERT_TRUE(Click("GaragePlayBtn"));
+    ASSERT_TRUE(Click("BoosterPlayBtn"));
+    Seconds(4.5f);
+    ASSERT_TRUE(Click("pauseButton"));
+    Frames(2);
     ASSERT_TRUE(Click("HomeBtn"));
     Frames(3);
     EXPECT_EQ(game::UIManager::ExistingInstance()->CurrentPage(), game::UIPages::Map);
     EXPECT_FALSE(Shown("MenuMain"));
     EXPECT_TRUE(Shown("MenuBackBtn"));
+}
+
+TEST_F(Boot, TheKeysAndThePadReachEveryMenuButton) {
+    Launch();
+    ToMenu();
+    auto* events = engine::ui::EventSystem::Current();
+    ASSERT_NE(events, nullptr);
+    ASSERT_TRUE(events->NavigationEnabled());
+    ASSERT_NE(events->Selected(), nullptr);
+    EXPECT_EQ(events->Selected()->gameObject()->Name(), "MenuPlayBtn") << "the focus starts on Play";
+    // Down to the row under Play, then Enter opens what is chosen; Escape closes it again.
+    Key(engine::KeyCode::DownArrow);
+    ASSERT_NE(events->Selected(), nullptr);
+    const std::string chosen = events->Selected()->gameObject()->Name();
+    const struct {
+        const char* button;
+        const char* panel;
+    } rows[] = {{"MenuOptionsBtn", "Options"}, {"MenuPrivacyBtn", "privacypanel"}, {"MenuExitBtn", "quit"}};
+    const char* panel = nullptr;
+    for (const auto& r : rows)
+        if (chosen == r.button) panel = r.panel;
+    ASSERT_NE(panel, nullptr) << chosen;
+    Key(engine::KeyCode::Return);
+    EXPECT_TRUE(Shown(panel)) << chosen;
+    Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown(panel)) << chosen;
+    EXPECT_TRUE(Shown("MenuMain"));
 }
 
 TEST_F(Boot, AStoredQualityOfTwoPointSixSelectsLevelThree) {
@@ -320,6 +391,10 @@ TEST_F(Boot, TheOptionsSetVolumeMusicAndEffectsAndOpenTheSettingsPage) {
     EXPECT_FALSE(sounds->SoundsOn());
     ASSERT_TRUE(Click("MoreSettingsBtn"));
     EXPECT_TRUE(Shown("SettingsPage"));
+    // The page lies over the menu: its own buttons take the presses.
+    EXPECT_TRUE(Click("SettingsBackBtn"));
+    EXPECT_FALSE(Shown("SettingsPage"));
+    ASSERT_TRUE(Click("MoreSettingsBtn"));
     // Escape closes the settings page, then the options.
     Key(engine::KeyCode::Escape);
     EXPECT_FALSE(Shown("SettingsPage"));
@@ -338,6 +413,16 @@ TEST_F(Boot, ThePrivacyPanelShowsTheDecipheredText) {
     const std::string text = engine::ui::ReadText("PrivacyText");
     EXPECT_GT(text.size(), 200u);
     EXPECT_EQ(text.find(game::kPrivacyUnavailable), std::string::npos);
+    // Reflowed: a line break only where a paragraph ends.
+    for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 2))
+        EXPECT_TRUE(text.compare(i, 2, "\n\n") == 0) << "a break inside a paragraph at " << i;
+    // The answer to the consent question can be changed here.
+    const engine::KeyValueStore& store = engine::KeyValueStore::Shared();
+    ASSERT_FALSE(game::Consent::AnalyticsAllowed(store));
+    ASSERT_TRUE(Click("PrivacyConsentToggle"));
+    EXPECT_TRUE(game::Consent::AnalyticsAllowed(store));
+    ASSERT_TRUE(Click("PrivacyConsentToggle"));
+    EXPECT_FALSE(game::Consent::AnalyticsAllowed(store));
     ASSERT_TRUE(Click("PrivacyCloseBtn"));
     EXPECT_FALSE(Shown("privacypanel"));
 }
@@ -375,7 +460,7 @@ TEST_F(Boot, RunsThatStartAtTheMapKeepTheMenuBehindItsButton) {
     // Escape on the map brings the menu.
     Key(engine::KeyCode::Escape);
     EXPECT_TRUE(Shown("MenuMain"));
-    EXPECT_EQ(Events("Level_Back"), 0) << "the back action logs through the page manager only";
+    EXPECT_EQ(Events("Level_Back_"), 1) << "the way back to the menu is logged";
 }
 
 TEST_F(Boot, LeavingAnotherSceneForTheMapSkipsTheMenu) {
@@ -421,6 +506,25 @@ TEST_F(Boot, TheWorldCarouselStepsAndSettlesOnASlide) {
     const auto* first = carousel->LevelThumbnails.front().get();
     EXPECT_GT(last->transform()->LocalScale().x, 1.2f);
     EXPECT_LT(first->transform()->LocalScale().x, 1.05f);
+}
+
+TEST_F(Boot, TheBotPressesThroughTheStartupScreensToItsRace) {
+    app::Options o;
+    o.headless = true;
+    o.boot = true;
+    o.bot = true;
+    o.races = 1;
+    o.seed = 9;
+    o.dataDir = dir.string();
+    game = std::make_unique<app::GameApp>(o);
+    ASSERT_TRUE(game->Boot());
+    game->Run();
+    EXPECT_TRUE(game->BotOk());
+    ASSERT_TRUE(game->Bot() && game->Bot()->Finished());
+    EXPECT_EQ(game->Report()["races"].size(), 1u);
+    EXPECT_EQ(game->Report()["log_errors"], 0);
+    // The consent question was answered (the box as it was: no consent).
+    EXPECT_FALSE(game::Consent::NeedsAsking(engine::KeyValueStore::Shared()));
 }
 
 }  // namespace

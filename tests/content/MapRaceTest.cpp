@@ -54,4 +54,23 @@ TEST(MapRace, AWorldBoughtOnTheMapIsTheWorldOfTheNextRace) {
     EXPECT_EQ(engine::GameObject::Find("THISISWORLD0"), nullptr) << "the first world is gone";
 }
 
+// A profile that cannot be written is told over the map at start; the map's own first frame leaves the
+// message open, and the day's bonus waits until it is read.
+TEST(MapRace, TheMessageAtStartStaysOpenAndTheDailyBonusWaitsForIt) {
+    app::Options o;
+    o.headless = true;
+    o.withPages = true;
+    o.dataDir = "/dev/null/laneshift-map-test";
+    app::GameApp game(o);
+    ASSERT_TRUE(game.Boot());
+    for (int i = 0; i < 30; ++i) game.GetEngine()->Frame();
+    game::UIManager* pages = game::UIManager::ExistingInstance();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->CurrentPage(), game::UIPages::Map);
+    EXPECT_NE(engine::ui::ReadText("MessageText").find("Progress will not be saved"), std::string::npos);
+    ASSERT_TRUE(Click("MessageOkBtn"));
+    for (int i = 0; i < 3; ++i) game.GetEngine()->Frame();
+    EXPECT_EQ(pages->CurrentPage(), game::UIPages::DailyBonus);
+}
+
 }  // namespace

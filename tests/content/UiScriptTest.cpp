@@ -24,6 +24,9 @@ TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
     EXPECT_EQ(ok.steps[6].line, 8);
     EXPECT_EQ(ok.steps[7].name, "saveMePanel");
     EXPECT_DOUBLE_EQ(ok.steps[7].seconds, 90);
+    // The function keys, F1 to F12.
+    EXPECT_EQ(app::ParseUiScript("key F3").steps.at(0).key, engine::KeyCode::F3);
+    EXPECT_EQ(app::ParseUiScript("key F12").steps.at(0).key, engine::KeyCode::F12);
 
     struct Case {
         const char* script;
@@ -32,6 +35,8 @@ TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
     const Case bad[] = {
         {"jump high", "line 1 'jump high': unknown step 'jump'"},
         {"\nkey Banana", "line 2 'key Banana': unknown key 'Banana'"},
+        {"key F13", "line 1 'key F13': unknown key 'F13'"},
+        {"key F1x", "line 1 'key F1x': unknown key 'F1x'"},
         {"wait soon", "line 1 'wait soon': wait needs a number of seconds (0 to 3600)"},
         {"wait -1", "line 1 'wait -1': wait needs a number of seconds (0 to 3600)"},
         {"hold Space", "line 1 'hold Space': hold needs a key and a number of seconds (0 to 3600)"},

@@ -93,6 +93,36 @@ TEST(HeadlessRun, OptionsAreCheckedWithAClearMessage) {
     }
 }
 
+TEST(CommandLine, TheWindowTakesThePlayersSettingsWhereTheCommandLineSaysNothing) {
+    game::GameSettings chosen;
+    chosen.windowSize = 2;  // 1920x1080
+    chosen.fullscreen = true;
+    chosen.antiAliasing = game::AntiAliasing::None;
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+        bool fullscreen;
+        int samples;
+    } cases[] = {
+        {{}, 1920, 1080, true, 0},
+        {{"--size", "800x600"}, 800, 600, false, 0},
+        {{"--msaa", "4"}, 1920, 1080, true, 4},
+        {{"--headless"}, 1280, 720, false, 0},
+    };
+    for (const Case& c : cases) {
+        app::ParseResult r = app::ParseOptions(c.args);
+        ASSERT_TRUE(r.ok);
+        const app::LaunchDisplay d = app::ChooseLaunchDisplay(r.options, chosen);
+        const std::string what = c.args.empty() ? "no flags" : c.args[0];
+        EXPECT_EQ(d.width, c.width) << what;
+        EXPECT_EQ(d.height, c.height) << what;
+        EXPECT_EQ(d.fullscreen, c.fullscreen) << what;
+        EXPECT_EQ(d.multisamples, c.samples) << what;
+    }
+    // The settings' own default leaves the anti-aliasing to the renderer.
+    EXPECT_EQ(app::ChooseLaunchDisplay(app::Options{}, game::GameSettings{}).multisamples, -1);
+}
+
 }  // namespace
 
 namespace {

@@ -167,6 +167,11 @@ TEST(Journey, FromAnEmptyDataDirectoryToARaceAndBackAndTheProfileIsThereAtTheNex
     const nlohmann::json& ads = first.report["ads"];
     EXPECT_EQ(ads["rewards_granted"], 2);
     EXPECT_EQ(ads["totals"]["RewardedVideo"], 2);
+    // The start-up screens asked for theirs: the consent screen's and the loading screen's large
+    // banners, the main menu's icon advert.
+    EXPECT_GE(ads["totals"].value("BigBannerTopLeft", 0), 2);
+    EXPECT_GE(ads["totals"].value("BigBannerTopRight", 0), 1);
+    EXPECT_GE(ads["totals"].value("AdIcon", 0), 1);
     const nlohmann::json& events = first.report["analytics"]["events"];
     EXPECT_EQ(events["Level_Started_0"], 1);
     EXPECT_EQ(events["Fail_0"], 2);

@@ -64,6 +64,9 @@ TEST_F(DailyBonusPageTest, ItOpensOnceADayOverTheMapAndShowsTheSevenDays) {
     ASSERT_TRUE(Click("DailyBackBtn"));
     OpenMapOn(first + 1);
     EXPECT_EQ(pages->CurrentPage(), UIPages::DailyBonus);
+    // Another page taking the screen closes it.
+    pages->ShowPage(UIPages::Garage);
+    EXPECT_FALSE(Shown("DailyBonusPage"));
 }
 
 TEST_F(DailyBonusPageTest, CollectingOnThreeDaysInARowWalksTheStreakAndAMissedDayStartsItAgain) {

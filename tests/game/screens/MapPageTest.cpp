@@ -21,6 +21,10 @@ using screenstest::ScreensTest;
 
 class MapPageTest : public ScreensTest {
 protected:
+    void SetUp() override {
+        UIWorldItem::getLevels = 0;  // no world chosen before
+        ScreensTest::SetUp();
+    }
     game::MapPage* Map() const { return pages->mapPage->GetComponent<game::MapPage>(); }
     UIWorldItem* Card(int i) const { return Map()->Card(i); }
     bool Locked(int world) const { return game::PlayerDataPersistant::Instance().IsWorldLocked(world); }
@@ -179,6 +183,56 @@ TEST_F(MapPageTest, TheKeysWalkTheCardsTheChosenOneGrowsAndGlidesIntoView) {
     EXPECT_EQ(Selected(), "WorldPlayBtn1");
     Key(engine::KeyCode::Return);
     EXPECT_EQ(pages->CurrentPage(), UIPages::Garage);
+}
+
+TEST_F(MapPageTest, TheCardUnderThePointerGrowsUnlessAMessageCoversItOrTheKeysChoseAnother) {
+    auto scale = [&](int i) { return Card(i)->transform()->LocalScale().x; };
+    input->PushPointerMove(engine::kMousePointerId,
+                           Card(1)->GetComponent<engine::ui::RectTransform>()->ScreenCenter());
+    Frames(30);
+    EXPECT_NEAR(scale(1), 1.3f, 0.01f);
+    EXPECT_NEAR(scale(0), 1.0f, 0.01f);
+    pages->popupsMan->ShowMessage("a message");
+    Frames(30);
+    EXPECT_NEAR(scale(1), 1.0f, 0.01f);
+    // With the keys on another card, that one alone is highlighted.
+    pages->ClosePopups();
+    Select("WorldPlayBtn0");
+    Frames(30);
+    EXPECT_NEAR(scale(0), 1.3f, 0.01f);
+    EXPECT_NEAR(scale(1), 1.0f, 0.01f);
+}
+
+TEST_F(MapPageTest, OverTheMessageTheKeysStayOnTheMessage) {
+    Select("WorldPlayBtn1");
+    Key(engine::KeyCode::Return);  // 1000 coins do not buy it
+    ASSERT_EQ(MessageShown(), "Not enough coins!");
+    for (engine::KeyCode k :
+         {engine::KeyCode::RightArrow, engine::KeyCode::LeftArrow, engine::KeyCode::DownArrow}) {
+        Key(k);
+        EXPECT_EQ(Selected().rfind("WorldPlayBtn", 0), std::string::npos)
+            << "a card under the message: " << Selected();
+    }
+    Key(engine::KeyCode::Escape);
+    EXPECT_EQ(MessageShown(), "");
+    EXPECT_TRUE(Locked(1));
+}
+
+TEST_F(MapPageTest, BackOnTheMapTheWorldPlayedLastIsInView) {
+    engine::ui::ScrollRect* scroll = Map()->scrollView.get();
+    EXPECT_FLOAT_EQ(scroll->HorizontalNormalizedPosition(), 0);
+    Profile().SetRank(5);
+    pages->ShowPage(UIPages::Map);
+    ASSERT_TRUE(Click("WorldPlayBtn2"));
+    ASSERT_EQ(pages->CurrentPage(), UIPages::Garage);
+    scroll->SetHorizontalNormalizedPosition(0);
+    pages->OnClickBackBtn();
+    Frames(40);
+    auto* view = scroll->gameObject()->GetComponent<engine::ui::RectTransform>();
+    const engine::Vec2 at = Card(2)->GetComponent<engine::ui::RectTransform>()->ScreenCenter();
+    // Toward the middle as far as the row allows: with four cards, to its end.
+    EXPECT_NEAR(scroll->HorizontalNormalizedPosition(), 1, 0.01f);
+    EXPECT_TRUE(view->ScreenRect().Contains(at));
 }
 
 TEST_F(MapPageTest, TheRowFollowsTheWheelAndADrag) {

@@ -69,4 +69,22 @@ TEST_F(RankListPageTest, AReachedLevelShowsItsPrizeAsPaid) {
         << "the own level stands out";
 }
 
+TEST_F(RankListPageTest, TheArrowKeysScrollTheList) {
+    ASSERT_TRUE(Click("MapRanksBtn"));
+    Frames(2);
+    engine::ui::ScrollRect* scroll = List()->scrollView.get();
+    ASSERT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1) << "level 1 is at the top";
+    input->PushKey(engine::KeyCode::DownArrow, true);
+    Frames(60);
+    input->PushKey(engine::KeyCode::DownArrow, false);
+    Frames(1);
+    const float down = scroll->VerticalNormalizedPosition();
+    EXPECT_LT(down, 0.8f) << "a second of Down goes several rows down";
+    input->PushKey(engine::KeyCode::UpArrow, true);
+    Frames(10);
+    input->PushKey(engine::KeyCode::UpArrow, false);
+    Frames(1);
+    EXPECT_GT(scroll->VerticalNormalizedPosition(), down);
+}
+
 }  // namespace

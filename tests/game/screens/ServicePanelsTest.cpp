@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/MainMenuLink.h"
 #include "game/services/AdService.h"
 #include "game/services/Analytics.h"
 #include "game/services/OrbanoAds.h"
@@ -66,6 +67,27 @@ TEST_F(ServicePanels, BestRunsListsTheLongestRunsBestFirst) {
     EXPECT_FALSE(Shown("LeaderRow3"));
     Key(engine::KeyCode::Escape);
     EXPECT_FALSE(Shown("LeaderboardPanel"));
+}
+
+// With a main menu behind the map, the back key closes a panel of the services first; only the next
+// press goes back to the menu.
+TEST_F(ServicePanels, TheBackKeyClosesAServicePanelBeforeLeavingTheMap) {
+    struct Menu : game::MainMenuLink {
+        int shown = 0;
+        void ShowMainCanvas() override { ++shown; }
+    } menu;
+    game::MainMenuLink::Register(&menu);
+    for (const char* open : {"BestRunsBtn", "RateUsBtn", "MoreGamesBtn"}) {
+        SCOPED_TRACE(open);
+        ASSERT_TRUE(Click(open));
+        Key(engine::KeyCode::Escape);
+        for (const char* panel : {"LeaderboardPanel", "RateUsPanel", "MoreAppsPanel"})
+            EXPECT_FALSE(Shown(panel));
+        EXPECT_EQ(menu.shown, 0);
+    }
+    Key(engine::KeyCode::Escape);
+    EXPECT_EQ(menu.shown, 1);
+    game::MainMenuLink::Unregister(&menu);
 }
 
 TEST_F(ServicePanels, RateUsOpensTheStarPanelAndKeepsTheChosenStars) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/EventSystem.h"
 #include "game/screens/PopupsMan.h"
 #include "game/services/AdService.h"
 #include "game/services/Analytics.h"
@@ -99,6 +100,9 @@ TEST_F(ServicePoints, EveryRewardedPointPaysOnlyForABreakWatchedToTheEnd) {
                 const int free = pages->popupsMan->FreeFuelCount();
                 ASSERT_TRUE(Click("FuelBuy5"));
                 EXPECT_EQ(fuel->Fuel(), 100);
+                // The keys' focus is on the break's Cancel, not on the shop behind it.
+                ASSERT_NE(engine::ui::EventSystem::Current(), nullptr);
+                EXPECT_EQ(engine::ui::EventSystem::Current()->Selected(), engine::ui::FindButton("Cancel"));
                 EndBreak(c.watch);
                 EXPECT_EQ(fuel->Fuel(), c.watch ? 100 + free : 100);
                 EXPECT_EQ(ReadText("fuelText"), std::to_string(fuel->Fuel()));

@@ -139,7 +139,17 @@ TEST_F(GarageTest, BrowsingGoesRoundTheEndsWithTheButtonsTheKeysAndASwipe) {
     EXPECT_EQ(garage->CurrCarID(), last);
     EXPECT_EQ(events->Selected(), area);
 
+    // Walking the focus along the thumbnails shows each car it reaches.
+    events->SetSelected(engine::ui::FindButton("GarageThumb3"));
+    Frames(1);
+    EXPECT_EQ(garage->CurrCarID(), 2);
+    Key(engine::KeyCode::RightArrow);
+    EXPECT_EQ(events->Selected(), engine::ui::FindButton("GarageThumb4"));
+    EXPECT_EQ(garage->CurrCarID(), 3);
+    EXPECT_EQ(ReadText("carTitleTxt"), "Boga Poga");
+
     // A finger drawn to the left across the car shows the next one.
+    GoTo(last);
     const engine::Vec2 centre = area->gameObject()->GetComponent<engine::ui::RectTransform>()->ScreenCenter();
     engine::ui::DragScreen(centre + engine::Vec2{150, 0}, centre - engine::Vec2{150, 0});
     Frames(1);

@@ -95,7 +95,7 @@ TEST_F(AdPlacementsTest, EachScreenAsksForItsAdverts) {
     }
 }
 
-TEST_F(AdPlacementsTest, NativeAndMoreAppsUseTheirOwnPlacement) {
+TEST_F(AdPlacementsTest, NativeIconAndMoreAppsUseTheirAuthoredPlacementElseTheActiveScenes) {
     auto* go = engine::GameObject::Create("Panel");
     go->SetActive(false);
     go->AddComponent<game::OrbanoNativeAd>()->sceneIndex = 5;
@@ -107,6 +107,15 @@ TEST_F(AdPlacementsTest, NativeAndMoreAppsUseTheirOwnPlacement) {
                               {AdKind::MoreAppsAdIcon, 1},
                               {AdKind::MoreAppsHideAdIcon, 1}}));
     EXPECT_TRUE(Now(2).empty());
+    engine::Object::DestroyImmediate(go);
+
+    // Not authored: the active scene's placement, as every other request.
+    game::OrbanoAds::Instance().SceneIndex = 3;
+    auto* plain = engine::GameObject::Create("PlainPanel");
+    plain->AddComponent<game::OrbanoNativeAd>();
+    plain->AddComponent<game::OrbanoIconAd>();
+    plain->AddComponent<game::MoreAppsAdIcon>();
+    EXPECT_EQ(Now(3), (Totals{{AdKind::NativeAd, 1}, {AdKind::AdIcon, 1}, {AdKind::MoreAppsAdIcon, 1}}));
 }
 
 TEST_F(AdPlacementsTest, IconAdvertRefreshesEveryEightSecondsUntilHidden) {
