@@ -12,6 +12,8 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/scene/WorldOrigin.h"
+#include "game/core/GameTags.h"
 #include "game/track/EndlessTrack.h"
 #include "game/track/LevelObject.h"
 #include "game/track/LevelRoot.h"
@@ -144,6 +146,12 @@ void BM_HourDrive(benchmark::State& state) {
         state.counters["marks_kept"] = static_cast<double>(marks);
     }
     if (game::LevelRoot* grid = game::LevelRoot::Grid()) state.counters["grid_moves"] = grid->GridMoves();
+    // Where the car stands at the end, and how often the scene moved back to keep it near the origin.
+    if (engine::GameObject* car = engine::GameObject::FindWithTag(game::tags::Player)) {
+        state.counters["car_z"] = car->transform()->Position().z;
+        state.counters["road_z"] = car->transform()->Position().z + engine::WorldOrigin::OffsetZ();
+    }
+    state.counters["origin_shifts"] = engine::WorldOrigin::Shifts();
     engine::Log::SetConsoleEnabled(true);
 }
 BENCHMARK(BM_HourDrive)->Arg(11)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1);

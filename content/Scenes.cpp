@@ -20,6 +20,7 @@
 #include "game/progression/FuelMan.h"
 #include "game/progression/MissionMan.h"
 #include "game/progression/ProfileKeeper.h"
+#include "game/track/FloatingOrigin.h"
 #include "game/track/GameCore.h"
 #include "game/track/LevelRoot.h"
 
@@ -44,6 +45,8 @@ void RegisterScenes(bool demoDrive, int world, const std::string& previewPage, b
             // The grid covers the road's first kilometres; whatever lies beyond sits in its root cell.
             level->worldBoundsMin = {-256, -64, -256};
             level->worldBoundsMax = {256, 64, 4096};
+            // Far along the road the scene moves back now and then, so that positions stay precise.
+            root->AddComponent<game::FloatingOrigin>();
             // The demo car exists before the world, whose track generator looks up the car tagged "Player".
             if (demoDrive) BuildDemoDrive();
             // The race: its controller must exist before the core, which hands it its first world to prepare.

@@ -146,12 +146,12 @@ constexpr PreviewEntry kPreviews[] = {
 void PagePreview::Update() {
     if (++frames != 2 || !pages) return;
     game::UIManager& m = *pages;
+    // Every page but the day's bonus is shown alone, without the bonus a fresh profile finds over the map.
+    if (page != "DailyBonus" && m.dailyBonusPage) m.dailyBonusPage->SetActive(false);
     const bool race = page == "InGame" || page == "Pause" || page == "Revive" || page == "Summary";
     if (race) m.ShowPage(game::UIPages::InGame);
     // The map itself, not the day's bonus that may have opened over it.
     if (page == "Map") m.ShowPage(game::UIPages::Map);
-    // The garage and the pre-race page are shown alone, without the day's bonus over them.
-    if ((page == "Garage" || page == "BuyBooster") && m.dailyBonusPage) m.dailyBonusPage->SetActive(false);
     if (page == "Garage") m.ShowPage(game::UIPages::Garage);
     if (page == "BuyBooster") {
         m.ShowPage(game::UIPages::Garage);

@@ -276,7 +276,9 @@ ImagePtr SkyImage(int styleIndex, const WorldStyle& s) {
         float h = top - (static_cast<float>(y) + 0.5f) / H * (top - bottom);
         for (int x = 0; x < W; ++x) {
             float az = (static_cast<float>(x) + 0.5f) / W * 2 * kPi;
-            float r = 0, g = 0, b = 0, a = 0;
+            // a clear texel carries the haze's colour, not black: the renderer filters between
+            // neighbours, and black would darken the rim of every cloud and ridge
+            float r = haze.r, g = haze.g, b = haze.b, a = 0;
             float fade = Smooth(0.01f, 0.12f, h) * (1 - Smooth(top - 0.12f, top, h));
             float density = 0;
             float px = 0, pz = 0, footprint = 0;
@@ -286,7 +288,10 @@ ImagePtr SkyImage(int styleIndex, const WorldStyle& s) {
                 px = std::sin(az) * dist * 1.6f, pz = std::cos(az) * dist * 1.6f;
                 // one row spans d(dist)/dh * row of the layer; one column dist * 2 pi / W
                 footprint = std::max(dist * dist * row, dist * 2 * kPi / W) * 1.6f;
-                density = Smooth(cover, cover + 0.22f, PlaneNoise(px * 0.55f, pz, 4, seed, footprint));
+                // the edge of a cloud is at least a couple of texels soft: near the horizon the layer
+                // is squeezed into few rows, and a sharper edge would climb them in stair steps
+                const float soft = std::max(0.22f, 2.5f * footprint);
+                density = Smooth(cover, cover + soft, PlaneNoise(px * 0.55f, pz, 4, seed, footprint));
             }
             if (density > 0) {
                 float shade = Smooth(cover, cover + 0.35f,
@@ -308,6 +313,7 @@ ImagePtr SkyImage(int styleIndex, const WorldStyle& s) {
                 if ((st & 1023u) < 6u && h > 0.08f) {
                     float bright = 0.55f + 0.45f * static_cast<float>((st >> 10) & 255u) / 255.0f;
                     float k = bright * Smooth(0.08f, 0.25f, h) * (1 - a);
+                    if (a <= 0) r = g = b = 0;  // the star's own light, as it has always shone
                     r = r * (1 - k) + 0.95f * k, g = g * (1 - k) + 0.95f * k, b = b * (1 - k) + 1.0f * k;
                     a = std::max(a, k);
                 }
@@ -339,7 +345,7 @@ ImagePtr SkyImage(int styleIndex, const WorldStyle& s) {
                 float alpha = a + cf * (1 - a);
                 pm = nearCol * cn + pm * (1 - cn);
                 alpha = cn + alpha * (1 - cn);
-                Color mixed = alpha > 0 ? pm * (1.0f / alpha) : Color(0, 0, 0);
+                Color mixed = alpha > 0 ? pm * (1.0f / alpha) : haze;
                 r = mixed.r, g = mixed.g, b = mixed.b, a = alpha;
             }
             c.Set(x, y, r, g, b, a);

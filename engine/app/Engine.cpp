@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/RoutineEntry.h"
+#include "engine/scene/WorldOrigin.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ Engine::Engine(EngineConfig config) : config_(config) {
     SetCurrent(this);
     Application::SetQuitHandler([this] { RequestQuit(); });
     Time::ResetForTests();
+    WorldOrigin::Reset();
     Application::SetQuitting(false);
     clockStart_ = std::chrono::steady_clock::now();
     persistent_.name_ = "DontDestroyOnLoad";

@@ -87,6 +87,9 @@ public:
 
     // Every object, in creation order (destroyed ones removed at the end of each frame).
     const std::vector<std::unique_ptr<GameObject>>& Objects() const override { return objects_; }
+    void ShiftSubsystemsOrigin(float dx, float dy, float dz) override {
+        for (const auto& s : subsystems_) s->ShiftOrigin(dx, dy, dz);
+    }
     size_t LiveObjectCount() const;
 
     // Called when an engine shuts down; class-wide game state (singletons) registers resets here.

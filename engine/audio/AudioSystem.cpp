@@ -151,6 +151,11 @@ void AudioSystem::FixedStep(float dt) {
     }
 }
 
+void AudioSystem::ShiftOrigin(float dx, float dy, float dz) {
+    for (AudioSource* s : AudioSource::All())
+        if (s->hasLastPosition_) s->lastPosition_ = s->lastPosition_ - Vec3(dx, dy, dz);
+}
+
 void AudioSystem::RunFrame() {
     Sync(Time::UnscaledDeltaTime());
 }

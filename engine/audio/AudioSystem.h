@@ -35,6 +35,8 @@ public:
     FramePhase Phase() const override { return FramePhase::Audio; }
     void RunFrame() override;
     void Shutdown() override;
+    // The sources' last positions move with the scene, so that no doppler jump follows a shift.
+    void ShiftOrigin(float dx, float dy, float dz) override;
 
     const char* BackendName() const;
     bool IsNull() const { return null_; }

@@ -36,6 +36,9 @@ public:
     virtual void FixedStep(float dt) {}
     // Before the engine destroys all objects at shutdown.
     virtual void Shutdown() {}
+    // The scene has just been moved back by (dx, dy, dz) (engine::WorldOrigin::Shift): move what the
+    // subsystem keeps in world space with it.
+    virtual void ShiftOrigin(float dx, float dy, float dz) {}
 };
 
 }  // namespace engine

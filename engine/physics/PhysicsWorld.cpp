@@ -285,6 +285,13 @@ void PhysicsWorld::LayerMatrixChanged() {
     impl_->bodiesDirty = true;
 }
 
+void PhysicsWorld::ShiftOrigin(float dx, float dy, float dz) {
+    for (BodyEntry* be : impl_->bodies)
+        if (be->rb && be->rb->hasMoveTarget_)
+            be->rb->movePosition_ = be->rb->movePosition_ - Vec3(dx, dy, dz);
+    impl_->Flush();
+}
+
 void PhysicsWorld::SyncTransforms() {
     impl_->Flush();
 }

@@ -38,6 +38,9 @@ public:
     FramePhase Phase() const override { return FramePhase::FixedSteps; }
     void FixedStep(float dt) override;
     void Shutdown() override;
+    // The scene moved back: bodies and colliders take their moved poses at once (velocities kept),
+    // and a pending MovePosition target moves with them.
+    void ShiftOrigin(float dx, float dy, float dz) override;
 
     const PhysicsStats& Stats() const;
     // Sub-steps the last step used (1 when nothing fast was about to meet).

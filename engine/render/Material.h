@@ -59,6 +59,11 @@ struct Material {
 
 using MaterialPtr = std::shared_ptr<Material>;
 
+// Patterns laid over world x and z (an ImageXZ picture whose textureScale divides it, the lit windows)
+// repeat every this many metres, so that moving the whole scene by a multiple of it (a floating origin)
+// changes nothing on screen.
+inline constexpr float kWorldPatternRepeat = 3360;
+
 inline MaterialPtr MakeMaterial(std::string name, Color color,
                                 Material::Shader shader = Material::Shader::Lit) {
     auto m = std::make_shared<Material>();

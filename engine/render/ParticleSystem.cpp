@@ -167,6 +167,13 @@ void ParticleSystem::EmitBursts(float from, float to) {
     }
 }
 
+void ParticleSystem::ShiftWorldSpaceParticles(Vec3 delta) {
+    for (ParticleSystem* ps : AllSystems()) {
+        if (ps->main_.simulationSpace != ParticleSystemSimulationSpace::World) continue;
+        for (Particle& p : ps->particles_) p.position = p.position - delta;
+    }
+}
+
 void ParticleSystem::Update() {
     Simulate(main_.useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }

@@ -117,6 +117,9 @@ public:
 
     // Playing systems on active objects (and stopped ones that still have particles).
     static const std::vector<ParticleSystem*>& AllSystems();
+    // The scene moved back by `delta`: the particles of world-space systems move with it (local ones
+    // ride on their objects).
+    static void ShiftWorldSpaceParticles(Vec3 delta);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -74,6 +74,10 @@ RenderSystem::~RenderSystem() {
 
 void RenderSystem::Shutdown() {}
 
+void RenderSystem::ShiftOrigin(float dx, float dy, float dz) {
+    ParticleSystem::ShiftWorldSpaceParticles({dx, dy, dz});
+}
+
 RenderSystem* RenderSystem::Current() {
     Engine* e = Engine::Current();
     return e ? e->GetSubsystem<RenderSystem>() : nullptr;

@@ -35,6 +35,8 @@ public:
     FramePhase Phase() const override { return FramePhase::Render; }
     void RunFrame() override;
     void Shutdown() override;
+    // World-space particles move with the scene (engine::WorldOrigin::Shift).
+    void ShiftOrigin(float dx, float dy, float dz) override;
 
     // The renderer of the running engine, if it has one.
     static RenderSystem* Current();

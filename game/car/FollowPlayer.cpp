@@ -15,6 +15,7 @@
 #include "game/core/GameTags.h"
 #include "game/core/messages/CarMessages.h"
 #include "game/core/messages/RaceMessages.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/RaceHub.h"
 
 namespace game {
@@ -48,6 +49,12 @@ LS_DEFINE_MESSAGES(FollowPlayer, engine::Behaviour) {
     t.On(msg::NoFirstFrame, &FollowPlayer::NoFirstFrame);
     t.On(msg::OnFollowCharaEnter, &FollowPlayer::OnFollowCharaEnter);
     t.On(msg::OnFollowCharaExec, &FollowPlayer::OnFollowCharaExec);
+    t.On(msg::OnWorldShift, &FollowPlayer::OnWorldShift);
+}
+
+void FollowPlayer::OnWorldShift(Vec3 delta) {
+    prevPlayerPivot = prevPlayerPivot - delta;
+    lookPoint_ = lookPoint_ - delta;
 }
 
 namespace {

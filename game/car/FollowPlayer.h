@@ -100,6 +100,8 @@ public:
     void NoFirstFrame() { firstFrame = false; }
     void OnFollowCharaEnter(float time);
     void OnFollowCharaExec(float time);
+    // The scene moved back (floating origin): the remembered points move with it.
+    void OnWorldShift(engine::Vec3 delta);
 
     void Start() override;
 

@@ -62,6 +62,7 @@ LS_DEFINE_MESSAGES(PlayerDynamics, engine::Behaviour) {
     t.On(msg::OnGameover, &PlayerDynamics::OnGameover);
     t.On(msg::OnDead, &PlayerDynamics::OnDead);
     t.On(msg::ActivateDipper, &PlayerDynamics::ActivateDipper);
+    t.On(msg::OnWorldShift, &PlayerDynamics::OnWorldShift);
 }
 
 // ---- properties and small operations ------------------------------------------------------------

@@ -167,6 +167,8 @@ public:
     void OnRightInputDown() { inputRight = true; }
     void OnRightInputUp() { inputRight = false; }
     void OnNitroActive(bool active);
+    // The scene moved back (floating origin): the run's start moves with it, the distance stays.
+    void OnWorldShift(engine::Vec3 delta) { startDistance -= Korvex::Vector3G(delta); }
     void OnNitroUpdate(float ratio) { nitroRatio = ratio; }
     void OnShieldActive(bool active);
     void OnEquipBooster(BoosterType type);

@@ -11,6 +11,10 @@
 
 namespace game {
 
+LS_DEFINE_MESSAGES(EndlessPlayer, engine::Behaviour) {
+    t.On(msg::OnWorldShift, &EndlessPlayer::OnWorldShift);
+}
+
 namespace {
 constexpr auto kOptional = engine::SendMessageOptions::DontRequireReceiver;
 

@@ -13,6 +13,7 @@ class EndlessBlock;
 class Mark;
 
 class EndlessPlayer : public engine::Behaviour {
+    LS_DECLARE_MESSAGES(EndlessPlayer)
 public:
     using BlocksBranch = EndlessTrackInternal::BlocksBranch;
     using BlockNode = EndlessTrackInternal::BlockNode;
@@ -27,6 +28,10 @@ public:
     std::shared_ptr<BlockNode> activeBlock;
     float sessionMeters = 0;
     engine::Ref<Mark> lastToken;
+
+    // The scene moved back (floating origin): the point on the road moves with it; the track
+    // position and the run's distance are measured along the road and stay.
+    void OnWorldShift(engine::Vec3 delta) { tokenPos -= Korvex::Vector3G(delta); }
 
     virtual void StartRunning(std::shared_ptr<BlocksBranch> firstBranch);
     void EndRunning();

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/scene/GameObject.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/LevelObject.h"
+#include "game/track/MovingLevelObject.h"
 
 namespace game {
 
@@ -206,6 +208,24 @@ void LevelRoot::Follow(const Vector3G& point) {
     worldBounds = rootCell->bounds;
     for (LevelObject* o : moving_) rootCell->FindObjectContainmentCell(o)->AttachObject(o);
     ++gridMoves_;
+}
+
+LS_DEFINE_MESSAGES(LevelRoot, Singleton<LevelRoot>) {
+    t.On(msg::OnWorldShift, &LevelRoot::OnWorldShift);
+}
+
+void LevelRoot::OnWorldShift(engine::Vec3 delta) {
+    if (!rootCell) return;
+    const Vector3G d(delta);
+    moving_.clear();
+    rootCell->ShiftEmptied(Vector3G(-d.x, -d.y, -d.z), moving_);
+    worldBounds = rootCell->bounds;
+    for (LevelObject* o : moving_) {
+        o->_bounds = BoundsG(o->_bounds.min - d, o->_bounds.max - d);
+        o->TakeMatrices();
+        if (o->IsMovable()) static_cast<MovingLevelObject*>(o)->ShiftPreviousPose(d);
+        rootCell->FindObjectContainmentCell(o)->AttachObject(o);
+    }
 }
 
 void LevelRoot::Initialize() {

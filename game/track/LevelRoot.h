@@ -67,6 +67,7 @@ public:
 };
 
 class LevelRoot : public Singleton<LevelRoot>, public LevelHub {
+    LS_DECLARE_MESSAGES(LevelRoot)
 public:
     static constexpr int kLevels = 5;
 
@@ -89,6 +90,9 @@ public:
     void Follow(const Korvex::Vector3G& point);
     // How many times Follow() moved the grid.
     int GridMoves() const { return gridMoves_; }
+    // The scene moved back by `delta` (floating origin): the cells and every registered object's box
+    // and matrices move with it, the objects keep their cells' places.
+    void OnWorldShift(engine::Vec3 delta);
     float followMoveFraction = 0.375f;
 
     std::vector<LevelObject*> Query(const Korvex::BoundsG& box, std::string_view category, int mask) const;

@@ -20,6 +20,7 @@ using Korvex::Vector3G;
 LS_DEFINE_MESSAGES(Mark, engine::Behaviour) {
     t.On(msg::OnMove, &Mark::OnMove);
     t.On(msg::OnInit, &Mark::OnInit);
+    t.On(msg::OnWorldShift, &Mark::OnWorldShift);
 }
 
 Mark::Mark() : uniqueId(uniqueIdCounter++) {}

@@ -64,6 +64,9 @@ public:
     void Awake() override;
     void OnMove();
     void OnInit();
+    // The scene moved back (floating origin): the matrices follow the transform. The level grid
+    // moves the mark's box itself.
+    void OnWorldShift(engine::Vec3) { UpdateMatrices(); }
 };
 
 }  // namespace game

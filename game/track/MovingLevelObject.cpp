@@ -11,6 +11,14 @@ void MovingLevelObject::Initialize() {
     _prevWorldToLocal = _worldToLocal;
 }
 
+void MovingLevelObject::ShiftPreviousPose(const Korvex::Vector3G& delta) {
+    _prevLocalToWorld.m30 -= delta.x;
+    _prevLocalToWorld.m31 -= delta.y;
+    _prevLocalToWorld.m32 -= delta.z;
+    _prevWorldToLocal = _prevLocalToWorld;
+    _prevWorldToLocal.InvertFast();
+}
+
 void MovingLevelObject::Update() {
     _bounds = ComputeObjectBounds();
     if (!cell) {

@@ -12,6 +12,9 @@ public:
 
     const Korvex::Matrix4x4G& PrevLocalToWorld() const { return _prevLocalToWorld; }
     const Korvex::Matrix4x4G& PrevWorldToLocal() const { return _prevWorldToLocal; }
+    // The scene moved back by `delta`: last frame's pose moves with it, so that nothing reads the
+    // shift as a journey (a milestone between the two poses would count a crossing).
+    void ShiftPreviousPose(const Korvex::Vector3G& delta);
 
 protected:
     Korvex::Matrix4x4G _prevLocalToWorld;

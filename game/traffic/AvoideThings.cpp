@@ -6,8 +6,13 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/messages/TrackMessages.h"
 
 namespace game {
+
+LS_DEFINE_MESSAGES(AvoideThings, engine::Behaviour) {
+    t.On(msg::OnWorldShift, &AvoideThings::OnWorldShift);
+}
 
 void AvoideThings::Awake() {
     myBody = GetComponent<engine::Rigidbody>();

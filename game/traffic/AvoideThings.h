@@ -12,6 +12,7 @@ class Rigidbody;
 namespace game {
 
 class AvoideThings : public engine::Behaviour {
+    LS_DECLARE_MESSAGES(AvoideThings)
 public:
     // Authored.
     int layerMask = ~0;      // what the guard ray can hit
@@ -22,6 +23,8 @@ public:
 
     // The body was moved by hand: that move is not a step to check.
     void OnBallRespawn(engine::Vec3 lastShotPosition) { previousPosition = lastShotPosition; }
+    // The scene moved back (floating origin): the swept ray starts where the body now stood.
+    void OnWorldShift(engine::Vec3 delta) { previousPosition = previousPosition - delta; }
 
     void Awake() override;
     void FixedUpdate() override;

@@ -10,6 +10,7 @@
 #include "game/core/TimeManager.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/RoadMessages.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/GameCore.h"
 #include "game/track/LevelRoot.h"
 #include "game/track/RaceHub.h"
@@ -50,6 +51,7 @@ PoolObjectType EffectFor(PoolObjectType kind) {
 LS_DEFINE_MESSAGES(BonusActivity, engine::Behaviour) {
     t.On(msg::ResetBonus, &BonusActivity::ResetBonus);
     t.On(msg::OnChangePlayerCar, &BonusActivity::OnChangePlayerCar);
+    t.On(msg::OnWorldShift, &BonusActivity::OnWorldShift);
 }
 
 void BonusActivity::Awake() {

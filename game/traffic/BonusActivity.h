@@ -56,6 +56,10 @@ public:
     // At every placement: into the lane's centre, everything about the last ride forgotten.
     void ResetBonus(int lane);
     void OnChangePlayerCar();
+    // The scene moved back (floating origin): a magnet pull under way keeps its start.
+    void OnWorldShift(engine::Vec3 delta) {
+        if (magnetActivated) startMagnetPoint = startMagnetPoint - delta;
+    }
     // One physics step; called by the spawner.
     void MyFixedUpdate();
 

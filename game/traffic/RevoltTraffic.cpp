@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/WorldOrigin.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/TrackMessages.h"
 #include "game/traffic/RoadLinks.h"
@@ -14,6 +15,7 @@ namespace game {
 LS_DEFINE_MESSAGES(RevoltTraffic, engine::Behaviour) {
     t.On(msg::OnStartGame, &RevoltTraffic::OnStartGame);
     t.On(msg::OnGameover, &RevoltTraffic::OnGameover);
+    t.On(msg::OnWorldShift, &RevoltTraffic::OnWorldShift);
     t.On(msg::OnPause, &RevoltTraffic::OnPause);
     t.On(msg::OnResume, &RevoltTraffic::OnResume);
 }
@@ -23,10 +25,14 @@ float Share(float pz, float from, float to) {
     if (to == from) return pz >= to ? 0.0f : 1.0f;
     return 1.0f - std::clamp((pz - from) / (to - from), 0.0f, 1.0f);
 }
+// How far along the road a z is: the gaps grow with the distance from where the road began.
+float RoadDistance(float z) {
+    return static_cast<float>(z + engine::WorldOrigin::OffsetZ());
+}
 }  // namespace
 
 std::pair<float, float> RevoltTraffic::GapAt(float pz) const {
-    const float u = Share(pz, startDistanceLane, endDistanceLane);
+    const float u = Share(RoadDistance(pz), startDistanceLane, endDistanceLane);
     return {startMinSpawnDistance + u * (endMinSpawnDistance - startMinSpawnDistance),
             startMaxSpawnDistance + u * (endMaxSpawnDistance - startMaxSpawnDistance)};
 }
@@ -67,7 +73,7 @@ void RevoltTraffic::FixedUpdate() {
         }
         newVehicleDistance = pz + minGap;
         if (newBonusDistance == -1) {
-            const float u = Share(pz, startDistanceLane, endDistanceLane);
+            const float u = Share(RoadDistance(pz), startDistanceLane, endDistanceLane);
             newBonusDistance = pz + (startBonusMinSpawnDistance +
                                      u * (endBonusMinSpawnDistance - startBonusMinSpawnDistance));
         }

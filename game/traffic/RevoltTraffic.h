@@ -35,6 +35,10 @@ public:
 
     void DestroyAllVehicles();
     void OnStartGame();
+    // The scene moved back (floating origin): the next bonus position moves with it.
+    void OnWorldShift(engine::Vec3 delta) {
+        if (newBonusDistance != -1) newBonusDistance -= delta.z;
+    }
     void OnGameover();
     void OnPause() {}
     void OnResume() {}

@@ -13,6 +13,7 @@
 #include "game/core/TimeManager.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/RoadMessages.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/GameCore.h"
 #include "game/track/RaceHub.h"
 #include "game/traffic/BonusActivity.h"
@@ -40,6 +41,7 @@ void Walk(const ListG<T>& list, F&& step) {
 
 LS_DEFINE_MESSAGES(SpawnManager, engine::Behaviour) {
     t.On(msg::OnStartGame, &SpawnManager::OnStartGame);
+    t.On(msg::OnWorldShift, &SpawnManager::OnWorldShift);
     t.On(msg::RaceStarted, &SpawnManager::RaceStarted);
     t.On(msg::OnGameover, &SpawnManager::OnGameover);
     t.On(msg::PlayerIsResurrected, &SpawnManager::PlayerIsResurrected);
@@ -88,6 +90,14 @@ void SpawnManager::FetchPlayer() {
 engine::Rigidbody* SpawnManager::PlayerBody() {
     if (!player) FetchPlayer();
     return _playerBody.get();
+}
+
+void SpawnManager::OnWorldShift(engine::Vec3 delta) {
+    for (SpawnableObjectClass& e : objectsToSpawn)
+        if (e.newObjectDistance != -1) e.newObjectDistance -= delta.z;
+    lastPositionSpawn -= delta.z;
+    if (nextCheckpointPosition != -1) nextCheckpointPosition -= delta.z;
+    initialPlayerDistance -= delta.z;
 }
 
 float SpawnManager::PlayerZ() {

@@ -123,6 +123,8 @@ public:
 
     // Messages.
     void OnStartGame();
+    // The scene moved back (floating origin): the positions along z it has scheduled move with it.
+    void OnWorldShift(engine::Vec3 delta);
     void RaceStarted();
     void OnGameover();
     void PlayerIsResurrected();

@@ -9,6 +9,7 @@
 #include "game/core/KeyActions.h"
 #include "game/core/TimeManager.h"
 #include "game/core/messages/RoadMessages.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/traffic/RoadLinks.h"
 
 namespace game {
@@ -17,6 +18,7 @@ using engine::Vec3;
 
 LS_DEFINE_MESSAGES(TankOperation, engine::Behaviour) {
     t.On(msg::FireTank, &TankOperation::FireTank);
+    t.On(msg::OnWorldShift, &TankOperation::OnWorldShift);
 }
 
 void TankOperation::Start() {

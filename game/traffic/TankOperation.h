@@ -28,6 +28,8 @@ public:
     int ShotsFired() const { return shotsFired; }
     // Where the last shot's blast showed.
     engine::Vec3 LastBlast() const { return lastBlast; }
+    // The scene moved back (floating origin).
+    void OnWorldShift(engine::Vec3 delta) { lastBlast = lastBlast - delta; }
 
     void FireTank();
     void ActivateSnoutFx(bool on);

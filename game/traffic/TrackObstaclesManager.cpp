@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/RoadMessages.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/GameCore.h"
 #include "game/track/RaceHub.h"
 #include "game/traffic/PlayerView.h"
@@ -23,6 +24,13 @@ bool WorldHasRoadWorks() {
 
 LS_DEFINE_MESSAGES(TrackObstaclesManager, engine::Behaviour) {
     t.On(msg::RaceStarted, &TrackObstaclesManager::RaceStarted);
+    t.On(msg::OnWorldShift, &TrackObstaclesManager::OnWorldShift);
+}
+
+void TrackObstaclesManager::OnWorldShift(engine::Vec3 delta) {
+    nextRoadWorksDistance -= delta.z;  // 0 ("at once") stays behind the car: still at once
+    if (nextObstacleDistance > 0) nextObstacleDistance -= delta.z;
+    if (roadWorksEndDistance > 0) roadWorksEndDistance -= delta.z;
 }
 
 void TrackObstaclesManager::Start() {

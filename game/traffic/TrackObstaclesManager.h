@@ -42,6 +42,8 @@ public:
     int DrawRoadWorksLane() const;
 
     void RaceStarted();
+    // The scene moved back (floating origin): the road works' positions along z move with it.
+    void OnWorldShift(engine::Vec3 delta);
     void Start() override;
     void Update() override;
 

@@ -13,6 +13,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/WorldOrigin.h"
 #include "support/EngineFixture.h"
 #include "support/GlWindow.h"
 
@@ -110,6 +111,25 @@ TEST_F(RoadScreenshotTest, TheFoggedWorldFadesTheFarRoadIntoTheFog) {
     EXPECT_GT(distance(Average(clear, 0.48f, 0.52f, 0.35f, 0.38f)),
               distance(Average(fogged, 0.48f, 0.52f, 0.35f, 0.38f)) + 0.2f)
         << "without fog the middle distance is further from the fog colour";
+}
+
+// Far along the road the whole scene moves back by a multiple of engine::kWorldPatternRepeat (the
+// floating origin): the city's ground, windows and road look exactly as they did before the move.
+TEST_F(RoadScreenshotTest, MovingTheWholeSceneBackChangesNothingOnScreen) {
+    testsupport::GlWindow win;
+    win.multisamples = 0;
+    if (!win.Open(*engine, 320, 180)) GTEST_SKIP() << win.why;
+    BuildRoad(0);
+    Image before, after;
+    ASSERT_TRUE(win.render->CaptureFrame(before.width, before.height, before.rgba));
+    const engine::MessageId moved{"Moved"};
+    engine::WorldOrigin::Shift({0, 0, 2 * engine::kWorldPatternRepeat}, moved);
+    ASSERT_TRUE(win.render->CaptureFrame(after.width, after.height, after.rgba));
+    ASSERT_EQ(before.rgba.size(), after.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < before.rgba.size(); ++i)
+        if (std::abs(before.rgba[i] - after.rgba[i]) > 8) ++differing;
+    EXPECT_LT(differing, static_cast<int>(before.rgba.size() / 1000)) << "texels that changed at the move";
 }
 
 // The executable's own screenshot path: window, renderer, preview scene, PNG file.

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <functional>
 
+#include "content/art/Look.h"
+#include "engine/render/Material.h"
+
 namespace {
 
 using content::art::ImagePtr;
@@ -139,6 +142,40 @@ TEST(SurfacesTest, SkyPanoramasHoldCloudsMountainsAndStars) {
             for (float h = 0.05f; h < 0.55f; h += 0.05f) best = std::max(best, RowAlpha(*sky, h));
             EXPECT_GT(best, 0.02f) << "world " << w;
         }
+    }
+}
+
+// Far along the road the scene moves back by whole multiples of engine::kWorldPatternRepeat: every
+// picture laid over world x and z must repeat within it, or the ground and the sea would jump at a move.
+TEST(SurfacesTest, WorldSpacePicturesRepeatWithinTheSceneMoves) {
+    for (int w = 0; w < 6; ++w) {
+        const art::StyleMaterials& m = art::MaterialsFor(art::StyleForWorld(w));
+        for (const engine::MaterialPtr& mat : {m.ground, m.water, m.building, m.vertexLit, m.glow}) {
+            if (!mat || mat->texture != engine::Material::ProceduralTexture::ImageXZ) continue;
+            for (float scale : {mat->textureScale.x, mat->textureScale.y}) {
+                const double repeats = engine::kWorldPatternRepeat / scale;
+                EXPECT_NEAR(repeats, std::round(repeats), 1e-6) << "world " << w << " " << mat->name;
+            }
+        }
+    }
+}
+
+// The renderer filters the panorama between neighbouring texels: a clear texel must carry a sky colour,
+// not black, or the rim of every cloud and ridge turns into a dark, stepped line (the misty world's
+// mountain tops on a tall screen showed it).
+TEST(SurfacesTest, ClearSkyTexelsCarryTheHazeNotBlack) {
+    for (int w = 0; w < 6; ++w) {
+        const art::WorldStyle& style = art::StyleForWorld(w);
+        if (style.night) continue;  // a night sky is dark anyway
+        ImagePtr sky = art::SkyImage(w, style);
+        ASSERT_TRUE(sky);
+        int dark = 0;
+        for (int y = 0; y < sky->height; ++y)
+            for (int x = 0; x < sky->width; ++x) {
+                const uint8_t* p = sky->At(x, y);
+                if (p[3] == 0 && p[0] + p[1] + p[2] < 3 * 100) ++dark;
+            }
+        EXPECT_EQ(dark, 0) << "world " << w;
     }
 }
 

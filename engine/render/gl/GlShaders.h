@@ -129,7 +129,9 @@ void main() {
     vec2 f = fract(uv);
     // walls only: roofs and floors stay plain
     float win = step(0.18, f.x) * step(f.x, 0.82) * step(0.22, f.y) * step(f.y, 0.78) * step(abs(n.y), 0.5);
-    float lit = step(0.55, Hash(cell + floor(vWorld.xz * 0.05) * 7.0));
+    // which panes are lit repeats every 3360 m (kWorldPatternRepeat): a move of the scene by a whole
+    // number of repeats changes none
+    float lit = step(0.55, Hash(cell + mod(floor(vWorld.xz * 0.05), 168.0) * 7.0));
     // glass: darker than the wall, some panes glowing (warm at night, sky-tinted by day)
     base.rgb = mix(base.rgb, base.rgb * vec3(0.34, 0.38, 0.46), win);
     emission += uTexColor.rgb * (win * lit);

@@ -24,6 +24,8 @@ public:
     static SceneHost* Current() { return current_; }
 
     virtual const std::vector<std::unique_ptr<GameObject>>& Objects() const = 0;
+    // Tells every subsystem that the scene moved back by (dx, dy, dz) (Subsystem::ShiftOrigin).
+    virtual void ShiftSubsystemsOrigin(float dx, float dy, float dz) = 0;
     virtual bool InFrame() const = 0;
 
     virtual GameObject* NewObject(std::string_view name, Scene* scene) = 0;

@@ -24,4 +24,7 @@ inline const engine::MessageId OnEndRunning{"OnEndRunning"};
 inline const engine::MessageId OnPause{"OnPause"};
 inline const engine::MessageId OnResume{"OnResume"};
 
+// Floating origin, broadcast to every root object with the amount the scene moved back (Vec3)
+inline const engine::MessageId OnWorldShift{"OnWorldShift"};
+
 }  // namespace game::msg

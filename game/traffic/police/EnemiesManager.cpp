@@ -6,8 +6,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/scene/WorldOrigin.h"
 #include "game/core/messages/RaceMessages.h"
 #include "game/core/messages/RoadMessages.h"
+#include "game/core/messages/TrackMessages.h"
 #include "game/track/LevelRoot.h"
 #include "game/track/RaceHub.h"
 #include "game/traffic/OpponentDynamics.h"
@@ -18,6 +20,7 @@ namespace game {
 
 LS_DEFINE_MESSAGES(EnemiesManager, engine::Behaviour) {
     t.On(msg::OnStartGame, &EnemiesManager::OnStartGame);
+    t.On(msg::OnWorldShift, &EnemiesManager::OnWorldShift);
     t.On(msg::RestartEnemiesManager, &EnemiesManager::RestartEnemiesManager);
     t.On(msg::OnEndPoliceCar, &EnemiesManager::OnEndPoliceCar);
     t.On(msg::SaveDistancesForSpecialCar, &EnemiesManager::SaveDistancesForSpecialCar);
@@ -73,8 +76,14 @@ void EnemiesManager::ComputeNextPoliceDistance(bool resetGame) {
 }
 
 float EnemiesManager::Driven(const PlayerState& p) const {
-    // The car counts its distance only during a race; the attract drive goes by the road's z.
-    return onlyInRace ? p.distance : p.position.z;
+    // The car counts its distance only during a race; the attract drive goes by the road's z, from
+    // where the road began (the scene may have moved back since).
+    return onlyInRace ? p.distance : static_cast<float>(p.position.z + engine::WorldOrigin::OffsetZ());
+}
+
+void EnemiesManager::OnWorldShift(engine::Vec3 delta) {
+    if (roadBlockLaneDistance >= 0) roadBlockLaneDistance -= delta.z;
+    initialPlayerDistance -= delta.z;
 }
 
 void EnemiesManager::RestartEnemiesManager(bool) {

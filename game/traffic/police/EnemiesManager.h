@@ -69,6 +69,8 @@ public:
 
     // Messages.
     void OnStartGame();
+    // The scene moved back (floating origin): the positions along z it remembers move with it.
+    void OnWorldShift(engine::Vec3 delta);
     void RestartEnemiesManager(bool fromRace);
     void OnEndPoliceCar();
     void SaveDistancesForSpecialCar(float playerPosition);

@@ -1,0 +1,45 @@
+#include "engine/scene/WorldOrigin.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/internal/SceneHost.h"
+
+namespace engine {
+
+void WorldOrigin::Shift(Vec3 delta, MessageId message, std::span<GameObject* const> containers) {
+    detail::SceneHost* host = detail::SceneHost::Current();
+    if (!host) return;
+    auto move = [&](Transform* t) { t->SetLocalPosition(t->LocalPosition() - delta); };
+    // The roots first, collected before any message runs (a handler may make objects). The list is
+    // kept from one shift to the next, so that a shift allocates nothing once it has grown.
+    static std::vector<Ref<GameObject>> roots;
+    roots.clear();
+    for (const auto& go : host->Objects()) {
+        Transform* t = go->transform();
+        if (t->Parent() || go->IsDestroyed()) continue;
+        roots.emplace_back(go.get());
+        if (std::find(containers.begin(), containers.end(), go.get()) == containers.end()) {
+            move(t);
+            continue;
+        }
+        for (Transform* child : t->Children()) move(child);
+    }
+    host->ShiftSubsystemsOrigin(delta.x, delta.y, delta.z);
+    x_ += delta.x;
+    y_ += delta.y;
+    z_ += delta.z;
+    ++shifts_;
+    for (size_t i = 0; i < roots.size(); ++i)
+        if (GameObject* root = roots[i].get(); root && root->ActiveInHierarchy())
+            root->BroadcastMessage(message, delta, SendMessageOptions::DontRequireReceiver);
+    roots.clear();
+}
+
+void WorldOrigin::Reset() {
+    x_ = y_ = z_ = 0;
+    shifts_ = 0;
+}
+
+}  // namespace engine
