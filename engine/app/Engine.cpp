@@ -423,7 +423,9 @@ void Engine::LoadSceneNow(int buildIndex) {
     std::vector<GameObject*> roots;
     for (const auto& go : objects_)
         if (!go->IsDestroyed() && go->scene_ == old && !go->transform()->Parent()) roots.push_back(go.get());
+    unloadingScene_ = true;
     for (GameObject* r : roots) DestroyTree(r);
+    unloadingScene_ = false;
     // No FreeDead here: a load outside the frame may come from a handler, a routine or an Awake whose
     // object has just been destroyed and is still on the stack. The memory goes at the end of a frame.
     old->loaded_ = false;

@@ -77,6 +77,8 @@ public:
     void RunFor(double seconds);
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+    // True while a scene load takes down the objects of the scene it replaces.
+    bool UnloadingScene() const { return unloadingScene_; }
     bool InFrame() const override { return inFrame_; }
 
     // Application events, delivered to every component of every active object.
@@ -165,6 +167,7 @@ private:
     std::chrono::steady_clock::time_point clockStart_;
     double lastClock_ = 0;
     bool quitRequested_ = false;
+    bool unloadingScene_ = false;
     bool inFrame_ = false;
     bool appPaused_ = false;
     bool appFocused_ = true;

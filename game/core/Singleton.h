@@ -3,8 +3,8 @@
 // controller, the pools, ...). Instance() hands out the live one, finds it in the scene, or makes an
 // object "(singleton) <TypeName>" carrying a new one that survives scene loads. Once a component of the
 // type has been destroyed the type is not made again for the rest of the run: Instance() warns and
-// returns null. The class-wide state is reset when an engine shuts down, so that tests can run many
-// engines in one process.
+// returns null (a component that goes with its scene when another scene is loaded does not count). The
+// class-wide state is reset when an engine shuts down, so that tests can run many engines in one process.
 //
 //   class TimeManager : public Singleton<TimeManager> { ... };
 //   TimeManager::Instance()->MasterSource();
@@ -95,8 +95,15 @@ public:
 
     void OnDestroy() override {
         EnsureSingletonResetHook();
-        applicationIsQuitting = true;
         _instance.reset();
+        // A component that goes with its scene, when another scene replaces it, is not the end of the
+        // run: the next scene may bring its own (the game's scene is built again after the prize
+        // wheel's). Any other destruction ends the type for the run.
+        if (const engine::Engine* e = engine::Engine::Current(); e && e->UnloadingScene()) {
+            handedOut = false;
+            return;
+        }
+        applicationIsQuitting = true;
     }
 
 protected:

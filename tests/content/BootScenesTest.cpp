@@ -516,7 +516,12 @@ TEST_F(Boot, LeavingAnotherSceneForTheMapSkipsTheMenu) {
     Frames(3);
     EXPECT_EQ(Scene(), content::kMainSceneName);
     EXPECT_FALSE(Shown("MenuMain"));
+    // The day's bonus, still to collect, lies over the map; then the map with its way to the menu (the
+    // game's one-per-run components answer again in the scene built anew).
+    ASSERT_TRUE(Click("DailyCollectBtn"));
     EXPECT_TRUE(Shown("WorldPlayBtn0"));
+    Frames(2);
+    EXPECT_TRUE(Shown("MenuBackBtn"));
 }
 
 TEST_F(Boot, TheFrameTimeDisplayIsOffUntilF3) {

@@ -60,6 +60,32 @@ TEST_F(Singletons, AfterDestructionItWarnsAndIsNeverMadeAgainInThisRun) {
     EXPECT_TRUE(RunCounter::ApplicationIsQuitting());
 }
 
+TEST_F(Singletons, OneThatGoesWithItsSceneIsFoundAgainInTheSceneThatReplacesIt) {
+    // The game's scene is built again when a player comes back from another scene: its own one-per-run
+    // components must answer again, not be "destroyed on application quit".
+    engine::SceneManager::ClearRegistry();
+    for (const char* name : {"First", "Again"})
+        engine::SceneManager::Register(
+            name, [](engine::Scene&) { engine::GameObject::Create("Counter")->AddComponent<RunCounter>(); });
+    engine::SceneManager::LoadScene("First");
+    Frames(1);
+    RunCounter* first = RunCounter::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->gameObject()->Name(), "Counter");
+    engine::SceneManager::LoadScene("Again");
+    Frames(1);
+    EXPECT_FALSE(RunCounter::ApplicationIsQuitting());
+    RunCounter* again = RunCounter::ExistingInstance();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->gameObject()->GetScene()->Name(), "Again");
+    // Destroyed on its own, it ends the type for the run as before.
+    engine::Object::Destroy(again->gameObject());
+    Frames(1);
+    EXPECT_TRUE(RunCounter::ApplicationIsQuitting());
+    engine::SceneManager::ClearRegistry();
+}
+
 TEST_F(Singletons, ClassWideStateStartsOverWithEachEngine) {
     engine::Object::DestroyImmediate(RunCounter::Instance());
     EXPECT_EQ(RunCounter::ExistingInstance(), nullptr);
