@@ -70,11 +70,19 @@ void BM_KeyValueStoreSaveProfileAndWaitForCommit(benchmark::State& state) {
     const std::string path = TempStore();
     engine::KeyValueStore kv(path);
     int round = 0;
+    WriteProfile(kv, round);
+    kv.Save();
+    kv.Flush();
+    const uint64_t allocs0 = engine::AllocCounter::Count();
     for (auto _ : state) {
         WriteProfile(kv, ++round);
         kv.Save();
         benchmark::DoNotOptimize(kv.Flush());
     }
+    // Both threads: the frame's writes and save, and the writer's merge and commit.
+    if (engine::AllocCounter::Installed() && state.iterations() > 0)
+        state.counters["allocs_per_save"] = static_cast<double>(engine::AllocCounter::Count() - allocs0) /
+                                            static_cast<double>(state.iterations());
     fs::remove_all(fs::path(path).parent_path());
 }
 BENCHMARK(BM_KeyValueStoreSaveProfileAndWaitForCommit)->Unit(benchmark::kMicrosecond);

@@ -60,8 +60,11 @@ struct KeyValueStore::Impl {
 
     // ---- writer thread ----
     storage::StoreFile file;
-    ValueMap mirror;    // what the file holds once everything handed over is committed
-    ChangeMap unsaved;  // handed over but not committed yet
+    ValueMap mirror;  // what the file holds once everything handed over is committed
+    // Handed over but not committed yet: the pending entries (`pendingCount` of them). Committed ones
+    // stay to be reused, so that saving a key the writer has seen before allocates nothing.
+    ChangeMap unsaved;
+    size_t pendingCount = 0;
     bool unsavedClearAll = false;
     bool retryAllowed = true;  // false for a store that must never touch its file
     bool failureLogged = false;
@@ -177,24 +180,50 @@ struct KeyValueStore::Impl {
 
     void Merge(Batch& b) {
         if (b.clearAll) {
-            unsaved.clear();
+            ForgetUnsaved();
             mirror.clear();
             unsavedClearAll = true;
         }
         for (size_t i = 0; i < b.count; ++i) {
             Change& c = b.changes[i];
-            if (c.present)
-                mirror.insert_or_assign(c.key, c.value);
-            else
+            if (c.present) {
+                auto known = mirror.find(c.key);
+                if (known == mirror.end())
+                    mirror.emplace(c.key, c.value);
+                else
+                    known->second = c.value;
+            } else {
                 mirror.erase(c.key);
-            unsaved.insert_or_assign(c.key, c.present ? std::optional<Value>(c.value) : std::nullopt);
+            }
+            MarkUnsaved(c.key, c.present ? &c.value : nullptr);
         }
+    }
+
+    // Records the key's change (a value, or null for a deletion) as pending.
+    void MarkUnsaved(const std::string& key, const Value* v) {
+        auto it = unsaved.find(key);
+        if (it == unsaved.end()) it = unsaved.emplace(key, storage::Change{}).first;
+        storage::Change& c = it->second;
+        if (!c.pending) ++pendingCount;
+        c.pending = true;
+        if (!v)
+            c.value.reset();
+        else if (c.value)
+            *c.value = *v;
+        else
+            c.value.emplace(*v);
+    }
+
+    // Nothing is pending any more (the entries stay for reuse).
+    void ForgetUnsaved() {
+        for (auto& [key, c] : unsaved) c.pending = false;
+        pendingCount = 0;
     }
 
     // Everything in the mirror, as changes on an empty file.
     void RewriteAll() {
-        unsaved.clear();
-        for (const auto& [k, v] : mirror) unsaved.emplace(k, v);
+        ForgetUnsaved();
+        for (const auto& [k, v] : mirror) MarkUnsaved(k, &v);
         unsavedClearAll = true;
     }
 
@@ -230,7 +259,7 @@ struct KeyValueStore::Impl {
     }
 
     bool Commit() {
-        if (unsaved.empty() && !unsavedClearAll) return true;
+        if (pendingCount == 0 && !unsavedClearAll) return true;
         std::string error;
         if (!file.IsOpen()) {
             if (!retryAllowed) {
@@ -268,7 +297,7 @@ struct KeyValueStore::Impl {
             LogFailure(error);
             return false;
         }
-        unsaved.clear();
+        ForgetUnsaved();
         unsavedClearAll = false;
         failureLogged = false;
         return true;
