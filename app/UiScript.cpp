@@ -7,6 +7,7 @@
 #include "engine/app/Engine.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/time/Time.h"
 #include "engine/ui/UiTesting.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIPages.h"
@@ -35,9 +36,22 @@ bool Seconds(std::string_view w, double& out) {
     return !s.empty() && end == s.c_str() + s.size() && out >= 0 && out <= 3600;
 }
 
+// Runs frames until `seconds` of the game's unscaled clock have passed (or `until` holds): a window
+// draws a light scene far faster than 60 frames a second, so a count of frames would cut the waits of
+// the start-up screens short. Headless, each frame is 1/60 s as before.
+template <typename Until>
+void RunSecondsUntil(engine::Engine& e, double seconds, Until until) {
+    const double halfFrame = 0.5 / 60;
+    const long long most = static_cast<long long>(seconds * 60 * 1000) + 1;
+    double passed = 0;
+    for (long long i = 0; passed + halfFrame < seconds && i < most && StopSignal() == 0 && !until(); ++i) {
+        e.Frame();
+        passed += engine::Time::UnscaledDeltaTime();
+    }
+}
+
 void RunSeconds(engine::Engine& e, double seconds) {
-    const int frames = static_cast<int>(seconds * 60 + 0.5);
-    for (int i = 0; i < frames && StopSignal() == 0; ++i) e.Frame();
+    RunSecondsUntil(e, seconds, [] { return false; });
 }
 
 }  // namespace
@@ -154,12 +168,11 @@ std::string RunUiScript(engine::Engine& e, const std::vector<UiStep>& steps) {
                 RunSeconds(e, s.seconds);
                 break;
             case UiStep::Kind::WaitFor: {
-                const int frames = static_cast<int>(s.seconds * 60 + 0.5);
                 auto shown = [&] {
                     engine::GameObject* go = engine::ui::FindUiObject(s.name, true);
                     return go && go->ActiveInHierarchy();
                 };
-                for (int i = 0; i < frames && !shown() && StopSignal() == 0; ++i) e.Frame();
+                RunSecondsUntil(e, s.seconds, shown);
                 if (!shown()) {
                     std::ostringstream limit;
                     limit << s.seconds;

@@ -187,6 +187,9 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     Button* privacy = Btn(main, "MenuPrivacyBtn", "PRIVACY", {0.5f, 0.26f}, {0, -120}, {260, 80}, kBlue);
     Button* exit = Btn(main, "MenuExitBtn", "EXIT", {0.5f, 0.26f}, {290, -120}, {260, 80}, kRed);
     menu->b1 = play->gameObject();
+    menu->optionsButton = options;
+    menu->privacyButton = privacy;
+    menu->exitButton = exit;
     // The menu's icon advert (asked for and refreshed while the menu shows; nothing is drawn).
     Layer(main, "MenuAdIcon")->AddComponent<game::OrbanoIconAd>();
 
@@ -267,6 +270,7 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     exitAsk->quitpanel = menu->quit;
     Button* yes = Btn(q, "ExitYesBtn", "YES", {0.5f, 0}, {-150, 80}, {240, 90}, kRed, 36);
     Button* no = Btn(q, "ExitNoBtn", "NO", {0.5f, 0}, {150, 80}, {240, 90}, kGreen, 36);
+    menu->exitNoButton = no;
     yes->OnClick().AddListener([menu] { menu->onyes(); });
     no->OnClick().AddListener([menu, exit] {
         menu->onno();

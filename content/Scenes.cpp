@@ -65,14 +65,22 @@ void RegisterScenes(bool demoDrive, int world, const std::string& previewPage, b
             if (demoDrive) BuildDemoRoad(root->transform());
             // The profile is read when the core object is made and written when the game is put away.
             core->AddComponent<game::ProfileKeeper>();
-            // Fuel refills on the wall clock, also counting the time the game was closed.
-            engine::GameObject::Create("FuelMan")->AddComponent<game::FuelMan>();
+            // Fuel refills on the wall clock, also counting the time the game was closed. One for the
+            // whole run, kept across scene loads: the game's scene is built again after the prize
+            // wheel's, and a second manager would find the type already gone (the top bar showed 0).
+            if (!game::FuelMan::ExistingInstance() && !game::FuelMan::ApplicationIsQuitting())
+                engine::DontDestroyOnLoad(
+                    engine::GameObject::Create("FuelMan")->AddComponent<game::FuelMan>()->gameObject());
             // The race's mission, under the level root so that every race start ("OnStartGame") counts
             // it from zero, and the boosters bought for the next race.
             auto* missions = engine::GameObject::Create("MissionMan");
             missions->transform()->SetParent(root->transform(), false);
             missions->AddComponent<game::MissionMan>();
-            engine::GameObject::Create("BoosterManager")->AddComponent<game::BoosterManager>();
+            // The boosters bought for the next race: one for the run too.
+            if (!game::BoosterManager::ExistingInstance() && !game::BoosterManager::ApplicationIsQuitting())
+                engine::DontDestroyOnLoad(engine::GameObject::Create("BoosterManager")
+                                              ->AddComponent<game::BoosterManager>()
+                                              ->gameObject());
 
             // The sound manager, under the level root so that it hears the level's pause and resume.
             MakeSoundsMan(root->transform());

@@ -92,6 +92,7 @@ void EventSystem::ProcessPointer(const PointerState& p) {
 
     if (p.down) {
         if (navigation_) SetSelected(nullptr);  // the pointer takes over
+        keysInUse_ = false;
         d.pressPosition = p.pressPosition;
         d.eligibleForClick = true;
         d.dragging = false;
@@ -158,7 +159,7 @@ void EventSystem::SetSelected(Selectable* s) {
     if (s) s->SetSelected(true);
 }
 
-Selectable* EventSystem::FindNeighbour(Vec2 dir) {
+void EventSystem::CollectCandidates() {
     // Usable controls that are drawn and can be hit, topmost canvas last.
     candidates_.clear();
     detail::WalkUi([&](GameObject* go, Graphic*, const detail::WalkState& s) {
@@ -175,6 +176,35 @@ Selectable* EventSystem::FindNeighbour(Vec2 dir) {
         GameObject* top = RaycastTop(rt->ScreenCenter()).gameObject;
         return !top || top->GetComponentInParent<Selectable>() != c;
     });
+}
+
+bool EventSystem::Reachable(Selectable* s) {
+    if (!s || !s->IsInteractable() || !s->gameObject()->ActiveInHierarchy()) return false;
+    auto* rt = s->gameObject()->GetComponent<RectTransform>();
+    GameObject* top = rt ? RaycastTop(rt->ScreenCenter()).gameObject : nullptr;
+    return top && top->GetComponentInParent<Selectable>() == s;
+}
+
+Selectable* EventSystem::FindNearestCentre() {
+    CollectCandidates();
+    const Vec2 size = UiScreenSize();
+    const Vec2 middle{size.x / 2, size.y / 2};
+    Selectable* best = nullptr;
+    float bestSq = 0;
+    for (Selectable* c : candidates_) {
+        auto* rt = c->gameObject()->GetComponent<RectTransform>();
+        const Vec2 d = rt->ScreenCenter() - middle;
+        const float sq = d.x * d.x + d.y * d.y;
+        if (!best || sq < bestSq) {
+            best = c;
+            bestSq = sq;
+        }
+    }
+    return best;
+}
+
+Selectable* EventSystem::FindNeighbour(Vec2 dir) {
+    CollectCandidates();
     if (candidates_.empty()) return nullptr;
     Selectable* from = selected_.get();
     if (!from || !from->IsInteractable()) return candidates_.front();
@@ -203,7 +233,19 @@ Selectable* EventSystem::FindNeighbour(Vec2 dir) {
 
 void EventSystem::ProcessNavigation() {
     if (!navigation_) return;
-    if (Selectable* s = selected_.get(); s && !s->IsInteractable()) SetSelected(nullptr);
+    // A control that went away (hidden, disabled) is no longer the focus: Enter never presses it.
+    if (Selectable* s = selected_.get(); s && (!s->IsInteractable() || !s->gameObject()->ActiveInHierarchy()))
+        SetSelected(nullptr);
+    // While the keys drive, the focus stays on a control the player can see: one that went away or
+    // that a panel now covers gives way to the usable control nearest the middle of the screen.
+    // The keys of this frame then wait: the key that opened a panel does not also press its button.
+    if (keysInUse_ && !Reachable(selected_.get())) {
+        if (Selectable* s = FindNearestCentre()) {
+            SetSelected(s);
+            return;
+        }
+    }
+    if (Input::GetKeyDown(KeyCode::Escape)) keysInUse_ = true;
     struct Dir {
         KeyCode key;
         Vec2 dir;
@@ -216,14 +258,17 @@ void EventSystem::ProcessNavigation() {
                                {KeyCode::Tab, {0, -1}, 0}};
     for (const Dir& d : dirs) {
         if (!Input::GetKeyDown(d.key)) continue;
+        keysInUse_ = true;
         Selectable* cur = selected_.get();
         if (cur && d.step != 0 && cur->Step(d.step)) return;
         if (Selectable* next = FindNeighbour(d.dir)) SetSelected(next);
         return;
     }
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
-        Input::GetKeyDown(KeyCode::Space))
+        Input::GetKeyDown(KeyCode::Space)) {
+        keysInUse_ = true;
         if (Selectable* s = selected_.get()) s->Submit();
+    }
 }
 
 void EventSystem::Process() {

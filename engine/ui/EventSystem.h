@@ -136,12 +136,18 @@ private:
     void ProcessHover(PointerEventData& d, GameObject* hit);
     void ProcessNavigation();
     Selectable* FindNeighbour(Vec2 dir);
+    // The usable, uncovered controls into candidates_.
+    void CollectCandidates();
+    // Usable, shown and not covered at its centre by something else.
+    bool Reachable(Selectable* s);
+    Selectable* FindNearestCentre();
 
     static inline EventSystem* current_ = nullptr;
     std::vector<PointerEventData> data_;
     std::vector<RaycastHit> hits_;
     float dragThreshold_ = 10;
     bool navigation_ = false;
+    bool keysInUse_ = false;  // the player's last press was a navigation key, not a pointer
     Ref<Selectable> selected_;
     std::vector<Selectable*> candidates_;
     int64_t clicks_ = 0, presses_ = 0;

@@ -31,14 +31,22 @@ void SettingsScreen::OnEnable() {
     ++open_;
     Refresh();
     SetText(messageText, "");
-    if (auto* events = engine::ui::EventSystem::Current();
-        events && events->NavigationEnabled() && firstControl)
-        events->SetSelected(firstControl.get());
+    auto* events = engine::ui::EventSystem::Current();
+    opener_ = events ? events->Selected() : nullptr;
+    if (events && events->NavigationEnabled() && firstControl) events->SetSelected(firstControl.get());
 }
 
 void SettingsScreen::OnDisable() {
     --open_;
     if (capturing_) SetCapturing(false);
+    // The focus goes back where it was (the button that opened the page), not onto a hidden row.
+    auto* events = engine::ui::EventSystem::Current();
+    engine::ui::Selectable* sel = events ? events->Selected() : nullptr;
+    const bool lost = !sel || sel->transform()->IsChildOf(transform());
+    if (events && events->NavigationEnabled() && lost && opener_ &&
+        opener_->gameObject()->ActiveInHierarchy())
+        events->SetSelected(opener_.get());
+    opener_ = nullptr;
 }
 
 void SettingsScreen::Refresh() {

@@ -80,6 +80,8 @@ private:
     int captureSlot_ = 0;
     int64_t captureFrame_ = -1;
     engine::Ref<engine::ui::Selectable> lastSelected_, focusBeforeCapture_;
+    // The control that had the keys' focus when the page opened (it gets it back when the page closes).
+    engine::Ref<engine::ui::Selectable> opener_;
     bool refocus_ = false;
     static inline int open_ = 0, capturingAny_ = 0;
     static inline int64_t backKeyFrame_ = -1;

@@ -9,6 +9,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "game/audio/SoundsMan.h"
 #include "game/core/GameSettings.h"
 #include "game/screens/ScreenHelpers.h"
@@ -27,6 +28,11 @@ void Shown(const engine::Ref<engine::GameObject>& go, bool on) {
 }
 bool IsShown(const engine::Ref<engine::GameObject>& go) {
     return go && go->ActiveInHierarchy();
+}
+void Focus(const engine::Ref<engine::ui::Selectable>& s) {
+    auto* events = engine::ui::EventSystem::Current();
+    if (events && events->NavigationEnabled() && s && s->gameObject()->ActiveInHierarchy())
+        events->SetSelected(s.get());
 }
 // The menu's events have no level.
 void LogMenuEvent(const char* name) {
@@ -99,12 +105,16 @@ void newmainmenus::OnBackKey() {
         settingsPage->SetActive(false);
     } else if (IsShown(quit)) {
         onno();
+        Focus(exitButton);
     } else if (IsShown(privacypanel)) {
         oncross();
+        Focus(privacyButton);
     } else if (IsShown(Options)) {
         OnExit();
+        Focus(optionsButton);
     } else if (exitAsk) {
         onquit();
+        Focus(exitNoButton);
     }
 }
 

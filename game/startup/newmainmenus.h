@@ -11,6 +11,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -48,6 +49,9 @@ public:
     engine::Ref<engine::GameObject> settingsPage;  // the full settings page, opened from Options
     engine::Ref<MainLoadScript> loadScript;
     engine::Ref<quita> exitAsk;
+    // The keys' focus after the back key: back on the button that opens the panel it closed, or on
+    // the exit question's NO when it asks.
+    engine::Ref<engine::ui::Selectable> optionsButton, privacyButton, exitButton, exitNoButton;
     // Seconds of Play's bar from empty to full (its value grows by frame time / loadSeconds).
     float loadSeconds = 10.0f;
 

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiTesting.h"
 #include "game/audio/SoundsMan.h"
 #include "game/core/GameSettings.h"
@@ -357,6 +358,50 @@ TEST_F(Boot, TheKeysAndThePadReachEveryMenuButton) {
     Key(engine::KeyCode::Escape);
     EXPECT_FALSE(Shown(panel)) << chosen;
     EXPECT_TRUE(Shown("MenuMain"));
+}
+
+// Whatever Escape closes or opens, the keys' focus is on a button of the panel in front: the one
+// that opened the closed panel, or the exit question's NO.
+TEST_F(Boot, EscapeLeavesTheFocusOnAButtonOfThePanelInFront) {
+    Launch();
+    ToMenu();
+    auto* events = engine::ui::EventSystem::Current();
+    ASSERT_NE(events, nullptr);
+    auto focused = [&]() -> std::string {
+        engine::ui::Selectable* s = events->Selected();
+        return s && s->gameObject()->ActiveInHierarchy() ? s->gameObject()->Name() : "(none)";
+    };
+    auto pressByKeys = [&](const char* button) {
+        events->SetSelected(engine::ui::FindButton(button));
+        Key(engine::KeyCode::Return);
+    };
+    const struct {
+        const char* opener;
+        const char* panel;
+    } rows[] = {{"MenuOptionsBtn", "Options"}, {"MenuPrivacyBtn", "privacypanel"}, {"MenuExitBtn", "quit"}};
+    for (const auto& r : rows) {
+        pressByKeys(r.opener);
+        ASSERT_TRUE(Shown(r.panel)) << r.opener;
+        Key(engine::KeyCode::Escape);
+        EXPECT_FALSE(Shown(r.panel)) << r.opener;
+        EXPECT_EQ(focused(), r.opener) << "after Escape closed " << r.panel;
+    }
+    // Escape at the menu asks to exit: the question takes the focus, and gives it back.
+    Key(engine::KeyCode::Escape);
+    ASSERT_TRUE(Shown("quit"));
+    EXPECT_EQ(focused(), "ExitNoBtn");
+    Key(engine::KeyCode::Escape);
+    EXPECT_EQ(focused(), "MenuExitBtn");
+    // The settings page opened from the options: Escape and its BACK both return to MORE SETTINGS.
+    pressByKeys("MenuOptionsBtn");
+    pressByKeys("MoreSettingsBtn");
+    ASSERT_TRUE(Shown("SettingsPage"));
+    Key(engine::KeyCode::Escape);
+    EXPECT_EQ(focused(), "MoreSettingsBtn");
+    pressByKeys("MoreSettingsBtn");
+    pressByKeys("SettingsBackBtn");
+    EXPECT_FALSE(Shown("SettingsPage"));
+    EXPECT_EQ(focused(), "MoreSettingsBtn");
 }
 
 TEST_F(Boot, AStoredQualityOfTwoPointSixSelectsLevelThree) {

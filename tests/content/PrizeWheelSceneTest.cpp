@@ -17,6 +17,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTesting.h"
 #include "game/audio/SoundsMan.h"
+#include "game/progression/BoosterManager.h"
+#include "game/progression/FuelMan.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/wheel/FortuneWheelManager.h"
@@ -268,6 +270,28 @@ TEST_F(PrizeWheelScene, EscapeLeavesForTheWorldMapEvenMidSpinAndTheNextVisitFind
     ASSERT_NE(man, nullptr);
     EXPECT_EQ(ReadText("wheelCoinsText"), "1,900");
     EXPECT_EQ(ReadText("wheelTriesText"), "5") << "a new visit, a new set of tries";
+}
+
+// The game's scene is built again after each visit to the wheel: the fuel and the boosters are the
+// run's, so the map's top bar still shows the fuel and its timer the second time round.
+TEST_F(PrizeWheelScene, AfterASecondVisitTheMapStillShowsTheFuel) {
+    for (int visit = 0; visit < 2; ++visit) {
+        ASSERT_TRUE(Click("WheelBackBtn"));
+        Seconds(0.3f);
+        ASSERT_EQ(SceneName(), content::kMainSceneName);
+        if (FindUiObject("DailyCollectBtn")) {
+            ASSERT_TRUE(Click("DailyCollectBtn"));
+        }
+        ASSERT_NE(game::FuelMan::ExistingInstance(), nullptr) << "visit " << visit;
+        ASSERT_NE(game::BoosterManager::ExistingInstance(), nullptr) << "visit " << visit;
+        EXPECT_EQ(ReadText("fuelText"), std::to_string(game::FuelMan::START_FUEL)) << "visit " << visit;
+        EXPECT_TRUE(FindUiObject("fuelTimerText")) << "visit " << visit;
+        EXPECT_EQ(ReadText("fuelTimerText"), game::FuelMan::ExistingInstance()->TimerText())
+            << "visit " << visit;
+        ASSERT_TRUE(Click("MapWheelBtn"));
+        Seconds(0.3f);
+        ASSERT_EQ(SceneName(), content::kPrizeWheelSceneName);
+    }
 }
 
 TEST(PrizeWheelSectors, AStopIsNeverOnASectorEdge) {

@@ -310,4 +310,46 @@ TEST_F(NavigationTest, ControlsUnderAPanelAreOutOfReachOfTheKeys) {
     (void)ok;
 }
 
+// While the keys drive, the focus is always on a control the player can see: a panel that opens over
+// it takes the focus, one that closes gives it back to what shows. After a tap nothing is chosen for
+// the player, and a control that went away is never pressed by Enter.
+TEST_F(NavigationTest, WhileTheKeysDriveTheFocusFollowsThePanelInFront) {
+    Button* top = MakeButton(Root(), "Top", {0, 250});
+    Button* bottom = MakeButton(Root(), "Bottom", {0, -150});
+    Image* dialog = CreateImage(Root(), "Dialog", engine::Color{0, 0, 0, 0.8f});
+    dialog->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -150}, {800, 300});
+    Button* ok = MakeButton(dialog->gameObject(), "Ok", {0, 0});
+    dialog->gameObject()->SetActive(false);
+    std::string log;
+    bottom->OnClick().AddListener([&] { log += "bottom "; });
+    ui->Events().SetNavigationEnabled(true);
+    ui->Events().SetSelected(top);
+    Key(KeyCode::DownArrow);
+    ASSERT_EQ(ui->Events().Selected(), bottom);
+
+    // Over the focused button, in the frame of the Enter that opened it: the dialog takes the focus,
+    // and that Enter does not press its button too.
+    bool okPressed = false;
+    ok->OnClick().AddListener([&] { okPressed = true; });
+    dialog->gameObject()->SetActive(true);
+    Key(KeyCode::Return);
+    EXPECT_EQ(ui->Events().Selected(), ok);
+    EXPECT_FALSE(okPressed);
+    dialog->gameObject()->SetActive(false);  // the focused button goes with it
+    Frames(1);
+    EXPECT_EQ(ui->Events().Selected(), bottom) << "the shown control nearest the middle";
+
+    // A tap: the pointer drives now, and a hidden control is not pressed.
+    Click(top);
+    EXPECT_EQ(ui->Events().Selected(), nullptr);
+    dialog->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(ui->Events().Selected(), nullptr);
+    dialog->gameObject()->SetActive(false);
+    ui->Events().SetSelected(bottom);
+    bottom->gameObject()->SetActive(false);
+    Key(KeyCode::Return);
+    EXPECT_EQ(log, "");
+}
+
 }  // namespace
