@@ -32,19 +32,34 @@ void WriteProfile(engine::KeyValueStore& kv, int round) {
     for (int w = 0; w < 10; ++w) kv.SetInt("lot_" + std::to_string(w) + "_locked", round & 1);
 }
 
+// Heap allocations the frame thread made per save of keys the store already holds (0 is the goal: a
+// save in a race must not allocate).
+void SaveAllocCounter(benchmark::State& state, uint64_t allocs) {
+    if (engine::AllocCounter::Installed() && state.iterations() > 0)
+        state.counters["frame_allocs_per_save"] =
+            static_cast<double>(allocs) / static_cast<double>(state.iterations());
+}
+
 // The cost on the frame thread: the writes and Save(), which hands them to the writer thread. The
 // commit runs outside the timing (the writer is idle when the next save comes, as in the game).
 void BM_KeyValueStoreSaveProfile(benchmark::State& state) {
     const std::string path = TempStore();
     engine::KeyValueStore kv(path);
     int round = 0;
+    WriteProfile(kv, round);  // the keys exist before the measure, as in a race
+    kv.Save();
+    kv.Flush();
+    uint64_t allocs = 0;
     for (auto _ : state) {
+        const uint64_t before = engine::AllocCounter::ThreadCount();
         WriteProfile(kv, ++round);
         benchmark::DoNotOptimize(kv.Save());
+        allocs += engine::AllocCounter::ThreadCount() - before;
         state.PauseTiming();
         kv.Flush();
         state.ResumeTiming();
     }
+    SaveAllocCounter(state, allocs);
     fs::remove_all(fs::path(path).parent_path());
 }
 BENCHMARK(BM_KeyValueStoreSaveProfile)->Unit(benchmark::kMicrosecond)->Iterations(3000);
@@ -55,11 +70,19 @@ void BM_KeyValueStoreSaveProfileAndWaitForCommit(benchmark::State& state) {
     const std::string path = TempStore();
     engine::KeyValueStore kv(path);
     int round = 0;
+    WriteProfile(kv, round);
+    kv.Save();
+    kv.Flush();
+    const uint64_t allocs0 = engine::AllocCounter::Count();
     for (auto _ : state) {
         WriteProfile(kv, ++round);
         kv.Save();
         benchmark::DoNotOptimize(kv.Flush());
     }
+    // Both threads: the frame's writes and save, and the writer's merge and commit.
+    if (engine::AllocCounter::Installed() && state.iterations() > 0)
+        state.counters["allocs_per_save"] = static_cast<double>(engine::AllocCounter::Count() - allocs0) /
+                                            static_cast<double>(state.iterations());
     fs::remove_all(fs::path(path).parent_path());
 }
 BENCHMARK(BM_KeyValueStoreSaveProfileAndWaitForCommit)->Unit(benchmark::kMicrosecond);
@@ -69,13 +92,20 @@ void BM_KeyValueStoreSaveOneKey(benchmark::State& state) {
     const std::string path = TempStore();
     engine::KeyValueStore kv(path);
     int round = 0;
+    kv.SetInt("coins", round);
+    kv.Save();
+    kv.Flush();
+    uint64_t allocs = 0;
     for (auto _ : state) {
+        const uint64_t before = engine::AllocCounter::ThreadCount();
         kv.SetInt("coins", ++round);
         benchmark::DoNotOptimize(kv.Save());
+        allocs += engine::AllocCounter::ThreadCount() - before;
         state.PauseTiming();
         kv.Flush();
         state.ResumeTiming();
     }
+    SaveAllocCounter(state, allocs);
     fs::remove_all(fs::path(path).parent_path());
 }
 // A fixed count: the commit outside the timing is far longer than the part measured.

@@ -7,15 +7,31 @@
 #include "engine/scene/internal/SceneHost.h"
 
 namespace engine {
+namespace {
+
+// The roots a shift moves, collected before any message runs (a handler may make objects). The list
+// is kept from one shift to the next, and sized from the scene when a run starts, so that a shift
+// allocates nothing in a race.
+std::vector<Ref<GameObject>>& ShiftRoots() {
+    static std::vector<Ref<GameObject>> roots;
+    return roots;
+}
+
+// Room for every object of the scene and as many again (a race makes objects as it goes).
+void ReserveRoots(size_t objects) {
+    std::vector<Ref<GameObject>>& roots = ShiftRoots();
+    if (roots.capacity() < objects) roots.reserve(2 * objects);
+}
+
+}  // namespace
 
 void WorldOrigin::Shift(Vec3 delta, MessageId message, std::span<GameObject* const> containers) {
     detail::SceneHost* host = detail::SceneHost::Current();
     if (!host) return;
     auto move = [&](Transform* t) { t->SetLocalPosition(t->LocalPosition() - delta); };
-    // The roots first, collected before any message runs (a handler may make objects). The list is
-    // kept from one shift to the next, so that a shift allocates nothing once it has grown.
-    static std::vector<Ref<GameObject>> roots;
+    std::vector<Ref<GameObject>>& roots = ShiftRoots();
     roots.clear();
+    ReserveRoots(host->Objects().size());
     for (const auto& go : host->Objects()) {
         Transform* t = go->transform();
         if (t->Parent() || go->IsDestroyed()) continue;
@@ -40,6 +56,7 @@ void WorldOrigin::Shift(Vec3 delta, MessageId message, std::span<GameObject* con
 void WorldOrigin::Reset() {
     x_ = y_ = z_ = 0;
     shifts_ = 0;
+    if (detail::SceneHost* host = detail::SceneHost::Current()) ReserveRoots(host->Objects().size());
 }
 
 }  // namespace engine

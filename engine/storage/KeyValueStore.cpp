@@ -1,11 +1,10 @@
 #include "engine/storage/KeyValueStore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -22,10 +21,20 @@ using storage::ValueType;
 
 namespace {
 
-// One Save(): the keys written or deleted since the one before.
+// One key written or deleted since the last Save(), with its value at the save.
+struct Change {
+    std::string key;
+    bool present = false;  // false for a deletion
+    Value value;
+};
+
+// One Save(): the keys written or deleted since the one before. Batches go back to the frame thread
+// once merged and are filled again, so their slots (and the strings in them) keep their memory: a save
+// of keys that fit what earlier saves held allocates nothing.
 struct Batch {
     bool clearAll = false;
-    ChangeMap changes;
+    std::vector<Change> changes;
+    size_t count = 0;  // slots in use; the ones after keep their memory for the next save
 };
 
 void DirectLog(LogLevel level, std::string text) {
@@ -41,14 +50,21 @@ struct KeyValueStore::Impl {
 
     // ---- frame thread ----
     ValueMap values;
-    std::set<std::string, std::less<>> changed;  // keys written or deleted since the last Save()
-    bool clearAll = false;                       // DeleteAll() since the last Save()
+    // Keys written or deleted since the last Save(): the first `changedCount`, sorted. The strings
+    // after them keep their memory for later keys.
+    std::vector<std::string> changed;
+    size_t changedCount = 0;
+    bool clearAll = false;  // DeleteAll() since the last Save()
     bool noticeTaken = false;
+    Batch filling;  // the next Save()'s batch
 
     // ---- writer thread ----
     storage::StoreFile file;
-    ValueMap mirror;    // what the file holds once everything handed over is committed
-    ChangeMap unsaved;  // handed over but not committed yet
+    ValueMap mirror;  // what the file holds once everything handed over is committed
+    // Handed over but not committed yet: the pending entries (`pendingCount` of them). Committed ones
+    // stay to be reused, so that saving a key the writer has seen before allocates nothing.
+    ChangeMap unsaved;
+    size_t pendingCount = 0;
     bool unsavedClearAll = false;
     bool retryAllowed = true;  // false for a store that must never touch its file
     bool failureLogged = false;
@@ -56,7 +72,9 @@ struct KeyValueStore::Impl {
     // ---- shared ----
     mutable std::mutex m;
     std::condition_variable wake, done;
-    std::deque<Batch> queue;
+    std::vector<Batch> queue;  // saved, not merged yet, in the order of the saves
+    std::vector<Batch> spare;  // merged, handed back to be filled again
+    std::vector<Batch> work;   // writer thread: the batches it is merging
     uint64_t submitted = 0, finished = 0;
     bool writerHasUnsaved = false;
     bool stop = false;
@@ -126,6 +144,9 @@ struct KeyValueStore::Impl {
 
     void StartWriter() {
         mirror = values;
+        queue.reserve(8);
+        spare.reserve(8);
+        work.reserve(8);
         writer = std::thread([this] { RunWriter(); });
     }
 
@@ -143,13 +164,14 @@ struct KeyValueStore::Impl {
         for (;;) {
             wake.wait(lk, [&] { return stop || !queue.empty(); });
             if (queue.empty()) break;  // stopping, and nothing is left
-            std::deque<Batch> work;
             work.swap(queue);
             const uint64_t upTo = submitted;
             lk.unlock();
             for (Batch& b : work) Merge(b);
             const bool ok = Commit();
             lk.lock();
+            for (Batch& b : work) spare.push_back(std::move(b));
+            work.clear();
             writerHasUnsaved = !ok;
             finished = upTo;
             done.notify_all();
@@ -158,23 +180,50 @@ struct KeyValueStore::Impl {
 
     void Merge(Batch& b) {
         if (b.clearAll) {
-            unsaved.clear();
+            ForgetUnsaved();
             mirror.clear();
             unsavedClearAll = true;
         }
-        for (auto& [key, v] : b.changes) {
-            if (v)
-                mirror.insert_or_assign(key, *v);
-            else
-                mirror.erase(key);
-            unsaved.insert_or_assign(key, std::move(v));
+        for (size_t i = 0; i < b.count; ++i) {
+            Change& c = b.changes[i];
+            if (c.present) {
+                auto known = mirror.find(c.key);
+                if (known == mirror.end())
+                    mirror.emplace(c.key, c.value);
+                else
+                    known->second = c.value;
+            } else {
+                mirror.erase(c.key);
+            }
+            MarkUnsaved(c.key, c.present ? &c.value : nullptr);
         }
+    }
+
+    // Records the key's change (a value, or null for a deletion) as pending.
+    void MarkUnsaved(const std::string& key, const Value* v) {
+        auto it = unsaved.find(key);
+        if (it == unsaved.end()) it = unsaved.emplace(key, storage::Change{}).first;
+        storage::Change& c = it->second;
+        if (!c.pending) ++pendingCount;
+        c.pending = true;
+        if (!v)
+            c.value.reset();
+        else if (c.value)
+            *c.value = *v;
+        else
+            c.value.emplace(*v);
+    }
+
+    // Nothing is pending any more (the entries stay for reuse).
+    void ForgetUnsaved() {
+        for (auto& [key, c] : unsaved) c.pending = false;
+        pendingCount = 0;
     }
 
     // Everything in the mirror, as changes on an empty file.
     void RewriteAll() {
-        unsaved.clear();
-        for (const auto& [k, v] : mirror) unsaved.emplace(k, v);
+        ForgetUnsaved();
+        for (const auto& [k, v] : mirror) MarkUnsaved(k, &v);
         unsavedClearAll = true;
     }
 
@@ -210,7 +259,7 @@ struct KeyValueStore::Impl {
     }
 
     bool Commit() {
-        if (unsaved.empty() && !unsavedClearAll) return true;
+        if (pendingCount == 0 && !unsavedClearAll) return true;
         std::string error;
         if (!file.IsOpen()) {
             if (!retryAllowed) {
@@ -248,7 +297,7 @@ struct KeyValueStore::Impl {
             LogFailure(error);
             return false;
         }
-        unsaved.clear();
+        ForgetUnsaved();
         unsavedClearAll = false;
         failureLogged = false;
         return true;
@@ -258,33 +307,54 @@ struct KeyValueStore::Impl {
         auto it = values.find(key);
         return it == values.end() ? nullptr : &it->second;
     }
-    void Put(std::string_view key, Value v) {
+    // The slot of `key` in the store, made (holding an integer 0) when it is new.
+    Value& Slot(std::string_view key) {
         auto it = values.find(key);
-        if (it == values.end())
-            values.emplace(std::string(key), std::move(v));
-        else
-            it->second = std::move(v);
-        if (changed.find(key) == changed.end()) changed.emplace(key);
+        if (it == values.end()) it = values.emplace(std::string(key), Value{}).first;
+        MarkChanged(key);
+        return it->second;
+    }
+
+    void MarkChanged(std::string_view key) {
+        const auto end = changed.begin() + static_cast<std::ptrdiff_t>(changedCount);
+        const auto at = std::lower_bound(changed.begin(), end, key, std::less<>{});
+        if (at != end && *at == key) return;
+        const auto pos = at - changed.begin();
+        if (changedCount == changed.size()) changed.emplace_back();
+        changed[changedCount].assign(key);
+        std::rotate(changed.begin() + pos, changed.begin() + static_cast<std::ptrdiff_t>(changedCount),
+                    changed.begin() + static_cast<std::ptrdiff_t>(changedCount) + 1);
+        ++changedCount;
     }
 
     bool Save() {
         EmitDeferred();
-        Batch b;
+        Batch& b = filling;
         b.clearAll = clearAll;
-        for (const std::string& key : changed) {
-            auto v = values.find(key);
-            b.changes.emplace(key, v == values.end() ? std::nullopt : std::optional<Value>(v->second));
+        b.count = 0;
+        for (size_t i = 0; i < changedCount; ++i) {
+            if (b.count == b.changes.size()) b.changes.emplace_back();
+            Change& c = b.changes[b.count++];
+            c.key.assign(changed[i]);
+            auto v = values.find(changed[i]);
+            c.present = v != values.end();
+            if (c.present) c.value = v->second;
         }
-        changed.clear();
+        changedCount = 0;
         clearAll = false;
         bool accepted;
         {
             std::lock_guard lk(m);
             accepted = persistent && !writerHasUnsaved;
             // Nothing new: only a commit that failed before is worth another try.
-            if (!b.clearAll && b.changes.empty() && !writerHasUnsaved) return accepted;
+            if (!b.clearAll && b.count == 0 && !writerHasUnsaved) return accepted;
             queue.push_back(std::move(b));
             ++submitted;
+            filling = Batch{};
+            if (!spare.empty()) {
+                filling = std::move(spare.back());
+                spare.pop_back();
+            }
         }
         wake.notify_one();
         return accepted;
@@ -317,7 +387,7 @@ KeyValueStore::~KeyValueStore() {
     const bool ok = impl_->Flush();
     impl_->StopWriter();
     impl_->EmitDeferred();
-    if (!ok || !impl_->changed.empty() || impl_->clearAll)
+    if (!ok || impl_->changedCount != 0 || impl_->clearAll)
         Log::Warningf("The profile store '", impl_->path, "' closes with changes that were not saved");
 }
 
@@ -334,23 +404,28 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
     return v && v->type == ValueType::String ? v->s : std::string(defaultValue);
 }
 
+// A rewrite keeps the slot's text memory (only the type tells which field counts), so writing a key
+// the store already holds allocates nothing.
 void KeyValueStore::SetInt(std::string_view key, int value) {
-    Value v;
+    Value& v = impl_->Slot(key);
     v.type = ValueType::Int;
     v.i = value;
-    impl_->Put(key, std::move(v));
+    v.f = 0;
+    v.s.clear();
 }
 void KeyValueStore::SetFloat(std::string_view key, float value) {
-    Value v;
+    Value& v = impl_->Slot(key);
     v.type = ValueType::Float;
+    v.i = 0;
     v.f = value;
-    impl_->Put(key, std::move(v));
+    v.s.clear();
 }
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
-    Value v;
+    Value& v = impl_->Slot(key);
     v.type = ValueType::String;
-    v.s = std::string(value);
-    impl_->Put(key, std::move(v));
+    v.i = 0;
+    v.f = 0;
+    v.s.assign(value);
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
@@ -361,12 +436,12 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     auto it = impl_->values.find(key);
     if (it == impl_->values.end()) return;
     impl_->values.erase(it);
-    if (impl_->changed.find(key) == impl_->changed.end()) impl_->changed.emplace(key);
+    impl_->MarkChanged(key);
 }
 
 void KeyValueStore::DeleteAll() {
     impl_->values.clear();
-    impl_->changed.clear();
+    impl_->changedCount = 0;
     impl_->clearAll = true;
 }
 
@@ -388,7 +463,7 @@ size_t KeyValueStore::Count() const {
     return impl_->values.size();
 }
 bool KeyValueStore::HasUnsavedChanges() const {
-    if (impl_->clearAll || !impl_->changed.empty()) return true;
+    if (impl_->clearAll || impl_->changedCount != 0) return true;
     std::lock_guard lk(impl_->m);
     return impl_->finished != impl_->submitted || impl_->writerHasUnsaved;
 }
@@ -409,7 +484,7 @@ std::string KeyValueStore::MovedAsidePath() const {
 }
 
 void KeyValueStore::DiscardUnsaved() {
-    impl_->changed.clear();
+    impl_->changedCount = 0;
     impl_->clearAll = false;
 }
 

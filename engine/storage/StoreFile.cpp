@@ -334,8 +334,9 @@ bool StoreFile::Write(bool clearAll, const ChangeMap& changes, std::string& erro
         ok = code == SQLITE_OK;
     }
     for (auto it = changes.begin(); ok && it != changes.end(); ++it) {
+        if (!it->second.pending) continue;
         const std::string& key = it->first;
-        const std::optional<Value>& v = it->second;
+        const std::optional<Value>& v = it->second.value;
         sqlite3_stmt* st = v ? up : del;
         sqlite3_reset(st);
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

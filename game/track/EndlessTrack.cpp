@@ -605,6 +605,18 @@ std::shared_ptr<EndlessTrack::BlockNode> EndlessTrack::NewNode(engine::GameObjec
     return node;
 }
 
+void EndlessTrack::WarmNodePool() {
+    // Nodes held elsewhere when their block left (the follower's block) never come back to the pool:
+    // a run starts with it full again, so that laying blocks in a race finds a node ready.
+    constexpr size_t kWarmNodes = 16;
+    if (nodePool_.capacity() == 0) nodePool_.reserve(64);
+    while (nodePool_.size() < kWarmNodes) {
+        auto node = std::make_shared<BlockNode>();
+        node->objects.reserve(nodeObjectsCapacity_);
+        nodePool_.push_back(std::move(node));
+    }
+}
+
 void EndlessTrack::RecycleNode(std::shared_ptr<BlockNode>&& node) {
     // A node someone else still holds (the follower's current block) is left to them.
     if (!node || node.use_count() != 1) return;
@@ -690,6 +702,7 @@ float EndlessTrack::RoadEnd() const {
 
 void EndlessTrack::OnStartGame() {
     if (gameStarted) OnGameover();
+    WarmNodePool();
     if (!controller)
         if (engine::GameObject* p = engine::GameObject::FindWithTag("Player"))
             controller = p->GetComponent<EndlessPlayer>();

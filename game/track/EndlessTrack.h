@@ -142,6 +142,7 @@ private:
     // block every second or so: recycling keeps the heap out of it).
     std::shared_ptr<BlockNode> NewNode(engine::GameObject* go);
     void RecycleNode(std::shared_ptr<BlockNode>&& node);
+    void WarmNodePool();
     std::vector<std::shared_ptr<BlockNode>> nodePool_;
     size_t nodeObjectsCapacity_ = 0;  // the most objects a laid block had so far
     std::vector<std::list<int>::iterator> slots_;

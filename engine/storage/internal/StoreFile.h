@@ -24,8 +24,13 @@ struct Value {
 };
 
 using ValueMap = std::map<std::string, Value, std::less<>>;
-// A change per key: the new value, or none for a deletion.
-using ChangeMap = std::map<std::string, std::optional<Value>, std::less<>>;
+// A key's change: the new value, or none for a deletion. Entries that are not `pending` have been
+// committed and stay in the map only to be reused by the key's next change.
+struct Change {
+    bool pending = false;
+    std::optional<Value> value;
+};
+using ChangeMap = std::map<std::string, Change, std::less<>>;
 // Where diagnostics go: the log directly, or a queue the main thread empties.
 using LogSink = std::function<void(LogLevel, std::string)>;
 
@@ -53,7 +58,7 @@ public:
     bool IsOpen() const { return db_ != nullptr; }
     void Close();
 
-    // Commits the changes (after deleting every row when `clearAll`) as one transaction.
+    // Commits the pending changes (after deleting every row when `clearAll`) as one transaction.
     bool Write(bool clearAll, const ChangeMap& changes, std::string& error, int& code);
 
     // Moves the file and its journal files aside under a new name, never deleting anything. Returns

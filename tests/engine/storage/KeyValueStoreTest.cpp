@@ -117,6 +117,56 @@ TEST_F(KeyValueStoreTest, SaveKeepsExactlyWhatWasSaved) {
     EXPECT_EQ(again->GetInt("b"), 2);
 }
 
+// Saves reuse the memory of earlier ones (their key lists, their values): a later save with fewer keys,
+// other types or deletions must hand over exactly its own changes, whether the one before it is still
+// queued or already committed.
+TEST_F(KeyValueStoreTest, SavesThatReuseEarlierSavesCarryExactlyTheirOwnChanges) {
+    const std::string longText(64, 'x');  // beyond any small-string buffer
+    struct Round {
+        const char* key;
+        char op;  // 'i' int, 'f' float, 's' text, 'd' delete
+        const char* text;
+        bool flushAfter;  // let the writer commit and hand the save's memory back
+    };
+    // Each row is one write followed by a save when its key list ends ("" key).
+    const Round rounds[] = {
+        {"a", 's', "long", false},  {"b", 's', "long", false},  {"c", 'i', nullptr, false},
+        {"d", 'f', nullptr, false}, {"", 0, nullptr, true},     {"b", 'i', nullptr, false},
+        {"", 0, nullptr, false},  // text -> int, one key of four
+        {"a", 'd', nullptr, false}, {"c", 's', "short", false}, {"", 0, nullptr, true},
+        {"e", 's', "long", false},  {"b", 'f', nullptr, false}, {"", 0, nullptr, false},
+        {"a", 'i', nullptr, false}, {"", 0, nullptr, true},
+    };
+    auto kv = Open();
+    int n = 0;
+    for (const Round& r : rounds) {
+        ++n;
+        const std::string key = r.key;
+        if (key.empty()) {
+            kv->Save();
+            if (r.flushAfter) {
+                ASSERT_TRUE(kv->Flush());
+            }
+            continue;
+        }
+        if (r.op == 'i') kv->SetInt(key, n);
+        if (r.op == 'f') kv->SetFloat(key, n + 0.5f);
+        if (r.op == 's') kv->SetString(key, std::string(r.text) == "long" ? longText + key : r.text);
+        if (r.op == 'd') kv->DeleteKey(key);
+    }
+    kv->SetString("d", "written after the last save");  // never saved
+    kv.reset();
+
+    auto again = Open();
+    EXPECT_EQ(again->Count(), 5u);
+    EXPECT_EQ(again->GetInt("a", -1), 14);
+    EXPECT_FLOAT_EQ(again->GetFloat("b", -1.0f), 12.5f);
+    EXPECT_EQ(again->GetString("b", "none"), "none") << "a reused text slot must not come back";
+    EXPECT_EQ(again->GetString("c"), "short");
+    EXPECT_FLOAT_EQ(again->GetFloat("d"), 4.5f);
+    EXPECT_EQ(again->GetString("e"), longText + "e");
+}
+
 TEST_F(KeyValueStoreTest, WriterKilledAfterSaveLeavesExactlyTheSavedValues) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
