@@ -114,6 +114,11 @@ void OpenPrizeWheel() {
     // no second load.
     static std::weak_ptr<engine::AsyncOperation> pending;
     if (auto op = pending.lock(); op && !op->IsDone()) return;
+    // The race's level root outlives scene loads within the game; leaving the game's scene it goes with
+    // it (the game's scene is built anew on the way back, with a level root, a world and a car of its
+    // own: a kept one would leave two of each, the new road laid for nobody).
+    if (game::LevelRoot* level = game::LevelRoot::ExistingInstance())
+        engine::MoveToActiveScene(level->gameObject());
     pending = engine::SceneManager::LoadSceneAsync(kPrizeWheelSceneName);
 }
 

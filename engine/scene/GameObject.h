@@ -118,6 +118,7 @@ private:
     friend class Transform;
     friend class Component;
     friend void DontDestroyOnLoad(GameObject* obj);
+    friend void MoveToActiveScene(GameObject* obj);
     GameObject() = default;
     void Attach(std::unique_ptr<Component> c);
     void UpdateActiveInHierarchy(bool parentActive);

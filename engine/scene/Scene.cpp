@@ -128,4 +128,16 @@ void DontDestroyOnLoad(GameObject* obj) {
     }
 }
 
+void MoveToActiveScene(GameObject* obj) {
+    detail::SceneHost* e = detail::SceneHost::Current();
+    if (!e || !Alive(obj) || !e->ActiveScene()) return;
+    std::vector<Transform*> stack{obj->transform()->Root()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->gameObject()->scene_ = e->ActiveScene();
+        for (Transform* c : t->Children()) stack.push_back(c);
+    }
+}
+
 }  // namespace engine

@@ -72,5 +72,8 @@ public:
 
 // Keeps a root object (and its children) alive across scene loads.
 void DontDestroyOnLoad(GameObject* obj);
+// Gives an object kept with DontDestroyOnLoad (its whole tree, from its root) back to the active scene,
+// so that the next scene load takes it down with that scene.
+void MoveToActiveScene(GameObject* obj);
 
 }  // namespace engine

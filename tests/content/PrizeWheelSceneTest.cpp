@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiTesting.h"
 #include "game/audio/SoundsMan.h"
+#include "game/core/GameTags.h"
 #include "game/progression/BoosterManager.h"
 #include "game/progression/FuelMan.h"
 #include "game/progression/PlayerDataPersistant.h"
@@ -25,6 +26,9 @@
 #include "game/services/Analytics.h"
 #include "game/services/OrbanoAds.h"
 #include "game/services/RewardBreak.h"
+#include "game/track/EndlessPlayer.h"
+#include "game/track/EndlessTrack.h"
+#include "game/track/LevelRoot.h"
 
 namespace {
 
@@ -329,4 +333,43 @@ TEST_F(DiamondWheelScene, ATurnPaysTheSectorsTagIntoItsBalanceAtTheStart) {
     EXPECT_EQ(wheel.Tries, 3);
 }
 
+}  // namespace
+namespace {
+// Back from the wheel, the game's scene is built anew: one level root, one world, one player car, all of
+// the new scene, and the road is laid ahead of the car as it drives.
+TEST(PrizeWheelReturn, TheNextRaceDrivesOnARoadOfItsOwn) {
+    app::Options o;
+    o.headless = true;
+    o.withPages = true;
+    o.seed = 5;
+    auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / "wheel-return-race";
+    std::filesystem::remove_all(dir);
+    o.dataDir = dir.string();
+    auto game = std::make_unique<app::GameApp>(o);
+    ASSERT_TRUE(game->Boot());
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) game->GetEngine()->Frame();
+    };
+    frames(30);
+    ASSERT_TRUE(Click("DailyCollectBtn"));
+    content::OpenPrizeWheel();
+    frames(30);
+    ASSERT_EQ(engine::SceneManager::GetActiveScene()->Name(), content::kPrizeWheelSceneName);
+    EXPECT_EQ(engine::FindObjectsOfType<game::EndlessTrack>(true).size(), 0u) << "the race stays behind";
+    content::LoadMainSceneAtMap();
+    frames(30);
+    ASSERT_TRUE(Click("WorldPlayBtn0"));
+    frames(10);
+    ASSERT_TRUE(Click("GaragePlayBtn"));
+    frames(10);
+    ASSERT_TRUE(Click("BoosterPlayBtn"));
+    frames(600);
+    const auto tracks = engine::FindObjectsOfType<game::EndlessTrack>(true);
+    ASSERT_EQ(tracks.size(), 1u);
+    const auto players = engine::GameObject::FindGameObjectsWithTag(game::tags::Player);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(engine::FindObjectsOfType<game::LevelRoot>(true).size(), 1u);
+    EXPECT_EQ(tracks[0]->controller.get(), players[0]->GetComponent<game::EndlessPlayer>());
+    EXPECT_GT(tracks[0]->controller->TrackPos(), 300.0f) << "the car drives along the new road";
+}
 }  // namespace
