@@ -10,16 +10,12 @@
 #include "game/progression/BoosterManager.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GamePlay.h"
+#include "support/HeadlessGame.h"
 
 namespace {
 
 TEST(BoosterRace, ABoughtBoosterAppliesToTheNextRaceOnly) {
-    app::Options o;
-    o.headless = true;
-    o.seed = 5;
-    auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / "booster-race";
-    std::filesystem::remove_all(dir);
-    o.dataDir = dir.string();
+    app::Options o = testsupport::HeadlessGameOptions("booster-race", 5);
     auto game = std::make_unique<app::GameApp>(o);
     ASSERT_TRUE(game->Boot());
     auto frames = [&](int n) {
@@ -50,7 +46,7 @@ TEST(BoosterRace, ABoughtBoosterAppliesToTheNextRaceOnly) {
     frames(3);
     EXPECT_EQ(race->MoneyMultiplier(), 1);
     game.reset();
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(o.dataDir);
 }
 
 }  // namespace

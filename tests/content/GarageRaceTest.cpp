@@ -17,6 +17,7 @@
 #include "game/screens/UIGaragePage.h"
 #include "game/screens/UIManager.h"
 #include "game/track/GameCore.h"
+#include "support/HeadlessGame.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ using engine::ui::Click;
 class GarageRace : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::Options o;
-        o.headless = true;
-        o.withPages = true;
-        o.seed = 5;
-        auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / "garage-race";
-        std::filesystem::remove_all(dir);
-        o.dataDir = dir.string();
+        app::Options o = testsupport::HeadlessGameOptions("garage-race", 5, true);
         game = std::make_unique<app::GameApp>(o);
         ASSERT_TRUE(game->Boot());
         Seconds(0.2f);

@@ -17,6 +17,7 @@
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/GamePlay.h"
 #include "game/screens/UIManager.h"
+#include "support/HeadlessGame.h"
 
 namespace {
 
@@ -38,13 +39,7 @@ using States = game::GameplayStates;
 class PagesRace : public ::testing::Test {
 protected:
     void SetUp() override {
-        app::Options o;
-        o.headless = true;
-        o.withPages = true;
-        o.seed = 3;
-        auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / "pages-race";
-        std::filesystem::remove_all(dir);
-        o.dataDir = dir.string();
+        app::Options o = testsupport::HeadlessGameOptions("pages-race", 3, true);
         game = std::make_unique<app::GameApp>(o);
         ASSERT_TRUE(game->Boot());
         Seconds(0.2f);

@@ -29,6 +29,7 @@
 #include "game/track/EndlessPlayer.h"
 #include "game/track/EndlessTrack.h"
 #include "game/track/LevelRoot.h"
+#include "support/HeadlessGame.h"
 
 namespace {
 
@@ -338,13 +339,7 @@ namespace {
 // Back from the wheel, the game's scene is built anew: one level root, one world, one player car, all of
 // the new scene, and the road is laid ahead of the car as it drives.
 TEST(PrizeWheelReturn, TheNextRaceDrivesOnARoadOfItsOwn) {
-    app::Options o;
-    o.headless = true;
-    o.withPages = true;
-    o.seed = 5;
-    auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / "wheel-return-race";
-    std::filesystem::remove_all(dir);
-    o.dataDir = dir.string();
+    app::Options o = testsupport::HeadlessGameOptions("wheel-return-race", 5, true);
     auto game = std::make_unique<app::GameApp>(o);
     ASSERT_TRUE(game->Boot());
     auto frames = [&](int n) {
