@@ -110,7 +110,9 @@ void BM_DriveFrameOpenGL(benchmark::State& state) {
 BENCHMARK(BM_DriveFrameOpenGL)
     ->Args({0, 4})
     ->Args({0, 0})
+    ->Args({1, 4})
     ->Args({2, 4})
+    ->Args({3, 4})
     ->Args({4, 4})
     ->Args({4, 0})
     ->Unit(benchmark::kMillisecond)
@@ -145,6 +147,7 @@ BENCHMARK(BM_ClearPresentOpenGL)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)-
 // A crowded race under its HUD, whole GL frames at 1280x720: the attract drive of world 0 with the
 // in-race page over it (clock, distance, speed, nitro, combo, buttons), and the road kept full from
 // the pools as a busy race keeps it: 30 traffic cars, 3 police, 20 coins and 12 effects alive.
+// The argument is the anti-aliasing samples (4, the game's default, against none).
 // The software renderer's speed depends on its threads: run it with LP_NUM_THREADS unset and =4, beside
 // BM_ClearPresentOpenGL/0 of the same run.
 void BM_CrowdedRaceOpenGL(benchmark::State& state) {
@@ -154,7 +157,7 @@ void BM_CrowdedRaceOpenGL(benchmark::State& state) {
     app::Options o;
     o.previewPage = "InGame";
     o.seed = 3;
-    o.msaa = 0;
+    o.msaa = static_cast<int>(state.range(0));
     auto dir = std::filesystem::temp_directory_path() / "laneshift-bench-crowded";
     std::filesystem::remove_all(dir);
     o.dataDir = dir.string();
@@ -208,6 +211,8 @@ void BM_CrowdedRaceOpenGL(benchmark::State& state) {
         // A fresh profile finds the day's bonus over the page: collected, as a player would.
         if (i == 30 && engine::ui::FindButton("DailyCollectBtn")) engine::ui::Click("DailyCollectBtn");
     }
+    // The game paces itself at 60 frames a second; the benchmark measures what the renderer can do.
+    engine::Application::SetTargetFrameRate(-1);
     traffic = samples = 0;
     uint64_t a0 = engine::AllocCounter::Count();
     int64_t frames = 0;
@@ -225,6 +230,6 @@ void BM_CrowdedRaceOpenGL(benchmark::State& state) {
     game.reset();
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
 }
-BENCHMARK(BM_CrowdedRaceOpenGL)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_CrowdedRaceOpenGL)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
