@@ -211,7 +211,8 @@ void newmainmenus::ApplyQuality(int level) {
 }
 
 void newmainmenus::ShowQualityName() {
-    if (qualityText) qualityText->SetText(GameSettings::QualityName(GameSettings::Current().QualityLevel()));
+    if (qualityText)
+        qualityText->SetText(GameSettings::QualityDescription(GameSettings::Current().QualityLevel()));
 }
 
 void newmainmenus::volumeSelector() {

@@ -417,7 +417,7 @@ TEST_F(Boot, AStoredQualityOfTwoPointSixSelectsLevelThree) {
     ASSERT_TRUE(engine::ui::DragSlider("QSlider", 5.6f));
     EXPECT_EQ(game::GameSettings::Current().QualityLevel(), 6);
     EXPECT_NEAR(engine::KeyValueStore::Shared().GetFloat(game::newmainmenus::kQualityKey), 5.6f, 0.1f);
-    EXPECT_EQ(engine::ui::ReadText("qualityText"), "2x AA, near");
+    EXPECT_EQ(engine::ui::ReadText("qualityText"), "Anti-aliasing: 2x\nDraw distance: near");
 }
 
 TEST_F(Boot, TheOptionsSetVolumeMusicAndEffectsAndOpenTheSettingsPage) {
