@@ -58,7 +58,7 @@ public:
     // The camera follows this share of the car's sideways position on a landscape screen, and
     // `tallScreenFollow` on a 9:16 one (a share in between for shapes in between), so that a car in an outer
     // lane stays in the picture; the rest of the way it keeps to the road's centre line.
-    float wideScreenFollow = 0.45f;
+    float wideScreenFollow = 0.6f;
     float tallScreenFollow = 0.85f;
 
     // ---- working state ----
