@@ -310,7 +310,12 @@ void EventSystem::ProcessNavigation() {
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
         Input::GetKeyDown(KeyCode::Space)) {
         keysInUse_ = true;
-        if (Selectable* s = selected_.get()) s->Submit();
+        // With nothing chosen yet, the first press shows where the keys are (the control nearest the
+        // middle) rather than pressing something unseen.
+        if (Selectable* s = selected_.get())
+            s->Submit();
+        else if (Selectable* nearest = FindNearestCentre())
+            SetSelected(nearest);
     }
 }
 

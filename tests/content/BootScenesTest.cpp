@@ -528,6 +528,9 @@ TEST_F(Boot, PlayByTheKeysShowsItsBarUntilTheNextPress) {
     Frames(2);
     EXPECT_FALSE(Shown("MenuLoading"));
     EXPECT_EQ(menu->gamePlayRuns, 1);
+    // The page uncovered (the day's bonus of a fresh profile) has the focus on its main action.
+    ASSERT_NE(events->Selected(), nullptr);
+    EXPECT_EQ(events->Selected()->gameObject()->Name(), "DailyCollectBtn");
 }
 
 TEST_F(Boot, LeavingAnotherSceneForTheMapSkipsTheMenu) {
