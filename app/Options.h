@@ -37,7 +37,8 @@ struct Options {
     bool withPages = false;       // a headless run races through the game's pages too
     std::string uiScript;         // a script of player actions to run (app/UiScript.h)
     bool boot = false;            // start at the start-up scenes (consent, splash, loading, main menu)
-    int msaa = -1;  // anti-aliasing samples asked of the window (0: none, -1: the player's setting)
+    int msaa = -1;         // anti-aliasing samples asked of the window (0: none, -1: the player's setting)
+    bool unpaced = false;  // the window shows frames as fast as they come (no vsync, no frame cap)
 };
 
 struct ParseResult {

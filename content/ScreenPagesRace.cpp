@@ -109,16 +109,19 @@ void BuildHud(game::InGameUIPage* p, GameObject* hud) {
     // Top left: the run's coins, the odometer and the mission line.
     GameObject* coins = Plate(hud, "CoinsPlate", {0, 1}, {20, -20}, {240, 60})->gameObject();
     Plate(coins, "CoinIcon", {0, 0.5f}, {32, 0}, {36, 36}, kAmber);
-    p->coinsText = Label(coins, "inGameCoinsText", "0", 34, {0, 0.5f}, {140, 0}, {160, 50});
+    // Labels are placed by their left edge here: each stays inside its plate.
+    p->coinsText = Label(coins, "inGameCoinsText", "0", 34, {0, 0.5f}, {62, 0}, {166, 50});
     GameObject* odo = Plate(hud, "tickTockBar", {0, 1}, {20, -90}, {240, 54})->gameObject();
     for (int i = 0; i < 6; ++i)
         Label(odo, "Digit" + std::to_string(i), "0", 32, {0, 0.5f},
-              {25.0f + 38.0f * static_cast<float>(i), 0}, {34, 46}, palette::kCoinCount);
+              {14.0f + 37.0f * static_cast<float>(i), 0}, {34, 46}, palette::kCoinCount);
     p->tickTockBar = odo;
     GameObject* mission = Plate(hud, "MissionLine", {0, 1}, {20, -154}, {360, 44})->gameObject();
     p->missionTitle = Label(mission, "missionTitle", "", 20, {0, 0.5f}, {110, 0}, {200, 40}, kAmber,
                             TextAnchor::MiddleLeft);
-    p->missionDetail = Label(mission, "missionDetail", "", 18, {0, 0.5f}, {220, 0}, {0, 0});
+    // The mission's words, from the plate's left edge up to its progress count.
+    p->missionDetail = Label(mission, "missionDetail", "", 20, {0, 0.5f}, {12, 0}, {222, 40},
+                             palette::kCoinCount, TextAnchor::MiddleLeft);
     p->missionProgress = Label(mission, "missionProgress", "", 20, {1, 0.5f}, {-40, 0}, {80, 40});
     p->missionCompleteSymbol =
         Plate(mission, "missionCompleteSymbol", {1, 0.5f}, {-12, 0}, {20, 20}, kGreen)->gameObject();

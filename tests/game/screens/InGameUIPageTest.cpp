@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/app/AllocCounter.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/GameTags.h"
@@ -128,6 +129,27 @@ TEST_F(ScreensTest, EachReviveOfARunAsksTheNextPriceAndTheLastOneStays) {
         EXPECT_EQ(engine::Time::TimeScale(), 1);
         EXPECT_EQ(calls.back(), "Revive 10");
     }
+}
+
+TEST_F(ScreensTest, TheSecondReviveOfferOfARunAndItsBreakAllocateNothing) {
+    // The offer opens minutes into a race: after the first one (built with the page, its texts and
+    // lists sized), opening it, counting down and reviving through the break take no heap memory.
+    ASSERT_TRUE(engine::AllocCounter::Installed());
+    fuel->SetFuel(100);
+    EnterRace();
+    calls.reserve(256);  // this fixture's own record of the race calls
+    RunOutOfTime();
+    ASSERT_TRUE(Click("SaveMeBtn"));
+    Seconds(1);
+    const uint64_t before = engine::AllocCounter::ThreadCount();
+    RunOutOfTime();
+    ASSERT_TRUE(Shown("saveMePanel"));
+    Seconds(2);
+    ASSERT_TRUE(Click("SaveMeBtn"));
+    const uint64_t after = engine::AllocCounter::ThreadCount();
+    EXPECT_FALSE(Shown("saveMePanel"));
+    EXPECT_EQ(fuel->Fuel(), 100 - 3 - 6);
+    EXPECT_EQ(after - before, 0u);
 }
 
 TEST_F(ScreensTest, AReviveWithoutEnoughFuelOpensTheShopAndPaysNothing) {
