@@ -515,9 +515,25 @@ TEST_F(Boot, ExitAsksFirstNoStaysAndYesQuits) {
     EXPECT_EQ(Events("Exit_No_"), 1);
     EXPECT_FALSE(Shown("quit"));
     EXPECT_FALSE(game->GetEngine()->QuitRequested());
-    // Escape at the menu asks too, and Escape again takes the question away.
+    // Escape at the menu asks too, with the focus on NO; Tab goes round YES and NO only (the menu's
+    // buttons lie under the question), Shift+Tab the other way; Escape again takes the question away.
     Key(engine::KeyCode::Escape);
     EXPECT_TRUE(Shown("quit"));
+    auto* events = engine::ui::EventSystem::Current();
+    auto focused = [&] {
+        return events->Selected() ? events->Selected()->gameObject()->Name() : std::string("none");
+    };
+    EXPECT_EQ(focused(), "ExitNoBtn");
+    for (const char* want : {"ExitYesBtn", "ExitNoBtn", "ExitYesBtn"}) {
+        Key(engine::KeyCode::Tab);
+        EXPECT_EQ(focused(), want);
+    }
+    auto* input = game->GetEngine()->GetSubsystem<engine::InputSubsystem>();
+    input->PushKey(engine::KeyCode::RightShift, true);
+    Key(engine::KeyCode::Tab);
+    input->PushKey(engine::KeyCode::RightShift, false);
+    Frames(1);
+    EXPECT_EQ(focused(), "ExitNoBtn");
     Key(engine::KeyCode::Escape);
     EXPECT_FALSE(Shown("quit"));
     ASSERT_TRUE(Click("MenuExitBtn"));
