@@ -204,13 +204,19 @@ nlohmann::json RaceBot::ReportProfile() const {
 }
 
 nlohmann::json RaceBot::ReportMeasure() const {
-    nlohmann::json j = {{"actions", steps_.size()}, {"race_frames_measured", measuredFrames_}};
-    if (engine::AllocCounter::Installed() && measuredFrames_ > 0)
-        j["heap_allocations_per_race_frame"] =
-            static_cast<double>(measuredAllocs_) / static_cast<double>(measuredFrames_);
-    if (engine::AllocCounter::Installed() && measuredFrames_ > 0)
+    int64_t frames = measuredFrames_;
+    uint64_t allocs = measuredAllocs_, own = measuredOwnAllocs_;
+    if (measureFrom_ >= 0 && openFrame_ > measureFrom_) {
+        frames += openFrame_ - measureFrom_;
+        allocs += openAllocs_ - allocsFrom_;
+        own += openOwnAllocs_ - ownAllocsFrom_;
+    }
+    nlohmann::json j = {{"actions", steps_.size()}, {"race_frames_measured", frames}};
+    if (engine::AllocCounter::Installed() && frames > 0)
+        j["heap_allocations_per_race_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    if (engine::AllocCounter::Installed() && frames > 0)
         j["frame_thread_heap_allocations_per_race_frame"] =
-            static_cast<double>(measuredOwnAllocs_) / static_cast<double>(measuredFrames_);
+            static_cast<double>(own) / static_cast<double>(frames);
     return j;
 }
 
@@ -271,6 +277,11 @@ void RaceBot::Drive() {
         measureFrom_ = frame_;
         allocsFrom_ = engine::AllocCounter::Count();
         ownAllocsFrom_ = engine::AllocCounter::ThreadCount();
+    }
+    if (measureFrom_ >= 0) {
+        openFrame_ = frame_;
+        openAllocs_ = engine::AllocCounter::Count();
+        openOwnAllocs_ = engine::AllocCounter::ThreadCount();
     }
     // A key pressed last frame goes up now: one press, one lane.
     if (heldKey_ != 0 && !replaying_) Do(heldKey_ < 0 ? BotAction::LeftUp : BotAction::RightUp);
@@ -391,6 +402,13 @@ void RaceBot::Steer(game::GamePlay&, game::PlayerDynamics& car) {
             if (RoadAhead(l, car, reach, pickup) >= reach * openLane) return;
         }
     }
+    // While a backwash runs, the next car caught before it runs out carries the combo on: a car ahead in
+    // reach of that time is worth more than open road.
+    bool comboRunning = false;
+    if (engine::GameObject* pages = game::PagesHub::Get().PageManagerObject())
+        if (const auto* shared = pages->GetComponent<game::DataForUI>())
+            comboRunning = shared->ScoreDistanceMultiplier() > 0;
+    const float comboReach = std::fabs(car.Speed()) * comboSeconds;
     float best = -1;
     int bestDir = 0;
     for (int dir : {0, -1, 1}) {
@@ -399,6 +417,8 @@ void RaceBot::Steer(game::GamePlay&, game::PlayerDynamics& car) {
         if (dir != 0 && spawner && !spawner->LaneIsFree(l)) continue;
         bool pickup = false;
         float value = RoadAhead(l, car, reach, pickup);
+        const bool nextCar = value > 2 * closePass && value < std::min(comboReach, reach);
+        if (comboRunning && closePass > 0 && nextCar) value = reach + pickupBonus;
         if (pickup) value += pickupBonus;
         if (dir == 0) value += keepLaneBonus;
         // A side lane with something alongside is no way out.
