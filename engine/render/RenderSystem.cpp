@@ -90,6 +90,19 @@ void RenderSystem::CollectRenderers(const Camera* cam) {
     Frustum frustum = Frustum::FromMatrix(frame_.viewProjection);
     int mask = cam->CullingMask();
     Vec3 eye = frame_.cameraPosition;
+    // Every list below holds at most one entry per renderer: sized for twice the renderers there
+    // are, so that a pool growing by a copy or an effect first shown does not grow them mid-race.
+    const size_t renderers = MeshRenderer::AllRenderers().size();
+    if (items_.capacity() < renderers) {
+        const size_t room = std::max<size_t>(1024, renderers * 2);
+        items_.reserve(room);
+        frame_.instances.reserve(room);
+        frame_.opaque.reserve(room);
+        frame_.transparent.reserve(room);
+        batchDistance_.reserve(room);
+        order_.reserve(room);
+        sortedOpaque_.reserve(room);
+    }
     for (const MeshRenderer* r : MeshRenderer::AllRenderers()) {
         const Mesh* mesh = r->GetMesh().get();
         const Material* mat = r->GetMaterial().get();
@@ -155,6 +168,17 @@ void RenderSystem::CollectRenderers(const Camera* cam) {
 
 void RenderSystem::CollectParticles() {
     systems_.clear();
+    size_t particles = 0;
+    for (const ParticleSystem* ps : ParticleSystem::AllSystems())
+        particles += static_cast<size_t>(std::max(0, ps->ParticleCount()));
+    // Room for twice the systems and particles alive when the lists last had to grow.
+    const size_t systems = ParticleSystem::AllSystems().size();
+    if (systems_.capacity() < systems) {
+        systems_.reserve(std::max<size_t>(64, systems * 2));
+        frame_.particleBatches.reserve(std::max<size_t>(64, systems * 2));
+    }
+    if (frame_.particles.capacity() < particles)
+        frame_.particles.reserve(std::max<size_t>(4096, particles * 2));
     for (const ParticleSystem* ps : ParticleSystem::AllSystems())
         if (ps->ParticleCount() > 0) systems_.push_back(ps);
     std::sort(systems_.begin(), systems_.end(), [](const void* a, const void* b) {

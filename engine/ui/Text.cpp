@@ -98,6 +98,7 @@ void Text::PopulateMesh(UiMeshBuilder& mb, const Rect& rect) {
                     {g->u1, g->v1}, c);
         }
     };
+    mb.ReserveQuads(l.glyphs.size() * (outline_ ? 5 : 1));
     const Color main = color_ * tint_;
     if (outline_) {
         Color oc = outlineColor_;

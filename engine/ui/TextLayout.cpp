@@ -58,6 +58,11 @@ bool LayoutAt(const Font& font, const std::vector<uint32_t>& cps, const TextSett
     out.fontSize = size;
     out.lines.clear();
     out.glyphs.clear();
+    // Room for a short label from its first layout on, so that a number that gains a digit (a clock,
+    // a score) is laid out again in the same blocks.
+    if (out.glyphs.capacity() < std::max<size_t>(cps.size(), 32))
+        out.glyphs.reserve(std::max<size_t>(cps.size(), 32) * 2);
+    if (out.lines.capacity() < 4) out.lines.reserve(4);
     out.width = out.height = 0;
     out.truncated = false;
 
@@ -72,6 +77,7 @@ bool LayoutAt(const Font& font, const std::vector<uint32_t>& cps, const TextSett
     };
     static thread_local std::vector<RawLine> raw;  // reused: relaying a label allocates nothing
     raw.clear();
+    if (raw.capacity() < 64) raw.reserve(64);
     int lineStart = 0;
     float pen = 0;
     int lastSpace = -1;  // glyph index of the last space on this line
@@ -185,6 +191,7 @@ bool LayoutAt(const Font& font, const std::vector<uint32_t>& cps, const TextSett
 
 void LayoutText(const Font& font, std::string_view text, const TextSettings& s, TextLayout& out) {
     static thread_local std::vector<uint32_t> cps;
+    if (cps.capacity() < 1024) cps.reserve(1024);
     DecodeUtf8(text, cps);
     if (!s.bestFit) {
         LayoutAt(font, cps, s, s.fontSize, out);

@@ -1,5 +1,6 @@
 #include "engine/ui/UiMeshBuilder.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace engine::ui {
@@ -33,6 +34,7 @@ void UiMeshBuilder::BeginCapture(UiMeshCache* cache) {
     cache->vertices.clear();
     cache->indices.clear();
     cache->runs.clear();
+    if (cache->runs.capacity() < 2) cache->runs.reserve(2);
 }
 
 void UiMeshBuilder::Replay(const UiMeshCache& cache) {
@@ -46,6 +48,17 @@ void UiMeshBuilder::Replay(const UiMeshCache& cache) {
         out_.commands.back().indexCount += run.indexCount;
         next += run.indexCount;
     }
+}
+
+void UiMeshBuilder::ReserveQuads(size_t quads) {
+    if (!capture_) return;
+    // Twice what is asked, and at least sixteen quads: a label that gains a few characters (a clock,
+    // a score, a distance) records again into the blocks it has.
+    const size_t vertices = capture_->vertices.size() + quads * 4;
+    if (capture_->vertices.capacity() < vertices)
+        capture_->vertices.reserve(std::max<size_t>(64, vertices * 2));
+    const size_t indices = capture_->indices.size() + quads * 6;
+    if (capture_->indices.capacity() < indices) capture_->indices.reserve(std::max<size_t>(96, indices * 2));
 }
 
 void UiMeshBuilder::Command() {

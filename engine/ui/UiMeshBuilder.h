@@ -48,6 +48,8 @@ public:
     void Triangle(uint32_t a, uint32_t b, uint32_t c);
     // An axis-aligned quad in the own space (min/max corners) with its UV corners.
     void Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, Color c);
+    // Room for `quads` more quads in the recording under way (a label's glyphs), with some to spare.
+    void ReserveQuads(size_t quads);
 
     UiDrawData& Data() { return out_; }
 

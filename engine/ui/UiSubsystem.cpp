@@ -74,8 +74,15 @@ const UiDrawData& UiSubsystem::BuildUiDrawData(int screenWidth, int screenHeight
         data_.Clear();
         data_.screenWidth = screenWidth;
         data_.screenHeight = screenHeight;
+        // Room for a busy race screen (the HUD under a popup) from the first build, and twice the
+        // largest screen seen so far: a page shown for the first time fits in the blocks there are.
+        const size_t vertices = std::max<size_t>(8192, maxVertices_ * 2);
+        if (data_.vertices.capacity() < vertices) data_.vertices.reserve(vertices);
+        if (data_.indices.capacity() < vertices * 3 / 2) data_.indices.reserve(vertices * 3 / 2);
+        if (data_.commands.capacity() < 512) data_.commands.reserve(512);
         UiMeshBuilder mb(data_);
         lastDrawn_.clear();
+        if (lastDrawn_.capacity() < drawn_.capacity()) lastDrawn_.reserve(drawn_.capacity());
         for (const Drawn& d : drawn_) {
             mb.Begin(d.toScreen, d.multiply, d.clip);
             UiMeshCache& kept = d.graphic->KeptMesh();

@@ -149,3 +149,45 @@ TEST_F(DrawDataKeep, AClearImageDrawsNothingUntilItIsGivenAColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The race screen changes all the time (a clock gains a digit, a popup opens and closes): none of it
+// may make the draw data, a label's recorded mesh or its layout move to new blocks.
+TEST_F(DrawDataKeep, GrowingTextAndAPopupShownAgainStayInTheBlocksTheyHave) {
+    Image* popup = CreateImage(Root(), "Popup", engine::Color(0, 0, 0, 0.8f));
+    popup->GetRectTransform()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 200});
+    Text* title = CreateText(popup->gameObject(), "Title", "CONTINUE?", 40, TextAnchor::MiddleCenter);
+    title->GetRectTransform()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 60});
+    popup->gameObject()->SetActive(false);
+    ui->BuildUiDrawData(1280, 720);
+
+    const engine::UiDrawData& d = ui->LastDrawData();
+    const auto* vertices = d.vertices.data();
+    const auto* indices = d.indices.data();
+    const auto* commands = d.commands.data();
+    coins->SetText("9");
+    ui->BuildUiDrawData(1280, 720);
+    const auto* labelVertices = coins->KeptMesh().vertices.data();
+    const auto* labelIndices = coins->KeptMesh().indices.data();
+    const auto* glyphs = coins->Layout().glyphs.data();
+    const char* steps[] = {"99", "999", "9,999", "99,999", "999,999", "9,999,999"};
+    for (const char* text : steps) {
+        coins->SetText(text);
+        ui->BuildUiDrawData(1280, 720);
+        EXPECT_EQ(coins->KeptMesh().vertices.data(), labelVertices) << text;
+        EXPECT_EQ(coins->KeptMesh().indices.data(), labelIndices) << text;
+        EXPECT_EQ(coins->Layout().glyphs.data(), glyphs) << text;
+    }
+    for (int shown = 0; shown < 2; ++shown) {
+        popup->gameObject()->SetActive(true);
+        ui->BuildUiDrawData(1280, 720);
+        popup->gameObject()->SetActive(false);
+        ui->BuildUiDrawData(1280, 720);
+    }
+    EXPECT_EQ(d.vertices.data(), vertices);
+    EXPECT_EQ(d.indices.data(), indices);
+    EXPECT_EQ(d.commands.data(), commands);
+}
+
+}  // namespace
