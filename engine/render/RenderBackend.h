@@ -61,6 +61,9 @@ struct RenderFrame {
     std::vector<DrawBatch> opaque;       // sorted by material, then mesh
     std::vector<DrawBatch> transparent;  // blob shadows and see-through surfaces, after the opaque ones
     std::vector<InstanceData> instances;
+    // Draws that show nothing (every vertex on one point) but set up the driver's program and state
+    // for a mesh and material before it is first seen: drawn before the opaque batches.
+    std::vector<DrawBatch> warmOpaque, warmTransparent;
     std::vector<ParticleBatch> particleBatches;
     std::vector<ParticleInstance> particles;
     const UiDrawData* ui = nullptr;

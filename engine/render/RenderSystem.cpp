@@ -202,9 +202,47 @@ void RenderSystem::CollectParticles() {
     }
 }
 
+int RenderSystem::WarmUp(const GameObject& root) {
+    if (!BuildsDrawLists()) return 0;
+    std::vector<MeshRenderer*> renderers;
+    root.GetComponentsInChildren(renderers, true);
+    int queued = 0;
+    for (const MeshRenderer* r : renderers) {
+        const Material* mat = r->GetMaterial().get();
+        const Mesh* mesh = r->GetMesh().get();
+        if (!mat || !mesh || mesh->Indices().empty()) continue;
+        if (std::find(warmed_.begin(), warmed_.end(), mat) != warmed_.end()) continue;
+        warmed_.push_back(mat);
+        warmPending_.push_back({r->GetMesh(), r->GetMaterial()});
+        ++queued;
+    }
+    return queued;
+}
+
+void RenderSystem::AddWarmUps() {
+    warmDrawing_.clear();
+    if (warmPending_.empty()) return;
+    warmDrawing_.swap(warmPending_);
+    // One instance that puts every vertex on the same point: the triangles cover no pixel.
+    InstanceData point{};
+    point.model[15] = 1;
+    const auto index = static_cast<uint32_t>(frame_.instances.size());
+    frame_.instances.push_back(point);
+    for (const WarmPair& w : warmDrawing_) {
+        DrawBatch b;
+        b.mesh = w.mesh.get();
+        b.material = w.material.get();
+        b.firstInstance = index;
+        b.instanceCount = 1;
+        (w.material->Transparent() ? frame_.warmTransparent : frame_.warmOpaque).push_back(b);
+    }
+}
+
 const RenderFrame& RenderSystem::BuildFrame() {
     frame_.opaque.clear();
     frame_.transparent.clear();
+    frame_.warmOpaque.clear();
+    frame_.warmTransparent.clear();
     frame_.instances.clear();
     frame_.particleBatches.clear();
     frame_.particles.clear();
@@ -255,6 +293,7 @@ const RenderFrame& RenderSystem::BuildFrame() {
 
     if (BuildsDrawLists()) {
         CollectRenderers(cam);
+        if (cam) AddWarmUps();
         if (cam)
             CollectParticles();
         else

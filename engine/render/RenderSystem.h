@@ -15,6 +15,7 @@
 namespace engine {
 
 class Camera;
+class GameObject;
 class MeshRenderer;
 
 class RenderSystem final : public Subsystem {
@@ -58,6 +59,13 @@ public:
     void SetBuildDrawListsWhenHeadless(bool v) { buildListsHeadless_ = v; }
     bool BuildsDrawLists() const { return !backend_->IsNull() || buildListsHeadless_; }
 
+    // Prepares the backend for every mesh and material under `root`, inactive ones included (a pool's
+    // waiting copies): the next frame draws each once, invisibly, so that a software driver compiles
+    // its shaders then rather than the first time an effect shows in a race. Returns how many new
+    // pairs it queued.
+    int WarmUp(const GameObject& root);
+    size_t PendingWarmUps() const { return warmPending_.size(); }
+
     // Draws the current scene now and returns its pixels (RGBA, rows top to bottom).
     bool CaptureFrame(int& width, int& height, std::vector<uint8_t>& rgba);
     // Draws the current scene now and writes it as a PNG. Logs why when it cannot.
@@ -72,6 +80,7 @@ private:
     };
     void CollectRenderers(const Camera* cam);
     void CollectParticles();
+    void AddWarmUps();
     void ComputeStats();
 
     std::unique_ptr<RenderBackend> backend_;
@@ -81,6 +90,12 @@ private:
     std::vector<uint32_t> order_;
     std::vector<DrawBatch> sortedOpaque_;
     std::vector<const void*> systems_;
+    struct WarmPair {
+        std::shared_ptr<const Mesh> mesh;
+        std::shared_ptr<const Material> material;
+    };
+    std::vector<WarmPair> warmPending_, warmDrawing_;
+    std::vector<const void*> warmed_;  // materials already drawn once (never dereferenced)
     Stats stats_;
     int64_t frames_ = 0;
     int64_t drawCallsTotal_ = 0, trianglesTotal_ = 0;

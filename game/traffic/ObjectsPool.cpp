@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -120,9 +121,14 @@ void ObjectsPool::InitPool(const PoolData& data) {
     p.exists = true;
     // Room for the copies a busy race adds to a pool, so that growing rarely moves the list.
     p.pool.reserve(static_cast<size_t>(data.quantity * p.templateCount) * 2 + 8);
+    engine::RenderSystem* renderer = engine::RenderSystem::Current();
     for (int t = 0; t < p.templateCount; ++t)
         for (int i = 0; i < data.quantity; ++i)
-            if (engine::GameObject* go = MakeCopy(data.objType, t)) p.pool.push_back({go, true});
+            if (engine::GameObject* go = MakeCopy(data.objType, t)) {
+                p.pool.push_back({go, true});
+                // The renderer readies each look while the race is built, not at its first crash.
+                if (i == 0 && renderer) renderer->WarmUp(*go);
+            }
 }
 
 void ObjectsPool::AddNewItems(const std::vector<PoolData>& additionalPoolList) {

@@ -645,6 +645,8 @@ void GlRenderBackend::DrawFrame(const RenderFrame& f) {
             }
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.instances.data());
         }
+        DrawBatches(f, f.warmOpaque, false);
+        DrawBatches(f, f.warmTransparent, true);
         DrawBatches(f, f.opaque, false);
         if (f.sky) DrawSky(f);
         DrawBatches(f, f.transparent, true);

@@ -340,3 +340,45 @@ TEST_F(NullRendererTest, PlainHeadlessFramesSkipTheDrawListsAndSaySo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pool's waiting copies are inactive: warming them queues each material once, the next frame
+// carries one invisible draw for each (every vertex on one point), and the frame after carries none.
+TEST_F(NullRendererTest, WarmUpDrawsEachWaitingMaterialOnceAndInvisibly) {
+    MakeCamera({0, 2, -10}, {0, 0, 0});
+    Box({0, 0, 0});
+    auto glow = engine::MakeMaterial("Glow", engine::Color(1, 0.5f, 0));
+    glow->blend = engine::Material::BlendMode::Additive;
+    GameObject* effect = GameObject::Create("Effect");
+    effect->AddComponent<MeshRenderer>(engine::meshes::UnitBox(), glow);
+    GameObject* flash = GameObject::Create("Flash");
+    flash->transform()->SetParent(effect->transform(), false);
+    flash->AddComponent<MeshRenderer>(engine::meshes::UnitBox(), mat);
+    GameObject* again = GameObject::Create("SameLook");
+    again->transform()->SetParent(effect->transform(), false);
+    again->AddComponent<MeshRenderer>(engine::meshes::UnitBox(), glow);
+    effect->SetActive(false);
+
+    EXPECT_EQ(render->WarmUp(*effect), 2) << "two materials, the second glow shares the first";
+    const engine::RenderFrame& f = render->BuildFrame();
+    ASSERT_EQ(f.warmOpaque.size(), 1u);
+    ASSERT_EQ(f.warmTransparent.size(), 1u);
+    EXPECT_EQ(f.warmTransparent[0].material, glow.get());
+    EXPECT_EQ(f.opaque.size(), 1u) << "the warm-up adds nothing to the scene's own batches";
+    EXPECT_EQ(render->LastFrameStats().batches, 1);
+    for (const engine::DrawBatch* b : {&f.warmOpaque[0], &f.warmTransparent[0]}) {
+        ASSERT_EQ(b->instanceCount, 1u);
+        ASSERT_LT(b->firstInstance, f.instances.size());
+        const engine::InstanceData& point = f.instances[b->firstInstance];
+        for (int k = 0; k < 15; ++k) EXPECT_EQ(point.model[k], 0.0f) << "matrix entry " << k;
+        EXPECT_EQ(point.model[15], 1.0f);
+    }
+
+    const engine::RenderFrame& next = render->BuildFrame();
+    EXPECT_TRUE(next.warmOpaque.empty());
+    EXPECT_TRUE(next.warmTransparent.empty());
+    EXPECT_EQ(render->WarmUp(*effect), 0) << "a look warmed once is not drawn again";
+}
+
+}  // namespace
