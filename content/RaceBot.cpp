@@ -23,8 +23,10 @@
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/DataForUI.h"
 #include "game/race/GamePlay.h"
+#include "game/screens/PopupsMan.h"
 #include "game/screens/SaveMePage.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/UIPages.h"
 #include "game/services/RewardBreak.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/GameCore.h"
@@ -116,7 +118,7 @@ nlohmann::json ToJson(const BotProfile& p) {
 
 nlohmann::json Totals(const std::vector<BotRaceRecord>& records) {
     BotRaceRecord sum;
-    int timeOuts = 0, quits = 0;
+    int timeOuts = 0, quits = 0, left = 0;
     for (const BotRaceRecord& r : records) {
         sum.distanceM += r.distanceM;
         sum.score += r.score;
@@ -131,7 +133,7 @@ nlohmann::json Totals(const std::vector<BotRaceRecord>& records) {
         sum.revives += r.revives;
         sum.missionReward += r.missionReward;
         sum.seconds += r.seconds;
-        (r.end == "quit" ? quits : timeOuts) += 1;
+        (r.end == "quit" ? quits : r.end == "left" ? left : timeOuts) += 1;
     }
     nlohmann::json j = ToJson(sum);
     j.erase("world");
@@ -140,6 +142,7 @@ nlohmann::json Totals(const std::vector<BotRaceRecord>& records) {
     j["races"] = records.size();
     j["time_outs"] = timeOuts;
     j["quits"] = quits;
+    if (left > 0) j["left"] = left;
     return j;
 }
 
@@ -234,6 +237,24 @@ bool RaceBot::Tap(const char* button) {
     return engine::ui::Click(b);
 }
 
+// What kept a button from being pressed, for the log: hidden, switched off, or where the pages stood.
+std::string RaceBot::WhyNotPressed(const char* button) const {
+    std::string why;
+    engine::ui::Button* b = engine::ui::FindButton(button);
+    if (!b)
+        why = engine::ui::FindButton(button, true) ? "it is hidden" : "there is no such button";
+    else if (!b->IsInteractable())
+        why = "it is switched off";
+    else
+        why = "the tap did not reach it";
+    if (const game::UIManager* pages = game::UIManager::ExistingInstance()) {
+        why += "; the page is ";
+        why += game::UIPageName(pages->CurrentPage());
+        if (pages->popupsMan && pages->popupsMan->AnyPanelShown()) why += " under a popup";
+    }
+    return why;
+}
+
 bool RaceBot::OfferOpen() {
     if (!ThroughPages()) {
         RaceDriver* driver = Driver();
@@ -314,6 +335,18 @@ void RaceBot::Decide() {
         const bool onMap = page == game::UIPages::Map || page == game::UIPages::DailyBonus;
         if (frame_ >= waitUntil_ && onMap && race->GameState() == States::Offgame) Do(BotAction::Play);
         return;
+    }
+    if (phase_ == Phase::Racing && shareTheKeys) {
+        // The other hand took the game out of the race (home from the pause or the revive offer).
+        if (game::PagesHub::Get().IsInGamePageActive() || race->GameState() != States::Offgame) {
+            offPageSince_ = -1;
+        } else if (offPageSince_ < 0) {
+            offPageSince_ = frame_;
+        } else if (frame_ - offPageSince_ >= 60 * 5) {
+            offPageSince_ = -1;
+            CloseRecord("left");
+            return;
+        }
     }
     if (phase_ != Phase::Racing || !game::PagesHub::Get().IsInGamePageActive()) return;
     if (frame_ - raceStart_ >= maxRaceFrames) {
@@ -415,10 +448,25 @@ void RaceBot::Do(BotAction action) {
                 // The first world's Play on the map, the garage's Play, the pre-race page's Play.
                 for (const char* b : {"WorldPlayBtn0", "GaragePlayBtn", "BoosterPlayBtn"})
                     if (!Tap(b)) {
+                        // A new day began under the finger: the day's bonus opened over the map and
+                        // took the tap. It is collected, and Play pressed again.
+                        if (game::UIManager::ExistingInstance()->CurrentPage() == game::UIPages::DailyBonus) {
+                            if (!Tap("DailyCollectBtn")) Tap("DailyBackBtn");
+                            phase_ = Phase::Menu;
+                            waitUntil_ = frame_ + menuFrames;
+                            return;
+                        }
+                        if (shareTheKeys) {
+                            // The other hand stands in the way now; the bot tries again in a second.
+                            phase_ = Phase::Menu;
+                            waitUntil_ = frame_ + 60;
+                            return;
+                        }
                         // Something stands in the way of the race (a popup, a page of its own): the run
                         // stops here rather than waiting for a race that never comes.
-                        engine::Log::Errorf("Race bot: the button ", b, " could not be pressed; race ",
-                                            records_.size() + 1, " of ", races, " is not played");
+                        engine::Log::Errorf("Race bot: the button ", b, " could not be pressed (",
+                                            WhyNotPressed(b), "); race ", records_.size() + 1, " of ", races,
+                                            " is not played");
                         phase_ = Phase::Done;
                         finished_ = failed_ = true;
                         return;
@@ -492,6 +540,7 @@ void RaceBot::OpenRecord() {
     if (index >= 0 && index < static_cast<int>(cars.size()) && cars[static_cast<size_t>(index)].car)
         current_.car = cars[static_cast<size_t>(index)].car->Name();
     raceStart_ = frame_;
+    offPageSince_ = -1;
     raceStartSeconds_ = engine::Time::ElapsedTime();
     offerSeen_ = -1;
     phase_ = Phase::Racing;

@@ -83,6 +83,12 @@ TEST(HeadlessRun, OptionsAreCheckedWithAClearMessage) {
         {{"--preview-car", "2", "--preview-effects", "--preview-lights"}, true, ""},
         {{"--msaa", "0"}, true, ""},
         {{"--msaa", "3"}, false, "--msaa needs 0, 2, 4 or 8"},
+        {{"--headless", "--monkey", "7", "--seconds", "30"}, true, ""},
+        {{"--headless", "--bot", "--races", "3", "--monkey", "7"}, true, ""},
+        {{"--monkey", "x"}, false, "--monkey needs a whole number >= 0"},
+        {{"--monkey"}, false, "--monkey needs"},
+        {{"--monkey", "3", "--ui-script", "a.ui"}, false, "--monkey cannot be mixed"},
+        {{"--monkey", "3", "--replay", "run.json"}, false, "--monkey cannot be mixed"},
     };
     for (const Case& c : cases) {
         app::ParseResult r = app::ParseOptions(c.args);
