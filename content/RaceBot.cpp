@@ -294,8 +294,17 @@ void RaceBot::Drive() {
     // A key pressed last frame goes up now: one press, one lane.
     if (heldKey_ != 0 && !replaying_) Do(heldKey_ < 0 ? BotAction::LeftUp : BotAction::RightUp);
     if (replaying_) {
-        while (replayNext_ < replayed_.size() && replayed_[replayNext_].frame <= frame_)
+        // The recorded run looked at the road each frame, and its ray casts bring the physics' bounds up
+        // to date (the physics then steps a little differently): the replay looks the same way, at the
+        // same moments, so that it steps as the recorded run did. Where the look would act, the next
+        // recorded step is played instead; what is left of the frame's steps follows.
+        while (Due() && (replayed_[replayNext_].action == BotAction::LeftUp ||
+                         replayed_[replayNext_].action == BotAction::RightUp))
             Do(replayed_[replayNext_++].action);
+        looking_ = true;
+        Decide();
+        looking_ = false;
+        while (Due()) Do(replayed_[replayNext_++].action);
         if (replayNext_ >= replayed_.size() && phase_ != Phase::Racing) finished_ = true;
     } else {
         Decide();
@@ -428,7 +437,19 @@ void RaceBot::Steer(game::GamePlay&, game::PlayerDynamics& car) {
 
 // ---- actions ----------------------------------------------------------------------------------------
 
+bool RaceBot::Due() const {
+    return replayNext_ < replayed_.size() && replayed_[replayNext_].frame <= frame_;
+}
+
 void RaceBot::Do(BotAction action) {
+    if (looking_) {
+        // A replay's look: the recorded step takes the place of what the look would do.
+        if (!Due()) return;
+        looking_ = false;
+        Do(replayed_[replayNext_++].action);
+        looking_ = true;
+        return;
+    }
     steps_.push_back({frame_, action});
     RaceDriver* driver = ThroughPages() ? nullptr : Driver();
     game::GamePlay* race = game::GamePlay::ExistingInstance();
@@ -439,6 +460,11 @@ void RaceBot::Do(BotAction action) {
         case BotAction::Play:
             // The day's bonus, when it lies over the map, is collected as a player would (before the
             // race's record opens: it is not the race's).
+            // A message over the map (a profile that could not be read or written) is read and closed.
+            if (!driver && Tap("MessageOkBtn")) {
+                waitUntil_ = frame_ + menuFrames;
+                return;
+            }
             if (!driver && game::UIManager::ExistingInstance()->CurrentPage() == game::UIPages::DailyBonus)
                 if (!Tap("DailyCollectBtn")) Tap("DailyBackBtn");
             OpenRecord();

@@ -138,6 +138,7 @@ private:
     std::string WhyNotPressed(const char* button) const;
     float RoadAhead(int lane, const game::PlayerDynamics& car, float reach, bool& pickup) const;
     void Do(BotAction action);
+    bool Due() const;  // a recorded step is due at this frame
     void OpenRecord();
     void CloseRecord(const char* end);
     RaceDriver* Driver();
@@ -158,6 +159,7 @@ private:
     bool finished_ = false;
     bool failed_ = false;
     bool replaying_ = false;
+    bool looking_ = false;  // a replay's look at the game: Do() plays the next recorded step instead
     size_t replayNext_ = 0;
     bool haveBefore_ = false;
     int checkpointBase_ = 0, policeBase_ = 0;

@@ -82,10 +82,15 @@ void UIManager::ConnectProgression() {
 }
 
 void UIManager::ShowStoreNotice(engine::KeyValueStore& store) {
-    if (!store.TakeNotPersistentNotice()) return;
-    if (popupsMan)
-        popupsMan->ShowMessage("Progress will not be saved: the profile cannot be written (" + store.Path() +
-                               ").");
+    std::string text, movedTo, reason;
+    if (store.TakeMovedAsideNotice(movedTo, reason))
+        text = "Your saved progress could not be read (" + store.Path() + ": " + reason +
+               "). The file is kept as " + movedTo + " and a fresh profile is started.";
+    if (store.TakeNotPersistentNotice()) {
+        if (!text.empty()) text += "\n";
+        text += "Progress will not be saved: the profile cannot be written (" + store.Path() + ").";
+    }
+    if (!text.empty() && popupsMan) popupsMan->ShowMessage(text);
 }
 
 void UIManager::ActivateEquippedBoosters() {
@@ -124,6 +129,8 @@ void UIManager::ShowPage(UIPages page) {
             // The worlds whose level the player has reached open as the map comes up.
             if (MapPage* map = mapPage ? mapPage->GetComponent<MapPage>() : nullptr)
                 map->CheckForWorldUnlocked();
+            // A profile that went bad or unwritable during the session is told on the way back.
+            if (engine::KeyValueStore::SharedIsOpen()) ShowStoreNotice(engine::KeyValueStore::Shared());
             break;
         case UIPages::Garage:
             SetBackButton(true);

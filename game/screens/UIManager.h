@@ -120,7 +120,9 @@ public:
     int PoliceDestroyedCount() const { return policeDestroyed_; }
 
     // A profile that cannot be written (read-only, or kept in memory) is told to the player once, in the
-    // message popup over the map: "Progress will not be saved ...". Asked of the shared profile at start.
+    // message popup over the map: "Progress will not be saved ...". So is a profile that could not be read
+    // and was moved aside (where it is kept, and why). Asked of the shared profile at start and whenever
+    // the map is shown.
     void ShowStoreNotice(engine::KeyValueStore& store);
     // Hooks the progression to the pages: the top bar's refresh, the race page's mission line and its
     // completion tick. Idempotent; run at start and when the pre-race page opens.

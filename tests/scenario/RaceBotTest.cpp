@@ -49,6 +49,8 @@ BotRun RunBot(const std::string& name, int races, uint64_t seed, const std::stri
     EXPECT_TRUE(game.Bot() && game.Bot()->Finished()) << "the bot played its races";
     nlohmann::json r = game.Report();
     for (const char* key : {"races", "totals", "profile", "log_errors", "seed"}) run.report[key] = r[key];
+    // The world is queried the same way (the bot's looks at the road move the physics' bounds too).
+    run.report["raycasts"] = r["physics"]["raycasts"];
     run.storedCoins = engine::KeyValueStore::Shared().GetInt("coins", -1);
     return run;
 }
