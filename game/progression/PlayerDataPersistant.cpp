@@ -31,7 +31,7 @@ int PlayerDataPersistant::ReadClamped(const std::string& key, int def, int lo, i
     if (store.HasKey(key) && store.GetInt(key, INT_MIN) != store.GetInt(key, INT_MAX)) {
         // Not a number: the default takes its place, and the text is kept beside it rather than lost.
         const std::string text = store.GetString(key);
-        const std::string aside = key + ".unread";
+        const std::string aside = "unread." + key;
         store.SetString(aside, text);
         if (warnedKeys_.insert(key).second)
             engine::Log::Warningf("Profile: '", key, "' holds '", text, "', not a whole number; it reads as ",
