@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -120,6 +121,7 @@ bool GameApp::Boot() {
     platform.vsync = options_.screenshotPath.empty();
     platform.multisamples = display.multisamples;
     platform.fullscreen = display.fullscreen;
+    platform.unpaced = options_.unpaced;
     if (!InstallPlatform(*engine_, platform)) return false;
     content::ApplySettings(settings, false);
 
@@ -166,12 +168,17 @@ bool GameApp::RunBot() {
         monkey_->avoid.push_back("MapWheelBtn");
         bot_->shareTheKeys = true;
     }
-    // A bound on a run whose bot cannot finish: its races at their longest, or the seconds asked for.
-    const int64_t limit = options_.seconds >= 0
+    // A bound on a run whose bot cannot finish: its races at their longest, or the seconds asked for
+    // (in a window on its clock: a window's frames need not come 60 a second).
+    const bool windowClock = options_.seconds >= 0 && !engine::Application::IsHeadless();
+    const double end = engine::Time::RealtimeSinceStartup() + options_.seconds;
+    const int64_t limit = windowClock ? INT64_MAX
+                          : options_.seconds >= 0
                               ? static_cast<int64_t>(options_.seconds * 60)
                               : static_cast<int64_t>(bot_->races) * (bot_->maxRaceFrames + 60 * 60);
     size_t racesSoFar = 0;
     for (int64_t f = 0; f < limit && !bot_->Finished(); ++f) {
+        if (windowClock && engine::Time::RealtimeSinceStartup() >= end - 1e-9) break;
         // A stop signal is looked at after each frame, as in any run.
         if (!engine_->Frame() || StopSignal() != 0) break;
         if (!bot_) {
@@ -210,7 +217,8 @@ void GameApp::Run() {
     auto t0 = std::chrono::steady_clock::now();
     if (options_.bot) {
         botOk_ = RunBot();
-        wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        lastFrame_ = std::chrono::steady_clock::now();
+        wallSeconds_ = std::chrono::duration<double>(lastFrame_ - t0).count();
         return;
     }
     if (!options_.uiScript.empty()) {
@@ -227,7 +235,8 @@ void GameApp::Run() {
             scriptFailure_ = RunUiScript(*engine_, script.steps);
         }
         if (!scriptFailure_.empty()) engine::Log::Errorf("UI script: ", scriptFailure_);
-        wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        lastFrame_ = std::chrono::steady_clock::now();
+        wallSeconds_ = std::chrono::duration<double>(lastFrame_ - t0).count();
         return;
     }
     double seconds = options_.seconds;
@@ -249,7 +258,8 @@ void GameApp::Run() {
         auto* r = engine_->GetSubsystem<engine::RenderSystem>();
         outputFailed_ = !r || !r->WriteScreenshot(options_.screenshotPath);
     }
-    wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    lastFrame_ = std::chrono::steady_clock::now();
+    wallSeconds_ = std::chrono::duration<double>(lastFrame_ - t0).count();
 }
 
 void GameApp::RunMonkey(double seconds) {
@@ -275,6 +285,10 @@ nlohmann::json GameApp::Report() const {
     // From launch until the first frame begins.
     r["boot_wall_seconds"] = bootSeconds_;
     r["frames"] = engine::Time::FrameCount();
+    // Frames shown per second of the run's wall time (a window's frame rate; headless, the speed).
+    r["frames_per_second"] =
+        wallSeconds_ > 0 ? static_cast<double>(engine::Time::FrameCount()) / wallSeconds_ : 0.0;
+    r["unpaced"] = options_.unpaced;
     r["fixed_steps"] = engine::Time::FixedStepCount();
     r["log_errors"] = engine::Log::ErrorCount();
     r["log_warnings"] = engine::Log::WarningCount();
@@ -288,11 +302,32 @@ nlohmann::json GameApp::Report() const {
 }
 
 bool GameApp::WriteReport() const {
+    return WriteReportText(Report());
+}
+
+bool GameApp::WriteReportText(const nlohmann::json& report) const {
     if (options_.reportPath.empty()) return true;
     std::string error;
-    if (WriteOutputFile(options_.reportPath, Report().dump(2) + "\n", error)) return true;
+    if (WriteOutputFile(options_.reportPath, report.dump(2) + "\n", error)) return true;
     engine::Log::Errorf(error, ": the report is lost");
     return false;
+}
+
+bool GameApp::Leave() {
+    using clock = std::chrono::steady_clock;
+    // Some sections (the bot's races and profile) go with the objects that fill them.
+    nlohmann::json report;
+    if (!options_.reportPath.empty()) report = Report();
+    const clock::time_point sceneStart = clock::now();
+    if (lastFrame_ == clock::time_point{}) lastFrame_ = sceneStart;
+    if (engine_) engine_->EndForExit();
+    const clock::time_point closed = clock::now();
+    leaveSeconds_ = std::chrono::duration<double>(closed - lastFrame_).count();
+    engine::Log::Infof("Left ", leaveSeconds_, " s after the last frame (the scene and the profile ",
+                       std::chrono::duration<double>(closed - sceneStart).count(), " s)");
+    if (options_.reportPath.empty()) return true;
+    report["leave_wall_seconds"] = leaveSeconds_;
+    return WriteReportText(report);
 }
 
 }  // namespace app

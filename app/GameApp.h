@@ -48,6 +48,14 @@ public:
     // Writes the report where the options ask; false, with one error naming the path, when it cannot be
     // written.
     bool WriteReport() const;
+    // Ends the run for the process to exit: takes the report's figures while the scene still holds
+    // them, destroys the scene (the profile is written as its objects go) and closes the profile store
+    // (Engine::EndForExit), logs how long that took, then writes the report with
+    // `leave_wall_seconds`: from the end of the last frame until the profile was closed. Returns what
+    // WriteReport would. Nothing may run after it but the process's exit (app/ProcessExit.h).
+    bool Leave();
+    // Seconds from the end of the last frame until Leave closed the profile (0 before Leave).
+    double LeaveSeconds() const { return leaveSeconds_; }
     engine::Engine* GetEngine() const { return engine_; }
     const Options& GetOptions() const { return options_; }
 
@@ -58,10 +66,14 @@ private:
     bool BootRun() const;
     bool RunBot();
     void RunMonkey(double seconds);
+    bool WriteReportText(const nlohmann::json& report) const;
 
     Options options_;
     engine::Engine* engine_ = nullptr;
     double wallSeconds_ = 0;
+    double leaveSeconds_ = 0;
+    // The end of the run's last frame (of Run, the screenshot it writes included).
+    std::chrono::steady_clock::time_point lastFrame_;
     std::chrono::steady_clock::time_point launched_;
     double bootSeconds_ = 0;
     double simulatedStart_ = 0;

@@ -57,6 +57,8 @@ std::string Usage() {
            "  --msaa N              anti-aliasing samples (0, 2, 4 or 8; default 4 on graphics\n"
            "                        hardware, none on a software renderer or where the display\n"
            "                        offers none)\n"
+           "  --unpaced             a window shows its frames as fast as they are drawn, without\n"
+           "                        vsync or the game's 60 frames a second (to measure the renderer)\n"
            "  --help                this text\n";
 }
 
@@ -151,6 +153,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.previewLights = true;
         } else if (a == "--preview-effects") {
             o.previewEffects = true;
+        } else if (a == "--unpaced") {
+            o.unpaced = true;
         } else if (a == "--msaa") {
             if (!value(v) || !ParseInt(v, o.msaa) ||
                 (o.msaa != 0 && o.msaa != 2 && o.msaa != 4 && o.msaa != 8))
@@ -165,6 +169,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (!o.replayPath.empty()) o.bot = true;
     if (o.monkey && (!o.replayPath.empty() || !o.uiScript.empty()))
         return fail("--monkey cannot be mixed with --replay or --ui-script");
+    if (o.unpaced && o.headless)
+        return fail(
+            "--unpaced is for a window: a headless run is never paced (its frames come as fast as the CPU "
+            "allows, each 1/60 s of game time)");
     if (o.previewTraffic >= 0 && (o.previewCar > 0 || o.previewKit))
         return fail(
             "--preview-traffic shows one traffic model alone: leave out --preview-car and --preview-kit");

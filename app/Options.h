@@ -38,7 +38,8 @@ struct Options {
     std::string uiScript;            // a script of player actions to run (app/UiScript.h)
     std::optional<uint64_t> monkey;  // seed of the monkey that presses anything (content/Monkey.h)
     bool boot = false;               // start at the start-up scenes (consent, splash, loading, main menu)
-    int msaa = -1;  // anti-aliasing samples asked of the window (0: none, -1: the player's setting)
+    int msaa = -1;         // anti-aliasing samples asked of the window (0: none, -1: the player's setting)
+    bool unpaced = false;  // the window shows frames as fast as they come (no vsync, no frame cap)
 };
 
 struct ParseResult {

@@ -47,6 +47,7 @@ bool InstallPlatform(engine::Engine& engine, const PlatformOptions& options) {
         o.height = engine::Screen::Height();
         o.vsync = options.vsync;
         o.fullscreen = options.fullscreen;
+        o.paced = !options.unpaced;
         auto platform = engine::SdlPlatform::Create(o);
         if (platform && platform->VideoDriver() == "offscreen" && !Set("SDL_VIDEODRIVER")) {
             // SDL fell back to its invisible driver on its own: no one could see or close the window.

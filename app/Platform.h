@@ -15,6 +15,8 @@ struct PlatformOptions {
     // Anti-aliasing samples asked of the window (0: none).
     int multisamples = -1;  // -1: the renderer picks (4 on graphics hardware, none in software)
     bool fullscreen = false;
+    // The window ignores vsync and the target frame rate (its frames come as fast as they are drawn).
+    bool unpaced = false;
 };
 
 // Whether a window can be asked for: DISPLAY or WAYLAND_DISPLAY is set, or SDL_VIDEODRIVER names a

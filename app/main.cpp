@@ -4,6 +4,7 @@
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "app/ProcessExit.h"
 #include "app/RunOutput.h"
 #include "app/StopSignals.h"
 #include "engine/core/Application.h"
@@ -51,12 +52,12 @@ int main(int argc, char** argv) {
     app::GameApp game(o);
     if (!game.Boot()) return 1;
     game.Run();
-    const bool wrote = game.WriteReport() && !game.ScreenshotFailed();
+    const bool wrote = game.Leave() && !game.ScreenshotFailed();
     if (!game.ScriptFailure().empty()) {
         std::fprintf(stderr, "laneshift: UI script failed at %s\n", game.ScriptFailure().c_str());
-        return 3;
+        app::EndProcess(3);
     }
-    if (!wrote || !game.BotOk()) return 1;
+    if (!wrote || !game.BotOk()) app::EndProcess(1);
     // Stopped by SIGINT or SIGTERM: the shell's usual status for it.
-    return app::StopSignal() ? 128 + app::StopSignal() : 0;
+    app::EndProcess(app::StopSignal() ? 128 + app::StopSignal() : 0);
 }

@@ -216,8 +216,21 @@ game::newmainmenus* BuildMainMenu(bool shown, GameObject* core, game::UIManager*
     menu->Options = opts->transform()->Parent()->gameObject();
     Label(opts, "QualityCaption", "QUALITY", 30, {0.5f, 0.5f}, {-300, 170}, {260, 44},
           TextAnchor::MiddleLeft);
+    // The quality levels are choices, not amounts: the slider marks the chosen one's cell, and the
+    // label beside it says what that level does.
     menu->QSlider = MenuSlider(opts, "QSlider", 0, game::GameSettings::kQualityLevels - 1, {10, 170}, 340);
-    menu->qualityText = Label(opts, "qualityText", "", 28, {0.5f, 0.5f}, {335, 170}, {250, 44},
+    menu->QSlider->SetMarksLevel(true);
+    if (engine::Transform* track = menu->QSlider->gameObject()->transform()->Find("Background"))
+        for (int i = 1; i < game::GameSettings::kQualityLevels; ++i) {
+            Image* cut =
+                CreateImage(track->gameObject(), "QSliderCut" + std::to_string(i), Color{1, 1, 1, 0.25f});
+            cut->SetRaycastTarget(false);
+            const float x = static_cast<float>(i) / game::GameSettings::kQualityLevels;
+            cut->GetRectTransform()->SetAnchors({x, 0}, {x, 1});
+            cut->GetRectTransform()->SetSizeDelta({2, 0});
+            cut->GetRectTransform()->SetAnchoredPosition({0, 0});
+        }
+    menu->qualityText = Label(opts, "qualityText", "", 22, {0.5f, 0.5f}, {335, 170}, {250, 64},
                               TextAnchor::MiddleLeft, kAmber);
     Label(opts, "VolumeCaption", "SOUND VOLUME", 30, {0.5f, 0.5f}, {-300, 90}, {260, 44},
           TextAnchor::MiddleLeft);

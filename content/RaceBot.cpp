@@ -23,10 +23,12 @@
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/race/DataForUI.h"
 #include "game/race/GamePlay.h"
+#include "game/screens/MapPage.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/SaveMePage.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIPages.h"
+#include "game/screens/UIWorldItem.h"
 #include "game/services/RewardBreak.h"
 #include "game/track/EndlessPlayer.h"
 #include "game/track/GameCore.h"
@@ -342,6 +344,11 @@ void RaceBot::Decide() {
         const game::UIPages page =
             pages ? game::UIManager::ExistingInstance()->CurrentPage() : game::UIPages::Map;
         const bool onMap = page == game::UIPages::Map || page == game::UIPages::DailyBonus;
+        // The chosen world's card is brought into view a moment before it is pressed.
+        if (pages && page == game::UIPages::Map && !worldShown_ && ShowWorldToRace()) {
+            worldShown_ = true;
+            waitUntil_ = std::max(waitUntil_, frame_ + 3);
+        }
         if (frame_ >= waitUntil_ && onMap && race->GameState() == States::Offgame) Do(BotAction::Play);
         return;
     }
@@ -414,6 +421,18 @@ void RaceBot::Steer(game::GamePlay&, game::PlayerDynamics& car) {
     const int lane = car.CurrentLane();
     const game::SpawnManager* spawner = engine::FindObjectOfType<game::SpawnManager>();
     const float reach = std::max(lookAhead, std::fabs(car.Speed()) * lookAheadSeconds);
+    // A player who means to build a combo closes in on the car ahead and swerves only at the last moment,
+    // passing close behind it; the bot does the same while a side lane stays open to swerve into.
+    bool ownPickup = false;
+    const float own = RoadAhead(lane, car, reach, ownPickup);
+    if (closePass > 0 && own > closePass && own < reach) {
+        for (int dir : {-1, 1}) {
+            const int l = lane + dir;
+            if (l < 0 || l >= lanes || (spawner && !spawner->LaneIsFree(l))) continue;
+            bool pickup = false;
+            if (RoadAhead(l, car, reach, pickup) >= reach * openLane) return;
+        }
+    }
     float best = -1;
     int bestDir = 0;
     for (int dir : {0, -1, 1}) {
@@ -458,21 +477,24 @@ void RaceBot::Do(BotAction action) {
     };
     switch (action) {
         case BotAction::Play:
-            // The day's bonus, when it lies over the map, is collected as a player would (before the
-            // race's record opens: it is not the race's).
             // A message over the map (a profile that could not be read or written) is read and closed.
             if (!driver && Tap("MessageOkBtn")) {
                 waitUntil_ = frame_ + menuFrames;
                 return;
             }
+            // The day's bonus, when it lies over the map, is collected as a player would (before the
+            // race's record opens: it is not the race's).
             if (!driver && game::UIManager::ExistingInstance()->CurrentPage() == game::UIPages::DailyBonus)
                 if (!Tap("DailyCollectBtn")) Tap("DailyBackBtn");
+            if (!driver && !worldShown_) ShowWorldToRace();
             OpenRecord();
+            worldShown_ = false;
             if (driver) {
                 driver->StartGameNow();
             } else {
-                // The first world's Play on the map, the garage's Play, the pre-race page's Play.
-                for (const char* b : {"WorldPlayBtn0", "GaragePlayBtn", "BoosterPlayBtn"})
+                // The chosen world's Play on the map, the garage's Play, the pre-race page's Play.
+                const std::string card = "WorldPlayBtn" + std::to_string(WorldToRace());
+                for (const char* b : {card.c_str(), "GaragePlayBtn", "BoosterPlayBtn"})
                     if (!Tap(b)) {
                         // A new day began under the finger: the day's bonus opened over the map and
                         // took the tap. It is collected, and Play pressed again.
@@ -549,6 +571,29 @@ void RaceBot::Do(BotAction action) {
             Tap("CollectBtn");
             break;
     }
+}
+
+int RaceBot::WorldToRace() const {
+    const game::GameCore* core = game::GameCore::ExistingInstance();
+    return core ? core->startWorld : 0;
+}
+
+bool RaceBot::ShowWorldToRace() const {
+    const int world = WorldToRace();
+    auto* map = engine::FindObjectOfType<game::MapPage>();
+    game::UIWorldItem* card = map ? map->Card(world) : nullptr;
+    if (!card) return false;
+    // The bot is asked for this world: one the profile has not opened yet is opened for it, as for a
+    // player who reached its level or paid for it.
+    if (world > 0 && game::PlayerDataPersistant::Instance().IsWorldLocked(world)) {
+        engine::Log::Infof("Race bot: world ", world,
+                           " is locked for this profile; the bot opens it to race it");
+        map->UnlockWorld(world, card);
+    }
+    // The map is swiped until the card is in view, as a player does before pressing it (and holds
+    // still for the press).
+    map->ScrollIntoView(card, true);
+    return true;
 }
 
 void RaceBot::OpenRecord() {

@@ -95,6 +95,9 @@ public:
     float lookAheadSeconds = 1.2f;  // ... or this long at the car's speed
     float pickupBonus = 25;         // a clear lane with a pickup ahead is worth this much more road
     float keepLaneBonus = 8;        // changing lanes needs at least this much more road
+    float closePass = 11;           // a car ahead is passed this close behind (a near miss), when a
+                                    // side lane lies open; 0 leaves every lane as soon as another is better
+    float openLane = 0.9f;          // ... open: at least this share of the road read ahead is clear
     bool reportSections = true;     // adds "races", "totals" and "profile" to the run report
     // Another hand presses too (the monkey): a page that will not let the bot play is tried again a
     // second later, and a race left by the other hand closes its record as "left".
@@ -132,6 +135,11 @@ private:
     bool OfferOpen();
     bool SummaryOpen() const;
     int CheckpointsSoFar() const;
+    // The world every race is played in: the one the game started in (--world).
+    int WorldToRace() const;
+    // Opens that world if the profile has it locked, and brings its card into view on the map; false
+    // while the map has no card for it yet.
+    bool ShowWorldToRace() const;
     int PoliceSoFar() const;
     void Steer(game::GamePlay& race, game::PlayerDynamics& car);
     bool Tap(const char* button);
@@ -155,7 +163,8 @@ private:
     uint64_t measuredAllocs_ = 0, allocsFrom_ = 0;
     // The same on the frame's own thread (without the sound synthesis and the profile writer).
     uint64_t measuredOwnAllocs_ = 0, ownAllocsFrom_ = 0;
-    int heldKey_ = 0;  // -1 left, +1 right: released on the next frame
+    bool worldShown_ = false;  // the card of the world to race was brought into view for the next Play
+    int heldKey_ = 0;          // -1 left, +1 right: released on the next frame
     bool finished_ = false;
     bool failed_ = false;
     bool replaying_ = false;

@@ -192,19 +192,23 @@ void InstallObjectsPool() {
 void AddRoadComponents(engine::GameObject& raceObject) {
     auto* spawner = raceObject.AddComponent<game::SpawnManager>();
     using Entry = game::SpawnableObjectClass;
-    // Traffic first and most often; coins rows next; power-ups rarer; the gate every 1500.
+    // Traffic first and most often; coins rows next; power-ups rarer; the gate every 1500. Among the
+    // power-ups, which share a priority, a tie goes to the one listed first: the rarer ones lead, so
+    // that a shield or a magnet falling due in the step of a nitro is not lost to it. The fuel can's
+    // spacing shares no small common multiple with the others' (a can in step with the shield never
+    // came on the road at all).
     Entry traffic(Kind::TrafficVehicle, 0, 70, 90, 70, 90);
     Entry coins(Kind::BonusCoin, 1, 0, 0, 0, 0);
-    Entry nitro(Kind::BonusNitro, 2, 0, 0, 0, 0);
-    nitro.avoidSpecialEvents = true;
-    Entry magnet(Kind::BonusMagnet, 2, 0, 0, 0, 0);
-    magnet.avoidSpecialEvents = true;
     Entry shield(Kind::BonusShield, 2, 0, 0, 0, 0);
     shield.avoidSpecialEvents = true;
-    Entry gallon(Kind::BonusGallon, 3, 2600, 2600, 2600, 2600);
+    Entry magnet(Kind::BonusMagnet, 2, 0, 0, 0, 0);
+    magnet.avoidSpecialEvents = true;
+    Entry gallon(Kind::BonusGallon, 2, 3310, 3310, 3310, 3310);
     gallon.avoidSpecialEvents = true;
+    Entry nitro(Kind::BonusNitro, 2, 0, 0, 0, 0);
+    nitro.avoidSpecialEvents = true;
     Entry gate(Kind::Checkpoint, 0, 0, 0, 0, 0);
-    spawner->objectsToSpawn = {traffic, coins, nitro, magnet, shield, gallon, gate};
+    spawner->objectsToSpawn = {traffic, coins, shield, magnet, gallon, nitro, gate};
     raceObject.AddComponent<game::TrackObstaclesManager>();
 }
 

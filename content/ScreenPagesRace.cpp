@@ -109,16 +109,19 @@ void BuildHud(game::InGameUIPage* p, GameObject* hud) {
     // Top left: the run's coins, the odometer and the mission line.
     GameObject* coins = Plate(hud, "CoinsPlate", {0, 1}, {20, -20}, {240, 60})->gameObject();
     Plate(coins, "CoinIcon", {0, 0.5f}, {32, 0}, {36, 36}, kAmber);
-    p->coinsText = Label(coins, "inGameCoinsText", "0", 34, {0, 0.5f}, {140, 0}, {160, 50});
+    // Labels are placed by their left edge here: each stays inside its plate.
+    p->coinsText = Label(coins, "inGameCoinsText", "0", 34, {0, 0.5f}, {62, 0}, {166, 50});
     GameObject* odo = Plate(hud, "tickTockBar", {0, 1}, {20, -90}, {240, 54})->gameObject();
     for (int i = 0; i < 6; ++i)
         Label(odo, "Digit" + std::to_string(i), "0", 32, {0, 0.5f},
-              {25.0f + 38.0f * static_cast<float>(i), 0}, {34, 46}, palette::kCoinCount);
+              {14.0f + 37.0f * static_cast<float>(i), 0}, {34, 46}, palette::kCoinCount);
     p->tickTockBar = odo;
     GameObject* mission = Plate(hud, "MissionLine", {0, 1}, {20, -154}, {360, 44})->gameObject();
     p->missionTitle = Label(mission, "missionTitle", "", 20, {0, 0.5f}, {110, 0}, {200, 40}, kAmber,
                             TextAnchor::MiddleLeft);
-    p->missionDetail = Label(mission, "missionDetail", "", 18, {0, 0.5f}, {220, 0}, {0, 0});
+    // The mission's words, from the plate's left edge up to its progress count.
+    p->missionDetail = Label(mission, "missionDetail", "", 20, {0, 0.5f}, {12, 0}, {222, 40},
+                             palette::kCoinCount, TextAnchor::MiddleLeft);
     p->missionProgress = Label(mission, "missionProgress", "", 20, {1, 0.5f}, {-40, 0}, {80, 40});
     p->missionCompleteSymbol =
         Plate(mission, "missionCompleteSymbol", {1, 0.5f}, {-12, 0}, {20, 20}, kGreen)->gameObject();
@@ -219,12 +222,34 @@ void BuildSummary(game::InGameUIPage* p, GameObject* page) {
     GameObject* panel = Overlay(page, "RunSummary", {760, 620}, &box);
     auto* sum = panel->AddComponent<game::texts>();
     Label(box, "SummaryTitle", "RUN SUMMARY", 50, {0.5f, 1}, {0, -60}, {600, 70}, kAmber);
-    sum->distance = Label(box, "summaryDistance", "", 30, {0.5f, 1}, {0, -150}, {640, 44}, Color::White(),
-                          TextAnchor::MiddleLeft);
-    sum->coins = Label(box, "summaryCoins", "", 30, {0.5f, 1}, {0, -200}, {640, 44}, Color::White(),
-                       TextAnchor::MiddleLeft);
-    sum->score =
-        Label(box, "summaryScore", "", 34, {0.5f, 1}, {0, -260}, {640, 48}, kAmber, TextAnchor::MiddleLeft);
+    // Two columns: the captions read from the left, the figures line up on the right.
+    struct Row {
+        const char* caption;
+        const char* captionName;
+        const char* valueName;
+        float y;
+        int size;
+        Color color;
+    };
+    const Row rows[] = {
+        {"Distance Travelled", "summaryDistanceCaption", "summaryDistance", -140, 30, Color::White()},
+        {"Coins Collected", "summaryCoinsCaption", "summaryCoins", -192, 30, Color::White()},
+        {"Total Score", "summaryScoreCaption", "summaryScore", -266, 34, kAmber}};
+    Text* values[3] = {};
+    for (size_t i = 0; i < 3; ++i) {
+        const Row& r = rows[i];
+        Label(box, r.captionName, r.caption, r.size, {0.5f, 1}, {-110, r.y}, {420, 48}, r.color,
+              TextAnchor::MiddleLeft);
+        values[i] = Label(box, r.valueName, "", r.size, {0.5f, 1}, {210, r.y}, {220, 48}, r.color,
+                          TextAnchor::MiddleRight);
+    }
+    // The total's rule, between the parts and their sum.
+    Image* rule = CreateImage(box, "summaryRule", Color{1, 1, 1, 0.35f});
+    rule->SetRaycastTarget(false);
+    Rt(rule)->Place({0.5f, 1}, {0.5f, 1}, {0, -254}, {640, 2});
+    sum->distance = values[0];
+    sum->coins = values[1];
+    sum->score = values[2];
     sum->congrats =
         Label(box, "congrats", "DOUBLED!", 44, {0.5f, 0}, {0, 120}, {500, 60}, kGreen)->gameObject();
     sum->collectBtn = Btn(box, "CollectBtn", "COLLECT", {0.5f, 0}, {-170, 90}, {300, 100}, kGreen);

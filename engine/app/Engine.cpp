@@ -42,6 +42,21 @@ Engine::Engine(EngineConfig config) : config_(config) {
 }
 
 Engine::~Engine() {
+    EndObjects();
+    while (!subsystems_.empty()) subsystems_.pop_back();
+    platform_.reset();
+    for (auto& h : ResetHooks()) h();
+    Time::ResetForTests();
+    if (current_ == this) {
+        current_ = nullptr;
+        SetCurrent(nullptr);
+        Application::SetQuitHandler({});
+    }
+}
+
+void Engine::EndObjects() {
+    if (objectsEnded_) return;
+    objectsEnded_ = true;
     Application::SetQuitting(true);
     for (auto& s : subsystems_) s->Shutdown();
     // OnDestroy handlers may make objects (a late singleton lookup); a few passes end it.
@@ -56,15 +71,13 @@ Engine::~Engine() {
         if (r->root) r->root.destroy();
     routines_.clear();
     objects_.clear();
-    while (!subsystems_.empty()) subsystems_.pop_back();
-    platform_.reset();
+}
+
+void Engine::EndForExit() {
+    EndObjects();
+    // The hooks close the profile store (its last save committed) and reset class-wide state; the
+    // destructor, if it still runs, finds nothing left for them to do.
     for (auto& h : ResetHooks()) h();
-    Time::ResetForTests();
-    if (current_ == this) {
-        current_ = nullptr;
-        SetCurrent(nullptr);
-        Application::SetQuitHandler({});
-    }
 }
 
 void Engine::SetPlatform(std::unique_ptr<Platform> p) {

@@ -71,6 +71,14 @@ public:
         return nullptr;
     }
 
+    // The process is about to end: shuts the subsystems down (sound stops), destroys every object
+    // (their OnDestroy handlers run, the game's last save among them) and runs the shutdown hooks (the
+    // profile store commits and closes), but keeps the subsystems and the platform. Their teardown
+    // (GL objects one by one, the GL context, the window, the display connection, the sound device,
+    // the physics world) only gives back memory and handles that the operating system takes back at
+    // once when the process ends, and costs a window tens of milliseconds. No frame may run after it;
+    // deleting the engine afterwards is still safe.
+    void EndForExit();
     // Runs one frame. Returns false once quitting was requested.
     bool Frame();
     // Runs frames until `seconds` of real (virtual, when headless) time have passed or quit.
@@ -119,6 +127,8 @@ private:
     void LoadSceneNow(int buildIndex) override;
     void RequestSceneLoad(int buildIndex, std::shared_ptr<AsyncOperation> op) override;
 
+    // Shuts the subsystems down and destroys every object and routine (once).
+    void EndObjects();
     void RunPendingStarts();
     std::vector<Ref<Component>> AwakeComponentsOfActiveObjects() const;
     void RunUpdates(unsigned hook);
@@ -167,6 +177,7 @@ private:
     std::chrono::steady_clock::time_point clockStart_;
     double lastClock_ = 0;
     bool quitRequested_ = false;
+    bool objectsEnded_ = false;
     bool unloadingScene_ = false;
     bool inFrame_ = false;
     bool appPaused_ = false;

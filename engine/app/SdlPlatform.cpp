@@ -62,17 +62,19 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const Options& o) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(w, ctx);
-    if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync) SDL_GL_SetSwapInterval(0);
+    const bool vsync = o.vsync && o.paced;
+    if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync) SDL_GL_SetSwapInterval(0);
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
     p->impl_ = std::make_unique<Impl>();
     p->impl_->window = w;
     p->impl_->context = ctx;
+    p->paced_ = o.paced;
     input::InitSdlInput();
     p->impl_->inputStarted = true;
     Screen::SetFullScreen(o.fullscreen);
     p->UpdateScreenSize();
     Log::Infof("Window ", Screen::Width(), "x", Screen::Height(), " on the '", p->VideoDriver(),
-               "' video driver");
+               "' video driver", o.paced ? "" : ", unpaced (no vsync, no frame cap)");
     return p;
 }
 
@@ -241,8 +243,8 @@ void SdlPlatform::PushWindowEvent(WindowEvent we) {
 void SdlPlatform::Present() {
     using clock = std::chrono::steady_clock;
     if (!minimized_) SDL_GL_SwapWindow(impl_->window);
-    // Frame cap: the target frame rate, or a slow idle pace while minimised.
-    int fps = Application::TargetFrameRate();
+    // Frame cap: the target frame rate (none when unpaced), or a slow idle pace while minimised.
+    int fps = paced_ ? Application::TargetFrameRate() : 0;
     if (minimized_) fps = 10;
     if (fps <= 0) return;
     auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));

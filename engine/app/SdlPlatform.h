@@ -1,10 +1,10 @@
 #pragma once
 // The windowed platform: an SDL2 window with an OpenGL context. The window is resizable (Screen's
 // size follows the drawable size), F11 toggles fullscreen, vsync plus a cap at
-// Application::TargetFrameRate; focus loss and minimising reach the game as application focus and
-// pause (focus loss pauses too unless Application::RunInBackground is set); closing the window quits
-// the engine. Screen::NeverSleep keeps the screen from blanking. Every event also goes to the input
-// module.
+// Application::TargetFrameRate (neither when unpaced, for measuring the renderer); focus loss and minimising
+// reach the game as application focus and pause (focus loss pauses too unless Application::RunInBackground is
+// set); closing the window quits the engine. Screen::NeverSleep keeps the screen from blanking. Every event
+// also goes to the input module.
 #include <array>
 #include <memory>
 #include <string>
@@ -21,6 +21,8 @@ public:
         int width = 1280, height = 720;
         bool vsync = true;
         bool fullscreen = false;
+        // False: no vsync and no cap at the target frame rate (a minimised window still idles).
+        bool paced = true;
     };
     // Opens the window and its GL context; logs one clear error and returns null when no display
     // (or no OpenGL 3.3 context) can be had.
@@ -62,6 +64,7 @@ private:
     bool minimized_ = false;
     bool focused_ = true;
     bool pausedByFocus_ = false;
+    bool paced_ = true;
     FullscreenDebounce fullscreenDebounce_;
     int fullscreenChanges_ = 0;
     // A size asked for while in full screen, for the window once it is one again.

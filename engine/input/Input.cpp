@@ -123,6 +123,11 @@ int Input::GamepadCount() {
 
 InputSubsystem::InputSubsystem() {
     current_ = this;
+    // Room for a busy frame's events and every finger at once: the first tap of a race (often
+    // minutes in) grows no list.
+    pointers_.reserve(16);
+    edgedPointers_.reserve(16);
+    for (auto* events : {&queue_, &waiting_, &pending_}) events->reserve(128);
     RunReport::AddSection("input", [] {
         nlohmann::json j = nlohmann::json::object();
         if (auto* s = InputSubsystem::Current()) {

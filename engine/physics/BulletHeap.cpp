@@ -13,8 +13,15 @@ namespace engine::detail {
 namespace {
 
 // Block sizes of the lists; larger requests go straight to the C heap.
-constexpr std::array<size_t, 9> kSizes = {32, 64, 128, 256, 512, 1024, 2048, 4096, 8192};
+constexpr std::array<size_t, 11> kSizes = {32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768};
 constexpr uint32_t kLarge = kSizes.size();
+// Free blocks a new world starts with in each list (about 560 kB): the solver's and the island
+// manager's arrays and the contact manifolds of a crowded moment reach a new high the first time
+// many cars meet, often minutes into a race.
+size_t ReserveOf(size_t blockSize) {
+    if (blockSize <= 1024) return 64;
+    return blockSize <= 8192 ? 16 : 4;
+}
 
 // Ahead of every block: its list, padded so the block stays 16-byte aligned.
 struct alignas(16) Header {
@@ -88,6 +95,23 @@ const bool g_installed = [] {
 }();
 
 }  // namespace
+
+void BulletHeapReserve() {
+    Heap& h = TheHeap();
+    std::lock_guard<std::mutex> guard(h.lock);
+    for (uint32_t list = 0; list < kSizes.size(); ++list) {
+        const size_t want = ReserveOf(kSizes[list]);
+        size_t have = 0;
+        for (Header* b = h.free[list]; b; b = b->next) ++have;
+        for (; have < want; ++have) {
+            auto* block = static_cast<Header*>(Fresh(h, kSizes[list]));
+            if (!block) return;
+            block->list = list;
+            block->next = h.free[list];
+            h.free[list] = block;
+        }
+    }
+}
 
 bool BulletHeapInstalled() {
     return g_installed;

@@ -19,5 +19,8 @@ struct BulletHeapStats {
 // Whether Bullet's allocations go to the free lists (always, once the program runs).
 bool BulletHeapInstalled();
 BulletHeapStats BulletHeapNow();
+// Tops every list up to its reserve of free blocks (a world calls it when it is made), so that the
+// first crowded moment of a race takes its memory from the lists rather than the C heap.
+void BulletHeapReserve();
 
 }  // namespace engine::detail

@@ -20,10 +20,18 @@ PhysicsStats g_lastStats;
 PhysicsWorld::Impl::Impl() {
     // Bullet's objects come from the free lists set up before main() (the call links them in).
     static_cast<void>(detail::BulletHeapInstalled());
+    detail::BulletHeapReserve();
     // Room for the contacts of a crowded race, so that a busy moment grows no list.
     for (auto* list : {&pairs, &oldPairs, &gathered, &queuedExits}) list->reserve(1024);
     events.reserve(1024);
     movers.reserve(256);
+    // Contact receivers rarely nest deeper than a few levels (a hit that destroys a car that hits
+    // another); each level's contact list holds a pair's whole manifold.
+    for (int depth = 0; depth < 4; ++depth) {
+        scratch.push_back(std::make_unique<Collision>());
+        scratch.back()->contacts.reserve(std::size(PairRec{}.pts));
+    }
+    explosionColliders.reserve(64);
     world.setGravity(BV(gravity));
     world.getPairCache()->setOverlapFilterCallback(this);
     world.getDispatchInfo().m_useContinuous = false;
@@ -156,6 +164,10 @@ void PhysicsWorld::FixedStep(float dt) {
     impl_->stats.maxStepSeconds = std::max(impl_->stats.maxStepSeconds, s);
 }
 
+std::vector<Collider*>& PhysicsWorld::ColliderScratch() {
+    return impl_->explosionColliders;
+}
+
 void PhysicsWorld::AddBody(Rigidbody* rb) {
     BodyEntry* be = rb->entry_;
     if (be && be->active) return;
@@ -167,6 +179,9 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     if (!be) {
         auto e = std::make_unique<BodyEntry>();
         e->rb = rb;
+        // Room for a car's colliders, so that parts attached later in its life grow no list.
+        e->solids.reserve(8);
+        e->triggers.reserve(8);
         be = e.get();
         rb->entry_ = be;
         impl_->bodyStore.push_back(std::move(e));

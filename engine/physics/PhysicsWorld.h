@@ -60,6 +60,9 @@ public:
     Rigidbody* AttachedBody(const Collider* c) const;
     void LayerMatrixChanged();
     void SyncTransforms();
+    // A list kept with the world for a body gathering its own colliders (sized when the world is
+    // made, so that a wreck on a busy road allocates nothing).
+    std::vector<Collider*>& ColliderScratch();
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, bool hitTriggers,
                  RaycastHit* closest, std::vector<RaycastHit>* all);
 

@@ -182,8 +182,10 @@ void Rigidbody::AddExplosionForce(float force, Vec3 center, float radius, float 
     Vec3 point = WorldCenterOfMass();
     bool haveBounds = false;
     Bounds box;
-    // One scratch list for every call: a wreck on a busy road must not allocate.
-    static thread_local std::vector<Collider*> colliders;
+    // One scratch list for every call, sized with the world: a wreck on a busy road must not allocate.
+    static thread_local std::vector<Collider*> spare;  // a body outside any world
+    PhysicsWorld* world = PhysicsWorld::Current();
+    std::vector<Collider*>& colliders = world ? world->ColliderScratch() : spare;
     colliders.clear();
     gameObject()->GetComponentsInChildren(colliders);
     for (Collider* c : colliders) {

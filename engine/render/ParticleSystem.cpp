@@ -37,11 +37,19 @@ void ParticleSystem::ReserveParticles() {
     if (particles_.capacity() < wanted) particles_.reserve(wanted);
 }
 
-const std::vector<ParticleSystem*>& ParticleSystem::Family() const {
-    // One reused list: a child is played, stopped or asked on its own, never back through here.
+namespace {
+// One reused list: a child is played, stopped or asked on its own, never back through here. Sized
+// when the first effect is switched on (while pools are built), not at the first effect played.
+std::vector<ParticleSystem*>& FamilyList() {
     static thread_local std::vector<ParticleSystem*> family;
-    family.clear();
     if (family.capacity() < 64) family.reserve(64);
+    return family;
+}
+}  // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::Family() const {
+    std::vector<ParticleSystem*>& family = FamilyList();
+    family.clear();
     gameObject()->GetComponentsInChildren(family, true);
     return family;
 }
@@ -50,6 +58,7 @@ void ParticleSystem::OnEnable() {
     // Pooled effects are switched on once while their pool is built: the buffer is sized then, not
     // at the first effect of a race.
     ReserveParticles();
+    static_cast<void>(FamilyList());
     registryIndex_ = Registry().size();
     Registry().push_back(this);
     if (main_.playOnAwake && !playedOnAwake_) {

@@ -153,6 +153,18 @@ struct KeyValueStore::Impl {
         queue.reserve(8);
         spare.reserve(8);
         work.reserve(8);
+        // Batches with room for a large save (a mission completed in a race writes a dozen keys at
+        // once): the first such save then fills slots that are already there...
+        constexpr size_t kSpareBatches = 4, kSlots = 48, kKeyRoom = 48;
+        auto presize = [&](Batch& b) {
+            b.changes.resize(std::max(b.changes.size(), kSlots));
+            for (Change& c : b.changes) c.key.reserve(kKeyRoom);
+        };
+        presize(filling);
+        while (spare.size() < kSpareBatches) presize(spare.emplace_back());
+        // ... and the list of the keys changed since the last save, likewise.
+        changed.resize(std::max(changed.size(), kSlots));
+        for (std::string& k : changed) k.reserve(kKeyRoom);
         writer = std::thread([this] { RunWriter(); });
     }
 

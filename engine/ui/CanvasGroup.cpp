@@ -5,12 +5,25 @@
 
 namespace engine::ui {
 
+namespace {
+// A list kept from call to call (a modal panel over the race switches the HUD's group at each
+// opening), sized when the first group wakes rather than at the first switch.
+std::vector<Selectable*>& KeptList() {
+    static thread_local std::vector<Selectable*> kept;
+    if (kept.capacity() < 128) kept.reserve(128);
+    return kept;
+}
+}  // namespace
+
+void CanvasGroup::Awake() {
+    static_cast<void>(KeptList());
+}
+
 void CanvasGroup::SetInteractable(bool v) {
     if (interactable_ == v) return;
     interactable_ = v;
-    // A list kept from call to call (a modal panel over the race switches the HUD's group at each
-    // opening); a call made while it is in use gets a list of its own.
-    static thread_local std::vector<Selectable*> kept;
+    // A call made while the kept list is in use gets a list of its own.
+    std::vector<Selectable*>& kept = KeptList();
     std::vector<Selectable*> list;
     list.swap(kept);
     list.clear();

@@ -20,6 +20,8 @@ public:
     // Whether groups at and above `go` allow interaction (enabled groups only).
     static bool AllowsInteraction(const GameObject* go);
 
+    void Awake() override;
+
 private:
     float alpha_ = 1;
     bool interactable_ = true;

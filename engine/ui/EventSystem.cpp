@@ -231,6 +231,44 @@ Selectable* EventSystem::FindNeighbour(Vec2 dir) {
     return best;
 }
 
+Selectable* EventSystem::FindInReadingOrder(int step) {
+    CollectCandidates();
+    if (candidates_.empty()) return nullptr;
+    struct Placed {
+        Selectable* s;
+        Vec2 centre;
+        float halfHeight;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(candidates_.size());
+    for (Selectable* c : candidates_) {
+        Vec2 corners[4];
+        c->gameObject()->GetComponent<RectTransform>()->GetScreenCorners(corners);
+        const float lo = std::min(corners[0].y, corners[2].y), hi = std::max(corners[0].y, corners[2].y);
+        placed.push_back({c, {(corners[0].x + corners[2].x) / 2, (lo + hi) / 2}, (hi - lo) / 2});
+    }
+    // Top to bottom (screen y grows upwards); a control whose centre lies within the height of the
+    // row's first control joins that row, and each row is read from the left.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.centre.y > b.centre.y; });
+    std::vector<Selectable*> order;
+    order.reserve(placed.size());
+    for (size_t row = 0; row < placed.size();) {
+        size_t end = row + 1;
+        const float limit = std::max(placed[row].halfHeight, 1.0f);
+        while (end < placed.size() && placed[row].centre.y - placed[end].centre.y < limit) ++end;
+        std::stable_sort(placed.begin() + static_cast<std::ptrdiff_t>(row),
+                         placed.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const Placed& a, const Placed& b) { return a.centre.x < b.centre.x; });
+        for (size_t i = row; i < end; ++i) order.push_back(placed[i].s);
+        row = end;
+    }
+    const auto n = static_cast<std::ptrdiff_t>(order.size());
+    const auto at = std::find(order.begin(), order.end(), selected_.get()) - order.begin();
+    if (at == n) return step > 0 ? order.front() : order.back();
+    return order[static_cast<size_t>(((at + step) % n + n) % n)];
+}
+
 void EventSystem::ProcessNavigation() {
     if (!navigation_) return;
     // A control that went away (hidden, disabled) is no longer the focus: Enter never presses it.
@@ -254,8 +292,13 @@ void EventSystem::ProcessNavigation() {
     static const Dir dirs[] = {{KeyCode::UpArrow, {0, 1}, 0},
                                {KeyCode::DownArrow, {0, -1}, 0},
                                {KeyCode::LeftArrow, {-1, 0}, -1},
-                               {KeyCode::RightArrow, {1, 0}, 1},
-                               {KeyCode::Tab, {0, -1}, 0}};
+                               {KeyCode::RightArrow, {1, 0}, 1}};
+    if (Input::GetKeyDown(KeyCode::Tab)) {
+        keysInUse_ = true;
+        const bool back = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+        if (Selectable* next = FindInReadingOrder(back ? -1 : 1)) SetSelected(next);
+        return;
+    }
     for (const Dir& d : dirs) {
         if (!Input::GetKeyDown(d.key)) continue;
         keysInUse_ = true;

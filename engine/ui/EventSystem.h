@@ -112,7 +112,8 @@ public:
 
     // Keyboard and gamepad navigation between the controls on screen: the arrow keys (the d-pad and
     // left stick) move the selection to the nearest usable control in that direction, Return or Space
-    // (the pad's A) submits it. Only controls that a pointer could press at their centre take part
+    // (the pad's A) submits it; Tab and Shift+Tab go through every usable control in reading order
+    // and wrap round. Only controls that a pointer could press at their centre take part
     // (one covered by a panel does not). Off until a screen turns it on (a menu page), since in a race the
     // same keys steer; a pointer press clears the selection.
     bool NavigationEnabled() const { return navigation_; }
@@ -136,6 +137,9 @@ private:
     void ProcessHover(PointerEventData& d, GameObject* hit);
     void ProcessNavigation();
     Selectable* FindNeighbour(Vec2 dir);
+    // Tab (step +1) and Shift+Tab (-1): the next control in reading order (rows from the top, each
+    // from the left), wrapping round at either end.
+    Selectable* FindInReadingOrder(int step);
     // The usable, uncovered controls into candidates_.
     void CollectCandidates();
     // Usable, shown and not covered at its centre by something else.

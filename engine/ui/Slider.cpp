@@ -21,6 +21,10 @@ void Slider::SetWholeNumbers(bool v) {
     Set(value_, true);
     UpdateVisuals();
 }
+void Slider::SetMarksLevel(bool v) {
+    marksLevel_ = v;
+    UpdateVisuals();
+}
 void Slider::SetDirection(Direction d) {
     direction_ = d;
     UpdateVisuals();
@@ -60,7 +64,22 @@ void Slider::Set(float v, bool notify) {
 
 void Slider::UpdateVisuals() {
     const float n = NormalizedValue();
-    const float lo = Reversed() ? 1 - n : 0, hi = Reversed() ? 1 : n, at = Reversed() ? 1 - n : n;
+    float lo = Reversed() ? 1 - n : 0, hi = Reversed() ? 1 : n;
+    float at = Reversed() ? 1 - n : n;
+    if (marksLevel_) {
+        // One cell per level; the handle, at the level (i / (cells - 1)), always lies inside cell i.
+        const float cells = std::round(std::fabs(maxValue_ - minValue_)) + 1;
+        const float level = Clamp(std::round(n * (cells - 1)), 0.0f, cells - 1);
+        lo = level / cells;
+        hi = (level + 1) / cells;
+        at = cells > 1 ? level / (cells - 1) : 0;
+        if (Reversed()) {
+            at = 1 - at;
+            const float l = lo;
+            lo = 1 - hi;
+            hi = 1 - l;
+        }
+    }
     if (RectTransform* f = fillRect_.get()) {
         if (Horizontal())
             f->SetAnchors({lo, 0}, {hi, 1});
@@ -133,6 +152,13 @@ bool Slider::Step(int direction) {
     if (!IsInteractable() || direction == 0) return false;
     float step = wholeNumbers_ ? 1.0f : std::fabs(maxValue_ - minValue_) * 0.1f;
     if (Reversed()) direction = -direction;
+    if (marksLevel_) {
+        // From the level shown to the next one, whatever fraction the value held.
+        const float sign = maxValue_ >= minValue_ ? 1.0f : -1.0f;
+        const float level = std::round((value_ - minValue_) * sign);
+        SetValue(minValue_ + (level + static_cast<float>(direction)) * sign);
+        return true;
+    }
     SetValue(value_ + (maxValue_ >= minValue_ ? step : -step) * static_cast<float>(direction));
     return true;
 }

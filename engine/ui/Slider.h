@@ -1,7 +1,10 @@
 #pragma once
 // A value between a minimum and a maximum, set by pressing or dragging along the slider. The fill
 // rectangle grows from the start to the value, the handle sits at the value (both by their anchors,
-// inside their parents' rectangles).
+// inside their parents' rectangles). A slider of levels that are choices rather than amounts (the
+// first one is no "less" than the last) marks its level instead: with `SetMarksLevel(true)` the track
+// is cut into one cell per whole level from the minimum to the maximum, the fill covers the cell of the
+// level the value rounds to, and the keys move one level at a time.
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
@@ -23,6 +26,8 @@ public:
     void SetValueWithoutNotify(float v) { Set(v, false); }
     float NormalizedValue() const;
     void SetNormalizedValue(float n);
+    bool MarksLevel() const { return marksLevel_; }
+    void SetMarksLevel(bool v);
     Direction GetDirection() const { return direction_; }
     void SetDirection(Direction d);
 
@@ -58,6 +63,7 @@ private:
 
     float minValue_ = 0, maxValue_ = 1, value_ = 0;
     bool wholeNumbers_ = false;
+    bool marksLevel_ = false;
     Direction direction_ = Direction::LeftToRight;
     Ref<RectTransform> fillRect_, handleRect_;
     UiEvent<float> onValueChanged_;

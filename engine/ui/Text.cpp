@@ -11,6 +11,12 @@ void Text::SetText(std::string_view t) {
     SetVerticesDirty();
 }
 
+void Text::ReserveText(size_t chars) {
+    text_.reserve(chars);
+    layout_.glyphs.reserve(chars);
+    layout_.lines.reserve(chars / 8 + 1);
+}
+
 const TextLayout& Text::LayoutIn(const Rect& rect) {
     if (!dirty_ && rect == layoutRect_) return layout_;
     Font* font = GetFont();

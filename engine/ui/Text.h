@@ -15,6 +15,9 @@ public:
 
     const std::string& GetText() const { return text_; }
     void SetText(std::string_view t);
+    // Room for texts up to `chars` bytes (and their layout), for a label whose text grows while it
+    // is on screen: setting and laying out such a text then allocates nothing.
+    void ReserveText(size_t chars);
     Font::Style FontStyle() const { return style_; }
     void SetFontStyle(Font::Style s) { Change(style_, s); }
     int FontSize() const { return fontSize_; }

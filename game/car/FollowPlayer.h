@@ -55,6 +55,9 @@ public:
     float fovPerSpeed = 0.3f;
     float maxExtraFov = 12;
     float fovSmoothTime = 0.5f;
+    // On a tall screen the camera follows this share of the car's sideways position (none on a
+    // landscape one), so that a car in an outer lane stays in the picture.
+    float tallScreenFollow = 0.6f;
 
     // ---- working state ----
     engine::Ref<engine::GameObject> player;

@@ -224,6 +224,13 @@ std::string GameSettings::QualityName(int level) {
     return std::string(kAa[level % 4]) + (level / 4 == 0 ? ", far" : ", near");
 }
 
+std::string GameSettings::QualityDescription(int level) {
+    level = std::clamp(level, 0, kQualityLevels - 1);
+    static constexpr const char* kAa[] = {"auto", "none", "2x", "4x"};
+    return std::string("Anti-aliasing: ") + kAa[level % 4] +
+           "\nDraw distance: " + (level / 4 == 0 ? "far" : "near");
+}
+
 int GameSettings::Multisamples() const {
     switch (antiAliasing) {
         case AntiAliasing::None:

@@ -92,6 +92,9 @@ public:
     void SetQualityLevel(int level);
     // How a level reads on a slider's label: "Auto AA, far".
     static std::string QualityName(int level);
+    // What a level does, spelt out on two lines for the menu's quality slider:
+    // "Anti-aliasing: auto" and "Draw distance: far".
+    static std::string QualityDescription(int level);
     // Samples for the renderer: -1 (its own pick), 0, 2 or 4.
     int Multisamples() const;
     // The road laid ahead of the car, given what the track asks for: the near distance never lays more.

@@ -61,8 +61,11 @@ void FuelMan::Begin() {
     engine::KeyValueStore& store = Store();
     const int stored = store.GetInt(FUEL_KEY, START_FUEL);
     _fuel = std::max(stored, 0);
-    if (_fuel != stored) {
+    if (_fuel != stored)
         engine::Log::Warningf("Fuel: '", FUEL_KEY, "' holds ", stored, ", below 0; it reads as 0");
+    // A fresh profile holds its fuel from the first start: the first change, often a revive in the
+    // middle of a race, then updates a key the store knows rather than adding one.
+    if (_fuel != stored || !store.HasKey(FUEL_KEY)) {
         store.SetInt(FUEL_KEY, _fuel);
         store.Save();
     }

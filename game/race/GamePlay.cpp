@@ -275,6 +275,9 @@ void GamePlay::RaceStarted() {
     PagesHub::Get().SetPauseButtonClickable(true);
     SetNitroCounter(0);
     checkpointCounter = 0;
+    // A race opened while the last run's car still stood down the road kept that run's shared values;
+    // from the clock start on they belong to this run (its score, meters and checkpoint distances).
+    if (DataForUI* ui = SharedData()) ui->OnRestartRace();
     nitroRatio = -1;
     freezeGameplayTimeTimer = 1.5f;
     OnResetGameplayTime();

@@ -65,6 +65,8 @@ void InGameUIPage::Awake() {
         rightArea->OnPointerUpEvent().AddListener(
             [this](engine::ui::PointerEventData&) { OnRightPointer(false); });
     }
+    // The revive offer opens minutes into a race: its buttons are wired now, with the page.
+    if (saveMePanel) saveMePanel->Prepare();
     InGameUIPage_ins = this;
 }
 

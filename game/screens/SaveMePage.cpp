@@ -1,5 +1,7 @@
 #include "game/screens/SaveMePage.h"
 
+#include <array>
+
 #include "engine/core/Log.h"
 #include "game/progression/FuelMan.h"
 #include "game/progression/PlayerDataPersistant.h"
@@ -14,10 +16,46 @@
 
 namespace game {
 
-void SaveMePage::Awake() {
+namespace {
+// Pages with a slot (a race has one offer; tests may build a few pages at once).
+struct PageSlot {
+    engine::Ref<SaveMePage> page;
+    int serial = 0;
+};
+std::array<PageSlot, 8> g_slots;
+int g_lastSerial = 0;
+}  // namespace
+
+void SaveMePage::Prepare() {
+    if (prepared_) return;
+    prepared_ = true;
     if (saveMeBtn) saveMeBtn->OnClick().AddListener([this] { OnClickSaveMe(); });
     if (homeBtn) homeBtn->OnClick().AddListener([this] { OnClickHome(); });
     if (restartBtn) restartBtn->OnClick().AddListener([this] { OnClickRestart(); });
+    prices_.reserve(RaceControls::Get().SaveMeFuelPrices().size() + 8);
+    for (size_t i = 0; i < g_slots.size(); ++i)
+        if (!g_slots[i].page) {
+            slot_ = static_cast<int>(i);
+            serial_ = ++g_lastSerial;
+            g_slots[i] = {this, serial_};
+            break;
+        }
+}
+
+SaveMePage* SaveMePage::InSlot(int slot, int serial) {
+    if (slot < 0 || slot >= static_cast<int>(g_slots.size())) return nullptr;
+    const PageSlot& s = g_slots[static_cast<size_t>(slot)];
+    return s.serial == serial ? s.page.get() : nullptr;
+}
+
+void SaveMePage::Awake() {
+    Prepare();
+}
+
+void SaveMePage::OnDestroy() {
+    if (slot_ >= 0 && g_slots[static_cast<size_t>(slot_)].serial == serial_)
+        g_slots[static_cast<size_t>(slot_)] = {};
+    slot_ = -1;
 }
 
 void SaveMePage::OnEnable() {
@@ -102,20 +140,28 @@ void SaveMePage::OnClickSaveMe() {
     watching_ = true;
     SetButtonsInteractable(false);
     StopCoroutine("ReviveCountdown");
-    engine::Ref<SaveMePage> self(this);
-    OrbanoAds::Instance().ShowRewardedVideo(
-        [self] {
-            if (!self || !self->watching_) return;
-            self->watching_ = false;
-            self->onreward_clicksaveme();
-            // Paid: the offer closed. Otherwise (the shop opened) it stands as before the break.
-            if (!self->busy_) self->ResumeOffer();
-        },
-        [self] {
-            if (!self || !self->watching_) return;
-            self->watching_ = false;
-            self->ResumeOffer();
-        });
+    auto watched = [](SaveMePage* self) {
+        if (!self || !self->watching_) return;
+        self->watching_ = false;
+        self->onreward_clicksaveme();
+        // Paid: the offer closed. Otherwise (the shop opened) it stands as before the break.
+        if (!self->busy_) self->ResumeOffer();
+    };
+    auto cancelled = [](SaveMePage* self) {
+        if (!self || !self->watching_) return;
+        self->watching_ = false;
+        self->ResumeOffer();
+    };
+    if (slot_ >= 0) {
+        OrbanoAds::Instance().ShowRewardedVideo(
+            [slot = slot_, serial = serial_, watched] { watched(InSlot(slot, serial)); },
+            [slot = slot_, serial = serial_, cancelled] { cancelled(InSlot(slot, serial)); });
+    } else {
+        // Every slot taken: a reference to the page travels with the callbacks instead.
+        engine::Ref<SaveMePage> self(this);
+        OrbanoAds::Instance().ShowRewardedVideo([self, watched] { watched(self.get()); },
+                                                [self, cancelled] { cancelled(self.get()); });
+    }
 }
 
 void SaveMePage::ResumeOffer() {

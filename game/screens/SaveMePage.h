@@ -47,9 +47,14 @@ public:
     void OnClickRestart();
     bool Busy() const { return busy_; }
 
+    // Wires the buttons and sizes the offer's lists; the race page calls it when it is built, so the
+    // first offer of a run (minutes into a race) allocates nothing. Awake calls it too; it runs once.
+    void Prepare();
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     engine::Routine Countdown();
@@ -58,7 +63,13 @@ private:
     void Close();
     void ResumeOffer();
     void SetButtonsInteractable(bool on);
+    // The break's callbacks find their page through a slot of a small table (two ints fit a
+    // std::function without an allocation, a reference to the page does not).
+    static SaveMePage* InSlot(int slot, int serial);
     std::vector<int> prices_;
+    bool prepared_ = false;
+    int slot_ = -1;
+    int serial_ = 0;
     bool holdsClock_ = false;
     bool busy_ = false;      // a choice was made: no button acts again until the next offer
     bool watching_ = false;  // the reward break of a revive is on screen

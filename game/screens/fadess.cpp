@@ -19,11 +19,16 @@ int fadess::Message(int value, char* out, size_t size) const {
     return std::snprintf(out, size, "WOW you had Collected: %d Coins so far (Keep Going)", value);
 }
 
+void fadess::Awake() {
+    // The message's text changes in the middle of a race: its label has room for the longest one.
+    if (label) label->ReserveText(kMessageCapacity);
+}
+
 void fadess::Begin(int value) {
     lastShown_ = Milestone(value);
     fade_ = 0.01f;
     if (label) {
-        char text[128];
+        char text[kMessageCapacity];
         const int n = Message(value, text, sizeof text);
         label->SetText(std::string_view(text, static_cast<size_t>(std::clamp(n, 0, int{sizeof text} - 1))));
         label->SetColor(MessageColor());

@@ -36,9 +36,11 @@ public:
         Stop();
     }
 
+    void Awake() override;
     void Update() override;
 
 protected:
+    static constexpr size_t kMessageCapacity = 128;
     void Begin(int value);
     void Stop();
     float fade_ = -1;  // seconds into the fade; -1 when not fading

@@ -45,9 +45,10 @@ void texts::FillLabels() {
     const int meters = Odometer();
     const int runCoins = RaceControls::Get().CoinsCollected();
     score1 = meters + runCoins;
-    if (distance) distance->SetText("Distance Travelled:      " + std::to_string(meters));
-    if (coins) coins->SetText("Coins Collected:          " + std::to_string(runCoins));
-    if (score) score->SetText("Total Score:                 " + std::to_string(meters + runCoins));
+    // The figures alone: their captions stand beside them in a column of their own.
+    if (distance) distance->SetText(std::to_string(meters));
+    if (coins) coins->SetText(std::to_string(runCoins));
+    if (score) score->SetText(std::to_string(meters + runCoins));
 }
 
 void texts::SetButtonsInteractable(bool on) {

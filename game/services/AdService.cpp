@@ -48,18 +48,36 @@ void LocalAdService::Request(AdKind kind, int placement) {
 void LocalAdService::ShowRewardedVideo(int placement, std::function<void()> onReward,
                                        std::function<void()> onCancelled) {
     Request(AdKind::RewardedVideo, placement);
-    RewardBreak::Open(
-        [this, reward = std::move(onReward), cancelled = std::move(onCancelled)](bool finished) {
-            if (!finished) {
-                rewardsCancelled++;
-                engine::Log::Info("Ads: reward break cancelled, no reward");
-                if (cancelled) cancelled();
-                return;
-            }
-            rewardsGranted++;
-            engine::Log::Info("Ads: reward break finished, reward granted");
-            if (reward) reward();
+    if (!RewardBreak::finishAtOnce && RewardBreak::Current()) {
+        // Refused (a break is on screen): the one showing keeps its callbacks.
+        RewardBreak::Open([this, cancelled = std::move(onCancelled)](bool) {
+            rewardsCancelled++;
+            engine::Log::Info("Ads: reward break cancelled, no reward");
+            if (cancelled) cancelled();
         });
+        return;
+    }
+    // The callbacks wait here rather than in the break's own callback, which then holds only this
+    // service and fits a std::function without an allocation.
+    pendingReward_ = std::move(onReward);
+    pendingCancelled_ = std::move(onCancelled);
+    RewardBreak::Open([this](bool finished) { EndBreak(finished); });
+}
+
+void LocalAdService::EndBreak(bool finished) {
+    // Taken out first: the callback may ask for the next break.
+    std::function<void()> reward = std::move(pendingReward_), cancelled = std::move(pendingCancelled_);
+    pendingReward_ = nullptr;
+    pendingCancelled_ = nullptr;
+    if (!finished) {
+        rewardsCancelled++;
+        engine::Log::Info("Ads: reward break cancelled, no reward");
+        if (cancelled) cancelled();
+        return;
+    }
+    rewardsGranted++;
+    engine::Log::Info("Ads: reward break finished, reward granted");
+    if (reward) reward();
 }
 
 int LocalAdService::Count(AdKind kind, int placement) const {

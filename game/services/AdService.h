@@ -58,7 +58,9 @@ public:
     int rewardsCancelled = 0;
 
 private:
+    void EndBreak(bool finished);
     std::map<int, Counts> counts_;
+    std::function<void()> pendingReward_, pendingCancelled_;  // of the break on screen
 };
 
 }  // namespace game

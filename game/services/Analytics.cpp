@@ -1,5 +1,6 @@
 #include "game/services/Analytics.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,14 @@ namespace game {
 namespace fs = std::filesystem;
 
 LocalAnalytics::LocalAnalytics(std::string directory, ConsentCheck hasConsent)
-    : directory_(std::move(directory)), hasConsent_(std::move(hasConsent)) {}
+    : directory_(std::move(directory)), hasConsent_(std::move(hasConsent)) {
+    table_.reserve(kTableSize);
+}
+
+const std::map<std::string, int, std::less<>>& LocalAnalytics::Events() const {
+    for (const NameCount& c : table_) events_[std::string(c.Name())] = c.count;
+    return events_;
+}
 
 std::string LocalAnalytics::FilePath() const {
     return (fs::path(directory_) / kFileName).string();
@@ -29,9 +37,20 @@ bool LocalAnalytics::HasConsent() const {
 }
 
 void LocalAnalytics::LogEvent(std::string_view name) {
-    auto it = events_.find(name);
-    if (it == events_.end()) it = events_.emplace(std::string(name), 0).first;
-    it->second++;
+    auto counted =
+        std::find_if(table_.begin(), table_.end(), [&](const NameCount& c) { return c.Name() == name; });
+    if (counted != table_.end()) {
+        counted->count++;
+    } else if (name.size() <= NameCount::kCapacity && table_.size() < kTableSize) {
+        NameCount& c = table_.emplace_back();
+        std::copy(name.begin(), name.end(), c.text.begin());
+        c.size = static_cast<uint8_t>(name.size());
+        c.count = 1;
+    } else {
+        auto it = events_.find(name);
+        if (it == events_.end()) it = events_.emplace(std::string(name), 0).first;
+        it->second++;
+    }
     if (!HasConsent()) {
         withoutConsent++;
         return;
@@ -139,7 +158,14 @@ LocalAnalytics* CustomAnalytics::Local() {
 }
 
 void CustomAnalytics::logLevelStarted(std::string_view name, std::string_view level) {
-    Send(std::string(name) + "_" + std::string(level));
+    // Built in a kept buffer: the revive offer logs one in the middle of a race.
+    static std::string event = [] {
+        std::string s;
+        s.reserve(128);
+        return s;
+    }();
+    event.assign(name).append("_").append(level);
+    Send(event);
     engine::Log::Infof("level  ", name);
 }
 

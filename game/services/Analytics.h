@@ -6,12 +6,14 @@
 // to "analytics.1.jsonl" (replacing an older one) and a new file begun, so at most about twice the
 // cap is ever on disk. Every event is counted, written or not; the counts fill the run report's
 // "analytics" section.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -38,7 +40,7 @@ public:
     uintmax_t maxBytes = kDefaultMaxBytes;
 
     // Counts since the service was made.
-    const std::map<std::string, int, std::less<>>& Events() const { return events_; }
+    const std::map<std::string, int, std::less<>>& Events() const;
     int written = 0;
     int withoutConsent = 0;
     int failed = 0;
@@ -48,7 +50,19 @@ private:
     bool HasConsent() const;
     std::string directory_;
     ConsentCheck hasConsent_;
-    std::map<std::string, int, std::less<>> events_;
+    // The counts of the first names seen live in a table sized when the service is made, so that a
+    // name first seen in a race (the revive offer's) takes no allocation; longer names and those
+    // past the table count in the map directly. Events() brings the map up to date.
+    struct NameCount {
+        static constexpr size_t kCapacity = 47;
+        std::array<char, kCapacity> text{};
+        uint8_t size = 0;
+        int count = 0;
+        std::string_view Name() const { return {text.data(), size}; }
+    };
+    static constexpr size_t kTableSize = 64;
+    std::vector<NameCount> table_;
+    mutable std::map<std::string, int, std::less<>> events_;
     bool warnedWrite_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
 #include "engine/scene/Scene.h"
@@ -51,6 +52,16 @@ void OrbanoAds::RegisterReport() {
 
 OrbanoAds& OrbanoAds::Instance() {
     static OrbanoAds ads;
+    // The requests counted belong to the run: when its engine goes, the next run starts from a fresh
+    // local service (a test's installed service goes with the run that used it).
+    static const bool resets = [] {
+        engine::Engine::AddResetHook([] {
+            ads.service_ = std::make_unique<LocalAdService>();
+            ads.SceneIndex = 0;
+        });
+        return true;
+    }();
+    (void)resets;
     return ads;
 }
 

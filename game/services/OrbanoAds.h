@@ -2,7 +2,8 @@
 // The game's advert calls, in one place. Every request names the placement it comes from: the
 // build index of the active scene (`SceneIndex`), or the one a component was authored with. The
 // service behind it is the local one unless a test installs another; its counts fill the run
-// report's "ads" section.
+// report's "ads" section. The counts are the run's: they start again when the engine that ran them
+// shuts down.
 #include <functional>
 #include <memory>
 

@@ -84,13 +84,15 @@ void newmainmenus::Update() {
     if (settingsWereOpen && !settingsOpen_) SyncSoundSwitches();
     if (loadcheck && loadingSlider) {
         float value = loadingSlider->Value() + engine::Time::UnscaledDeltaTime() / loadSeconds;
-        if (SkipPressed()) value = 1.0f;
+        if (engine::Time::FrameCount() > loadStartFrame_ && SkipPressed()) value = 1.0f;
         loadingSlider->SetValue(value);
         // Full (or past full): the menu goes once, and the bar stops.
         if (loadingSlider->Value() >= 1.0f) GamePlay();
         return;
     }
-    if (!MainCanvasShown()) return;
+    const bool shownBefore = shownBefore_;
+    shownBefore_ = MainCanvasShown();
+    if (!shownBefore_ || !shownBefore) return;
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
     if (settingsWereOpen) {
         if (settingsPage) settingsPage->SetActive(false);
@@ -123,6 +125,7 @@ void newmainmenus::OnBackKey() {
 void newmainmenus::onmainmenuplay() {
     if (loadcheck) return;
     loadcheck = true;
+    loadStartFrame_ = engine::Time::FrameCount();
     if (loadingSlider) loadingSlider->SetValueWithoutNotify(0);
     Shown(load, true);
     if (loadScript) {
@@ -211,7 +214,8 @@ void newmainmenus::ApplyQuality(int level) {
 }
 
 void newmainmenus::ShowQualityName() {
-    if (qualityText) qualityText->SetText(GameSettings::QualityName(GameSettings::Current().QualityLevel()));
+    if (qualityText)
+        qualityText->SetText(GameSettings::QualityDescription(GameSettings::Current().QualityLevel()));
 }
 
 void newmainmenus::volumeSelector() {

@@ -5,6 +5,8 @@
 // Escape key (the pad's Back) closes whatever is open, and at the menu itself asks to exit. The pages
 // reach it through MainMenuLink (a pause or a race left resets the bar; the map's MENU button brings
 // the menu back).
+#include <cstdint>
+
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -100,6 +102,11 @@ public:
 
 private:
     bool settingsOpen_ = false;  // the settings page was open when the frame began
+    // The menu was in front at the end of the last frame: an Escape that brought it back (the map's back
+    // key) is not also the menu's own.
+    bool shownBefore_ = false;
+    // The frame Play's bar started in: the press that pressed Play does not also skip the bar.
+    int64_t loadStartFrame_ = -1;
     void ApplyQuality(int level);
     void ShowQualityName();
     void SyncSoundSwitches();

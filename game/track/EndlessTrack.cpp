@@ -589,6 +589,7 @@ std::vector<std::shared_ptr<Korvex::TrackBranch>> EndlessTrack::PlaceBlock(OpenB
 
 std::shared_ptr<EndlessTrack::BlockNode> EndlessTrack::NewNode(engine::GameObject* go) {
     std::shared_ptr<BlockNode> node;
+    if (nodePool_.empty()) ReclaimHeldNodes();
     if (nodePool_.empty()) {
         node = std::make_shared<BlockNode>();
     } else {
@@ -606,10 +607,15 @@ std::shared_ptr<EndlessTrack::BlockNode> EndlessTrack::NewNode(engine::GameObjec
 }
 
 void EndlessTrack::WarmNodePool() {
-    // Nodes held elsewhere when their block left (the follower's block) never come back to the pool:
-    // a run starts with it full again, so that laying blocks in a race finds a node ready.
-    constexpr size_t kWarmNodes = 16;
+    // A run starts with the pool full again, so that laying blocks in a race finds a node ready.
+    // Each node has room for a large block's objects: a recycled node would otherwise grow once
+    // more each time a block larger than any before is laid, minutes into a race.
+    constexpr size_t kWarmNodes = 16, kMinObjects = 64;
+    nodeObjectsCapacity_ = std::max(nodeObjectsCapacity_, kMinObjects);
     if (nodePool_.capacity() == 0) nodePool_.reserve(64);
+    if (heldNodes_.capacity() == 0) heldNodes_.reserve(64);
+    ReclaimHeldNodes();
+    for (auto& node : nodePool_) node->objects.reserve(nodeObjectsCapacity_);
     while (nodePool_.size() < kWarmNodes) {
         auto node = std::make_shared<BlockNode>();
         node->objects.reserve(nodeObjectsCapacity_);
@@ -617,9 +623,29 @@ void EndlessTrack::WarmNodePool() {
     }
 }
 
+void EndlessTrack::ReclaimHeldNodes() {
+    // A node let go frees the one after it (its `next`): go round until no more come free.
+    for (bool freed = true; freed;) {
+        freed = false;
+        for (auto& node : heldNodes_)
+            if (node && node.use_count() == 1) {
+                RecycleNode(std::move(node));
+                node = nullptr;
+                freed = true;
+            }
+    }
+    std::erase(heldNodes_, nullptr);
+}
+
 void EndlessTrack::RecycleNode(std::shared_ptr<BlockNode>&& node) {
-    // A node someone else still holds (the follower's current block) is left to them.
-    if (!node || node.use_count() != 1) return;
+    if (!node) return;
+    // A node someone else still holds (the follower's current block) is left to them, and kept here
+    // until they let it go.
+    if (node.use_count() != 1) {
+        if (heldNodes_.capacity() == 0) heldNodes_.reserve(64);
+        if (heldNodes_.size() < heldNodes_.capacity()) heldNodes_.push_back(std::move(node));
+        return;
+    }
     node->block = nullptr;
     node->prev = nullptr;
     node->next = nullptr;

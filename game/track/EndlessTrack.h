@@ -142,8 +142,12 @@ private:
     // block every second or so: recycling keeps the heap out of it).
     std::shared_ptr<BlockNode> NewNode(engine::GameObject* go);
     void RecycleNode(std::shared_ptr<BlockNode>&& node);
+    void ReclaimHeldNodes();
     void WarmNodePool();
     std::vector<std::shared_ptr<BlockNode>> nodePool_;
+    // Nodes of blocks that left while someone else still held them (the follower's block, and the
+    // blocks after it through its `next`): they go back to the pool once only this list holds them.
+    std::vector<std::shared_ptr<BlockNode>> heldNodes_;
     size_t nodeObjectsCapacity_ = 0;  // the most objects a laid block had so far
     std::vector<std::list<int>::iterator> slots_;
     int64_t warmCopies_ = 0;

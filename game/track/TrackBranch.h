@@ -19,7 +19,9 @@ public:
         float startLength = 0;
     };
 
-    TrackBranch() = default;
+    // Room for the marks a stretch of road strings at once, so that laying blocks in a race grows no list.
+    static constexpr size_t kReservedTokens = 256;
+    TrackBranch() { branchTokens.reserve(kReservedTokens); }
     ~TrackBranch();
     TrackBranch(const TrackBranch&) = delete;
     TrackBranch& operator=(const TrackBranch&) = delete;

@@ -50,10 +50,22 @@ float TrackController::RunDistance() const {
     return ep ? ep->SessionMeters() : 0.0f;
 }
 
+void TrackController::ReserveStageCopy() {
+    // The stage in force is a copy: room for the longest ambient list of any stage, so that the
+    // stage changes of a race copy without allocating.
+    EndlessTrack* t = Track();
+    if (!t) return;
+    size_t longest = 0;
+    for (const StageConfiguration& s : t->stageConfiguration)
+        longest = std::max(longest, s.ambientIdList.size());
+    currentConfiguration.ambientIdList.reserve(longest);
+}
+
 void TrackController::Awake() {
     FindPlayer();
     currentConfigurationIndex = 0;
     currentAmbientIndex = 0;
+    ReserveStageCopy();
     if (const StageConfiguration* s = Stage(0)) {
         currentConfiguration = *s;
         currentAmbientLength = engine::Random::Range(s->minDurationInMeters, s->maxDurationInMeters);
@@ -78,6 +90,7 @@ void TrackController::Reset() {
         currentConfiguration = StageConfiguration{};
         currentAmbientLength = -1;
     }
+    ReserveStageCopy();
 }
 
 void TrackController::NextStage() {

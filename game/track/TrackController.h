@@ -42,6 +42,7 @@ public:
     void OnChangePlayerCar() { FindPlayer(); }
 
 private:
+    void ReserveStageCopy();
     void Reset();
     void FindPlayer();
     void NextStage();

@@ -417,7 +417,7 @@ TEST_F(Boot, AStoredQualityOfTwoPointSixSelectsLevelThree) {
     ASSERT_TRUE(engine::ui::DragSlider("QSlider", 5.6f));
     EXPECT_EQ(game::GameSettings::Current().QualityLevel(), 6);
     EXPECT_NEAR(engine::KeyValueStore::Shared().GetFloat(game::newmainmenus::kQualityKey), 5.6f, 0.1f);
-    EXPECT_EQ(engine::ui::ReadText("qualityText"), "2x AA, near");
+    EXPECT_EQ(engine::ui::ReadText("qualityText"), "Anti-aliasing: 2x\nDraw distance: near");
 }
 
 TEST_F(Boot, TheOptionsSetVolumeMusicAndEffectsAndOpenTheSettingsPage) {
@@ -502,10 +502,32 @@ TEST_F(Boot, RunsThatStartAtTheMapKeepTheMenuBehindItsButton) {
     ASSERT_TRUE(Click("DailyCollectBtn"));
     EXPECT_TRUE(Shown("WorldPlayBtn0"));
     EXPECT_TRUE(Shown("MenuBackBtn"));
-    // Escape on the map brings the menu.
+    // Escape on the map brings the menu, and only that: the same press does not also ask to exit.
     Key(engine::KeyCode::Escape);
     EXPECT_TRUE(Shown("MenuMain"));
+    EXPECT_FALSE(Shown("quit"));
     EXPECT_EQ(Events("Level_Back_"), 1) << "the way back to the menu is logged";
+    // The next Escape is the menu's own.
+    Key(engine::KeyCode::Escape);
+    EXPECT_TRUE(Shown("quit"));
+}
+
+// Enter (the pad's A) on Play starts the bar as a click does: the press that pressed Play does not also
+// skip it; the next press does.
+TEST_F(Boot, PlayByTheKeysShowsItsBarUntilTheNextPress) {
+    Launch();
+    ToMenu();
+    auto* events = engine::ui::EventSystem::Current();
+    ASSERT_NE(events, nullptr);
+    events->SetSelected(engine::ui::FindButton("MenuPlayBtn"));
+    Key(engine::KeyCode::Return);
+    EXPECT_TRUE(game::newmainmenus::loadcheck);
+    Seconds(1);
+    EXPECT_TRUE(Shown("MenuLoading")) << "the bar runs after the press that started it";
+    Key(engine::KeyCode::Return);
+    Frames(2);
+    EXPECT_FALSE(Shown("MenuLoading"));
+    EXPECT_EQ(menu->gamePlayRuns, 1);
 }
 
 TEST_F(Boot, LeavingAnotherSceneForTheMapSkipsTheMenu) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+#include <vector>
+
 #include "content/Content.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
@@ -50,6 +54,55 @@ TEST_F(RoadPrefabsTest, EveryWorldHasAPoolForEverythingItsRoadAsksFor) {
         EXPECT_EQ(pool->PoolSize(PoolObjectType::RoadBlocker) > 0, world.includeRoadBlock);
         EXPECT_GE(pool->PoolSize(PoolObjectType::BonusCoin), 20);
     }
+}
+
+// A kind that falls due is placed only if no kind that outranks it (a lower priority, or the same one
+// listed earlier) falls due in the same physics step; traffic, whose spacing shrinks with every
+// checkpoint, and the gate, which is placed beside the rest, aside. A kind whose schedule runs in step
+// with one that outranks it never reaches the road.
+TEST_F(RoadPrefabsTest, EveryPickupOfTheRoadMostlyFallsDueOnItsOwn) {
+    auto* raceObject = engine::GameObject::Create("GamePlay");
+    content::AddRoadComponents(*raceObject);
+    auto* spawner = raceObject->GetComponent<game::SpawnManager>();
+    spawner->UpdateTrafficDataByPlayerLevel();
+    const auto& entries = spawner->objectsToSpawn;
+    // A step at the car's top speed covers about one unit.
+    constexpr float kStep = 1.0f, kRoad = 100000;
+    auto dueAt = [&](const game::SpawnableObjectClass& e) {
+        std::vector<float> at;
+        for (float z = e.endMinSpawnDistance - 1; e.endMinSpawnDistance > 0 && z < kRoad;
+             z += e.endMinSpawnDistance)
+            at.push_back(z);
+        return at;
+    };
+    std::set<PoolObjectType> seen;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto& e = entries[i];
+        if (e.type == PoolObjectType::TrafficVehicle || e.type == PoolObjectType::Checkpoint) continue;
+        SCOPED_TRACE(game::PoolObjectTypeName(e.type));
+        seen.insert(e.type);
+        const std::vector<float> mine = dueAt(e);
+        ASSERT_FALSE(mine.empty()) << "never due";
+        int beaten = 0;
+        for (float z : mine) {
+            bool lost = false;
+            for (size_t j = 0; j < entries.size() && !lost; ++j) {
+                const auto& f = entries[j];
+                if (j == i || f.type == PoolObjectType::TrafficVehicle ||
+                    f.type == PoolObjectType::Checkpoint)
+                    continue;
+                if (!(f.priority < e.priority || (f.priority == e.priority && j < i))) continue;
+                for (float w : dueAt(f))
+                    if (std::fabs(w - z) < kStep) lost = true;
+            }
+            beaten += lost ? 1 : 0;
+        }
+        EXPECT_LT(beaten * 4, static_cast<int>(mine.size()))
+            << beaten << " of " << mine.size() << " schedules fall in a step of a kind that outranks it";
+    }
+    EXPECT_EQ(seen, (std::set<PoolObjectType>{PoolObjectType::BonusCoin, PoolObjectType::BonusShield,
+                                              PoolObjectType::BonusMagnet, PoolObjectType::BonusGallon,
+                                              PoolObjectType::BonusNitro}));
 }
 
 TEST_F(RoadPrefabsTest, PickupsAreTriggersOnTheBonusLayerWorthTheirCoins) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/progression/PlayerDataPersistant.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ nlohmann::json RunHeadless(uint64_t seed, double seconds, const char* dataName) 
     // Figures that measure the machine, not the game.
     r.erase("wall_seconds");
     r.erase("boot_wall_seconds");
+    r.erase("frames_per_second");
     r.erase("heap_allocations");
     for (auto& [key, section] : r.items())
         if (section.is_object()) {
@@ -89,6 +92,9 @@ TEST(HeadlessRun, OptionsAreCheckedWithAClearMessage) {
         {{"--monkey"}, false, "--monkey needs"},
         {{"--monkey", "3", "--ui-script", "a.ui"}, false, "--monkey cannot be mixed"},
         {{"--monkey", "3", "--replay", "run.json"}, false, "--monkey cannot be mixed"},
+        {{"--unpaced", "--bot", "--seconds", "30"}, true, ""},
+        {{"--headless", "--unpaced"}, false, "--unpaced is for a window: a headless run is never paced"},
+        {{"--unpaced", "--headless"}, false, "--unpaced is for a window"},
     };
     for (const Case& c : cases) {
         app::ParseResult r = app::ParseOptions(c.args);
@@ -132,6 +138,40 @@ TEST(CommandLine, TheWindowTakesThePlayersSettingsWhereTheCommandLineSaysNothing
 }  // namespace
 
 namespace {
+
+TEST(HeadlessRun, LeavingPutsTheLastChangesOnDiskAndKeepsTheReportsFigures) {
+    const std::filesystem::path dir = FreshDataDir("leave");
+    std::filesystem::create_directories(dir);
+    app::Options o;
+    o.headless = true;
+    o.bot = true;
+    o.races = 1;
+    o.seconds = 2;
+    o.seed = 5;
+    o.dataDir = (dir / "data").string();
+    o.reportPath = (dir / "report.json").string();
+    app::GameApp game(o);
+    ASSERT_TRUE(game.Boot());
+    game.Run();
+    // The run's last changes: one handed to the store's writer a moment ago, one never saved.
+    game::PlayerDataPersistant::Instance().SetCoins(4321);
+    engine::KeyValueStore::Shared().SetInt("leave_probe", 7);
+    ASSERT_TRUE(game.Leave());
+    EXPECT_FALSE(engine::KeyValueStore::SharedIsOpen());
+    EXPECT_FALSE(std::filesystem::exists(dir / "data" / "profile.sqlite-wal")) << "the store was not closed";
+
+    std::ifstream in(dir / "report.json");
+    const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(r.is_object());
+    // The bot's sections go with the bot's object: they were taken before the scene went.
+    EXPECT_EQ(r["profile"]["after"]["coins"], 4321) << r.dump(2);
+    EXPECT_GT(r["leave_wall_seconds"].get<double>(), 0.0);
+    EXPECT_DOUBLE_EQ(r["leave_wall_seconds"].get<double>(), game.LeaveSeconds());
+
+    engine::KeyValueStore disk((dir / "data" / "profile.sqlite").string());
+    EXPECT_EQ(disk.GetInt("coins", -1), 4321);
+    EXPECT_EQ(disk.GetInt("leave_probe", -1), 7);
+}
 
 TEST(HeadlessRun, ASecondGameOnADataDirectoryInUseRefusesToStart) {
     const std::filesystem::path dir = FreshDataDir("in-use");

@@ -187,6 +187,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     int delivering = 0;
     std::vector<std::unique_ptr<Collision>> scratch;  // one per nesting depth
     size_t scratchDepth = 0;
+    std::vector<Collider*> explosionColliders;  // scratch of Rigidbody::AddExplosionForce
 
     struct Mover {
         BodyEntry* be;

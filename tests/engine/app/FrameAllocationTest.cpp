@@ -55,7 +55,7 @@ public:
     }
 };
 
-engine::Routine Blink(float seconds) {
+[[maybe_unused]] engine::Routine Blink(float seconds) {
     co_await engine::WaitForSeconds(seconds);
     co_await engine::NextFrame();
 }

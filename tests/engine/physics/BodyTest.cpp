@@ -221,6 +221,24 @@ TEST_F(PhysicsTest, ABodySwitchedOffAndOnAgainReusesBulletsMemory) {
     EXPECT_NEAR(a->transform()->Position().x, 0.02f, 1e-4f);
 }
 
+TEST_F(PhysicsTest, TheFirstCrowdedMomentOfAWorldTakesBulletsMemoryFromTheLists) {
+    // The solver's arrays, the islands and the manifolds of many cars meeting at once reach a new
+    // high only minutes into a race: the world holds free blocks for them from the start.
+    ASSERT_TRUE(engine::detail::BulletHeapInstalled());
+    const engine::detail::BulletHeapStats before = engine::detail::BulletHeapNow();
+    BoxDesc s;
+    s.body = true;
+    s.gravity = true;
+    for (int i = 0; i < 8; ++i) {
+        s.position = {static_cast<float>(i % 4) * 0.9f, static_cast<float>(i / 4) * 0.9f, 0};
+        Box("pile", s);
+    }
+    Frames(30);
+    const engine::detail::BulletHeapStats after = engine::detail::BulletHeapNow();
+    EXPECT_GT(after.requests, before.requests + 8) << "bodies, shapes and manifolds were made";
+    EXPECT_EQ(after.fresh, before.fresh) << "from the world's reserve, not the C heap";
+}
+
 TEST_F(PhysicsTest, BadSettingsAreReportedAndKeptUsable) {
     engine::LogCapture captured;
     BoxDesc s;

@@ -13,7 +13,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 
@@ -172,6 +174,32 @@ TEST_F(KeyValueStoreTest, SavesThatReuseEarlierSavesCarryExactlyTheirOwnChanges)
     EXPECT_EQ(again->GetString("c"), "short");
     EXPECT_FLOAT_EQ(again->GetFloat("d"), 4.5f);
     EXPECT_EQ(again->GetString("e"), longText + "e");
+}
+
+TEST_F(KeyValueStoreTest, ALargeSaveOfKnownKeysAllocatesNothingOnTheCallersThread) {
+    // A mission completed in a race saves a dozen keys of the profile at once, more than any save
+    // before it in the session: the store's batches have room for it from the start.
+    ASSERT_TRUE(engine::AllocCounter::Installed());
+    std::vector<std::string> keys;
+    for (int i = 0; i < 20; ++i) keys.push_back("mission_progress_of_world_" + std::to_string(i));
+    {
+        auto kv = Open();
+        for (const std::string& k : keys) kv->SetInt(k, 1);
+        kv->Save();
+    }
+    auto kv = Open();
+    kv->SetInt(keys[0], 2);
+    kv->Save();
+    ASSERT_TRUE(kv->Flush());
+    const uint64_t before = engine::AllocCounter::ThreadCount();
+    for (const std::string& k : keys) kv->SetInt(k, 3);
+    kv->Save();
+    const uint64_t after = engine::AllocCounter::ThreadCount();
+    ASSERT_TRUE(kv->Flush());
+    EXPECT_EQ(after - before, 0u);
+    kv.reset();
+    auto again = Open();
+    for (const std::string& k : keys) EXPECT_EQ(again->GetInt(k), 3) << k;
 }
 
 TEST_F(KeyValueStoreTest, WriterKilledAfterSaveLeavesExactlyTheSavedValues) {

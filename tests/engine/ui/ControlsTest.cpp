@@ -42,6 +42,39 @@ TEST_F(ControlsTest, DraggingMovesTheSliderAndWholeNumbersSnap) {
     EXPECT_FLOAT_EQ(q->Value(), 5);
 }
 
+// A slider of levels (eight choices, 0..7) marks its level's cell, so that the first level shows as
+// plainly as the last; its fill never grows from the start. The keys move one level at a time from
+// the level shown, even when the stored value lies between two.
+TEST_F(ControlsTest, ASliderOfLevelsMarksTheCellOfItsLevel) {
+    struct Case {
+        float value;
+        Slider::Direction direction;
+        float fillFrom, fillTo;
+        float afterRight;  // the value after one step towards the maximum
+    };
+    const Case cases[] = {{0, Slider::Direction::LeftToRight, 0, 0.125f, 1},
+                          {2.6f, Slider::Direction::LeftToRight, 0.375f, 0.5f, 4},
+                          {7, Slider::Direction::LeftToRight, 0.875f, 1, 7},
+                          {0, Slider::Direction::RightToLeft, 0.875f, 1, 1},
+                          {6.4f, Slider::Direction::RightToLeft, 0.125f, 0.25f, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Slider* s = CreateSlider(Root(), "Levels", 0, 7, 0);
+        s->SetMarksLevel(true);
+        s->SetDirection(c.direction);
+        s->SetValueWithoutNotify(c.value);
+        EXPECT_NEAR(s->FillRect()->AnchorMin().x, c.fillFrom, 1e-4f);
+        EXPECT_NEAR(s->FillRect()->AnchorMax().x, c.fillTo, 1e-4f);
+        // The handle lies inside the marked cell.
+        EXPECT_GE(s->HandleRect()->AnchorMin().x, c.fillFrom - 1e-4f);
+        EXPECT_LE(s->HandleRect()->AnchorMin().x, c.fillTo + 1e-4f);
+        const bool reversed = c.direction == Slider::Direction::RightToLeft;
+        s->Step(reversed ? -1 : 1);
+        EXPECT_FLOAT_EQ(s->Value(), c.afterRight);
+        s->gameObject()->SetActive(false);
+    }
+}
+
 TEST_F(ControlsTest, TogglesFlipAndGroupsKeepOneOn) {
     Toggle* music = CreateToggle(Root(), "Music", "Music", true);
     int changes = 0;

@@ -352,4 +352,40 @@ TEST_F(NavigationTest, WhileTheKeysDriveTheFocusFollowsThePanelInFront) {
     EXPECT_EQ(log, "");
 }
 
+// Tab goes through every usable control in reading order, rows from the top and each row from the
+// left (a control a little off its row's line still belongs to it), and wraps round; Shift+Tab goes the
+// other way. A control that cannot be used or that a panel covers is passed over.
+TEST_F(NavigationTest, TabWalksEveryControlInReadingOrderAndWraps) {
+    MakeButton(Root(), "RowOneRight", {250, 212});
+    MakeButton(Root(), "RowOneLeft", {-250, 200});
+    MakeButton(Root(), "Middle", {0, 0});
+    Button* off = MakeButton(Root(), "Unusable", {250, 0});
+    off->SetInteractable(false);
+    MakeButton(Root(), "LowRight", {250, -200});
+    MakeButton(Root(), "LowLeft", {-250, -200});
+    Image* cover = CreateImage(Root(), "Cover", engine::Color{0, 0, 0, 1});
+    cover->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {-250, -300}, {300, 100});
+    MakeButton(Root(), "Covered", {-250, -300});
+    cover->transform()->SetAsLastSibling();
+    ui->Events().SetNavigationEnabled(true);
+    auto selected = [&] {
+        Selectable* s = ui->Events().Selected();
+        return s ? s->gameObject()->Name() : std::string("none");
+    };
+    const std::vector<std::string> forward = {"RowOneLeft", "RowOneRight", "Middle",
+                                              "LowLeft",    "LowRight",    "RowOneLeft"};
+    for (const std::string& want : forward) {
+        Key(KeyCode::Tab);
+        EXPECT_EQ(selected(), want);
+    }
+    const std::vector<std::string> backward = {"LowRight", "LowLeft", "Middle", "RowOneRight", "RowOneLeft"};
+    for (const std::string& want : backward) {
+        input->PushKey(KeyCode::LeftShift, true);
+        Key(KeyCode::Tab);
+        input->PushKey(KeyCode::LeftShift, false);
+        Frames(1);
+        EXPECT_EQ(selected(), want) << "Shift+Tab";
+    }
+}
+
 }  // namespace

@@ -162,6 +162,41 @@ TEST_F(CameraTest, OnATallScreenTheViewOpensSoTheOuterLanesStayInThePicture) {
     EXPECT_NEAR(2.0f * halfWidth * 180.0f / 3.14159265f, 60.0f, 0.5f);
 }
 
+// A car in an outer lane stays in the picture on a tall screen: the camera follows a share of its
+// sideways position there, and none on a landscape screen.
+TEST_F(CameraTest, OnATallScreenTheCameraFollowsTheCarIntoAnOuterLane) {
+    Start();
+    const int lanes = game::PlayerDynamics::LaneCount();
+    for (int i = dyn->CurrentLane(); i < lanes - 1; ++i) {
+        car->SendMessage(game::msg::OnRightInputDown);
+        Seconds(0.8f);
+        car->SendMessage(game::msg::OnRightInputUp);
+        Frames(2);
+    }
+    ASSERT_EQ(dyn->CurrentLane(), lanes - 1);
+    struct Case {
+        int width, height;
+        bool follows;
+    } cases[] = {{1280, 720, false}, {720, 1280, true}, {1080, 1080, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::Screen::SetSize(c.width, c.height);
+        Frames(2);
+        const float camX = camGo->transform()->Position().x;
+        if (!c.follows) {
+            EXPECT_NEAR(camX, 0, 1e-4f) << "on the road's centre line";
+            continue;
+        }
+        EXPECT_GT(camX, 0.5f);
+        // The car, out in its lane, is well inside the picture.
+        const Vec3 s = cam->WorldToScreenPoint(car->transform()->Position() + Vec3(0, 0.5f, 0));
+        EXPECT_GT(s.z, 0);
+        EXPECT_GT(s.x, 0.1f * static_cast<float>(c.width));
+        EXPECT_LT(s.x, 0.9f * static_cast<float>(c.width));
+    }
+    engine::Screen::SetSize(1280, 720);
+}
+
 TEST_F(CameraTest, ChangingTheCarKeepsTheViewsAndFollowsTheNewCar) {
     Start();
     follow->ChangeCameraMode();

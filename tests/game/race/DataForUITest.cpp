@@ -76,18 +76,30 @@ TEST_F(SharedValues, NothingIsCountedWhileTheRaceIsPaused) {
     EXPECT_EQ(shared->InterfaceDistance(), 400);
 }
 
-TEST_F(SharedValues, ARunOpenedWithTheOldCarStillDownTheRoadKeepsItsValues) {
+TEST_F(SharedValues, ARunOpenedWithTheOldCarStillDownTheRoadStartsAfreshAtTheClockStart) {
+    // The last run: a combo far down the road, past a checkpoint.
+    gp->IncreaseScoreMultiplier();
     At(2000);
     gp->OnCheckpointCrossed();
+    const int lastScore = shared->InterfaceDistanceScore();
+    ASSERT_GT(lastScore, 0);
+    gp->ResetScoreMultiplier();
     const int counter = gp->CheckpointCounter();
+    // The next race's page opens while that car still stands 2000 down the road: nothing moves yet.
     engine::SendMessage(controller, game::msg::OnInitGameplayTime);
     EXPECT_EQ(gp->CheckpointCounter(), counter);
     EXPECT_EQ(shared->InterfaceDistance(), 1333);
-    EXPECT_EQ(shared->MaxCheckpointDistance(), 3000);
-    // The clock start resets the counter only.
+    // The clock start begins the new run: its score, meters and checkpoint distances from zero.
     StartClock();
     EXPECT_EQ(gp->CheckpointCounter(), 1);
-    EXPECT_EQ(shared->MaxCheckpointDistance(), 3000);
+    EXPECT_EQ(shared->InterfaceDistanceScore(), 0);
+    EXPECT_EQ(shared->InterfaceDistance(), 0);
+    EXPECT_EQ(shared->MaxCheckpointDistance(), 1500);
+    // A combo of the new run counts from its own start, although the last run got further.
+    gp->IncreaseScoreMultiplier();
+    At(100);
+    EXPECT_EQ(shared->InterfaceDistanceScore(), 100);
+    EXPECT_EQ(shared->CheckpointDistance(), 1400);
 }
 
 }  // namespace

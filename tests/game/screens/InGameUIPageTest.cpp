@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/app/AllocCounter.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/GameTags.h"
 #include "game/core/messages/CarMessages.h"
@@ -129,6 +131,27 @@ TEST_F(ScreensTest, EachReviveOfARunAsksTheNextPriceAndTheLastOneStays) {
     }
 }
 
+TEST_F(ScreensTest, TheSecondReviveOfferOfARunAndItsBreakAllocateNothing) {
+    // The offer opens minutes into a race: after the first one (built with the page, its texts and
+    // lists sized), opening it, counting down and reviving through the break take no heap memory.
+    ASSERT_TRUE(engine::AllocCounter::Installed());
+    fuel->SetFuel(100);
+    EnterRace();
+    calls.reserve(256);  // this fixture's own record of the race calls
+    RunOutOfTime();
+    ASSERT_TRUE(Click("SaveMeBtn"));
+    Seconds(1);
+    const uint64_t before = engine::AllocCounter::ThreadCount();
+    RunOutOfTime();
+    ASSERT_TRUE(Shown("saveMePanel"));
+    Seconds(2);
+    ASSERT_TRUE(Click("SaveMeBtn"));
+    const uint64_t after = engine::AllocCounter::ThreadCount();
+    EXPECT_FALSE(Shown("saveMePanel"));
+    EXPECT_EQ(fuel->Fuel(), 100 - 3 - 6);
+    EXPECT_EQ(after - before, 0u);
+}
+
 TEST_F(ScreensTest, AReviveWithoutEnoughFuelOpensTheShopAndPaysNothing) {
     fuel->SetFuel(2);
     EnterRace();
@@ -216,14 +239,59 @@ TEST_F(ScreensTest, DoubleDoublesTheRunsCoinsAndDistanceBeforeCollecting) {
     Frames(1);
     RunOutOfTime();
     ASSERT_TRUE(Click("SaveMeHomeBtn"));
-    EXPECT_EQ(ReadText("summaryDistance"), "Distance Travelled:      1000");
-    EXPECT_EQ(ReadText("summaryCoins"), "Coins Collected:          300");
-    EXPECT_EQ(ReadText("summaryScore"), "Total Score:                 1300");
+    EXPECT_EQ(ReadText("summaryDistance"), "1000");
+    EXPECT_EQ(ReadText("summaryCoins"), "300");
+    EXPECT_EQ(ReadText("summaryScore"), "1300");
     ASSERT_TRUE(Click("DoubleBtn"));
     EXPECT_TRUE(Shown("congrats"));
     EXPECT_FALSE(Shown("CollectBtn"));
-    EXPECT_EQ(ReadText("summaryScore"), "Total Score:                 2600");
+    EXPECT_EQ(ReadText("summaryScore"), "2600");
     EXPECT_EQ(Profile().Coins(), 600);
+}
+
+// The summary is two columns: captions flush left, figures flush right on one edge, so that figures
+// of any length line up digit under digit and never run into their captions, on either screen shape.
+TEST_F(ScreensTest, TheRunSummaryLaysItsFiguresOutInColumns) {
+    for (const engine::Vec2 size : {engine::Vec2{1280, 720}, engine::Vec2{720, 1280}}) {
+        SCOPED_TRACE(size.x);
+        engine::Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        EnterRace();
+        race.coins = 7;
+        race.distance = 1500000;  // a million metres: the widest figure a run will show
+        Frames(1);
+        RunOutOfTime();
+        ASSERT_TRUE(Click("SaveMeHomeBtn"));
+        Frames(1);
+        float captionLeft = 0, valueRight = 0;
+        bool first = true;
+        for (const char* row : {"summaryDistance", "summaryCoins", "summaryScore"}) {
+            SCOPED_TRACE(row);
+            auto* value = engine::ui::FindText(row);
+            auto* caption = engine::ui::FindText(std::string(row) + "Caption");
+            ASSERT_NE(value, nullptr);
+            ASSERT_NE(caption, nullptr);
+            EXPECT_EQ(value->Alignment(), engine::ui::TextAnchor::MiddleRight);
+            EXPECT_EQ(caption->Alignment(), engine::ui::TextAnchor::MiddleLeft);
+            EXPECT_EQ(value->GetText().find(' '), std::string::npos) << "figures carry no padding";
+            engine::Vec2 v[4], c[4];
+            value->GetRectTransform()->GetScreenCorners(v);
+            caption->GetRectTransform()->GetScreenCorners(c);
+            if (first) {
+                captionLeft = c[0].x;
+                valueRight = v[2].x;
+                first = false;
+            }
+            EXPECT_NEAR(c[0].x, captionLeft, 0.5f);
+            EXPECT_NEAR(v[2].x, valueRight, 0.5f);
+            // The caption's words end before the widest figure begins.
+            const float scale = (v[2].x - v[0].x) / value->GetRectTransform()->GetRect().width;
+            EXPECT_LT(c[0].x + caption->PreferredWidth() * scale, v[2].x - value->PreferredWidth() * scale);
+            EXPECT_LE(value->PreferredWidth(), value->GetRectTransform()->GetRect().width);
+        }
+        ASSERT_TRUE(Click("CollectBtn"));
+        Seconds(3.1f);
+    }
+    engine::Screen::SetSize(1280, 720);
 }
 
 TEST_F(ScreensTest, RestartFromTheReviveOfferCreditsTheRunOnceAndStartsAgain) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
 #include "engine/time/Time.h"
@@ -148,6 +149,25 @@ TEST_F(AdsTest, NoVideoReadyCancelsAtOnceAndAsksForOne) {
     EXPECT_EQ(empty->Total(AdKind::RewardedVideo), 0);
     EXPECT_EQ(empty->Total(AdKind::LoadRewardedVideo), 1);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no rewarded video is ready"));
+}
+
+// The counts belong to the run: a game that ends takes its requests with it, so the next game (the next
+// test in the same process) counts from nothing, whatever ran before it.
+TEST(AdsRun, TheCountsOfAGameGoWithIt) {
+    {
+        engine::Engine first{engine::EngineConfig{}};
+        OrbanoAds::Instance().SceneIndex = 2;
+        OrbanoAds::Instance().ShowInterstitial();
+        OrbanoAds::Instance().ShowSmartBanner();
+        ASSERT_EQ(OrbanoAds::Instance().Local()->Total(AdKind::Interstitial), 1);
+    }
+    engine::Engine second{engine::EngineConfig{}};
+    ASSERT_NE(OrbanoAds::Instance().Local(), nullptr);
+    EXPECT_EQ(OrbanoAds::Instance().Local()->Total(AdKind::Interstitial), 0);
+    EXPECT_EQ(OrbanoAds::Instance().Local()->Total(AdKind::SmartBanner), 0);
+    nlohmann::json report;
+    engine::RunReport::Fill(report);
+    EXPECT_TRUE(report["ads"]["totals"].empty()) << report["ads"].dump();
 }
 
 }  // namespace
