@@ -81,11 +81,19 @@ void UIManager::ConnectProgression() {
     }
 }
 
+namespace {
+// The file's own name: the folder is in the log, the message has room for the name.
+std::string FileName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
 void UIManager::ShowStoreNotice(engine::KeyValueStore& store) {
     std::string text, movedTo, reason;
     if (store.TakeMovedAsideNotice(movedTo, reason))
-        text = "Your saved progress could not be read (" + store.Path() + ": " + reason +
-               "). The file is kept as " + movedTo + " and a fresh profile is started.";
+        text = "Your saved progress could not be read (" + FileName(store.Path()) + ": " + reason +
+               "). It is kept as " + FileName(movedTo) + " and a fresh profile is started.";
     if (store.TakeNotPersistentNotice()) {
         if (!text.empty()) text += "\n";
         text += "Progress will not be saved: the profile cannot be written (" + store.Path() + ").";
