@@ -433,6 +433,13 @@ void RaceBot::Steer(game::GamePlay&, game::PlayerDynamics& car) {
             if (RoadAhead(l, car, reach, pickup) >= reach * openLane) return;
         }
     }
+    // While a backwash runs, the next car caught before it runs out carries the combo on: a car ahead in
+    // reach of that time is worth more than open road.
+    bool comboRunning = false;
+    if (engine::GameObject* pages = game::PagesHub::Get().PageManagerObject())
+        if (const auto* shared = pages->GetComponent<game::DataForUI>())
+            comboRunning = shared->ScoreDistanceMultiplier() > 0;
+    const float comboReach = std::fabs(car.Speed()) * comboSeconds;
     float best = -1;
     int bestDir = 0;
     for (int dir : {0, -1, 1}) {
@@ -441,6 +448,8 @@ void RaceBot::Steer(game::GamePlay&, game::PlayerDynamics& car) {
         if (dir != 0 && spawner && !spawner->LaneIsFree(l)) continue;
         bool pickup = false;
         float value = RoadAhead(l, car, reach, pickup);
+        const bool nextCar = value > 2 * closePass && value < std::min(comboReach, reach);
+        if (comboRunning && closePass > 0 && nextCar) value = reach + pickupBonus;
         if (pickup) value += pickupBonus;
         if (dir == 0) value += keepLaneBonus;
         // A side lane with something alongside is no way out.

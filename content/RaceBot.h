@@ -98,6 +98,8 @@ public:
     float closePass = 11;           // a car ahead is passed this close behind (a near miss), when a
                                     // side lane lies open; 0 leaves every lane as soon as another is better
     float openLane = 0.9f;          // ... open: at least this share of the road read ahead is clear
+    float comboSeconds = 1.6f;      // with a combo running, a car this far ahead (at the car's speed) is
+                                    // steered for: catching it carries the combo on
     bool reportSections = true;     // adds "races", "totals" and "profile" to the run report
     // Another hand presses too (the monkey): a page that will not let the bot play is tried again a
     // second later, and a race left by the other hand closes its record as "left".

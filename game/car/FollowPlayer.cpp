@@ -35,15 +35,17 @@ float FitToScreen(float verticalFov) {
     return std::max(verticalFov, std::min(needed, kMaxVerticalFov));
 }
 
-// Share of the car's sideways position the camera follows: none on a landscape screen (the camera keeps
-// to the road's centre line), growing to `tallScreenFollow` on a 9:16 one, where even the widened view
-// leaves a car in an outer lane half out of the picture.
-float LateralFollowShare(float tallScreenFollow) {
+// Share of the car's sideways position the camera follows: `wide` on a landscape screen, growing to
+// `tall` on a 9:16 one, where even the widened view leaves a car in an outer lane half out of the
+// picture. A camera kept strictly on the road's centre line lost a car in the outer lane of a
+// four-lane road under the screen's edge even in landscape.
+float LateralFollowShare(float wide, float tall) {
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
-    if (w <= 0 || h <= 0) return 0;
+    if (w <= 0 || h <= 0) return wide;
     constexpr float kWide = 16.0f / 9.0f, kTall = 9.0f / 16.0f;
-    return std::clamp((kWide - w / h) / (kWide - kTall), 0.0f, 1.0f) * tallScreenFollow;
+    const float t = std::clamp((kWide - w / h) / (kWide - kTall), 0.0f, 1.0f);
+    return wide + (tall - wide) * t;
 }
 }  // namespace
 
@@ -256,7 +258,8 @@ void FollowPlayer::OnFollowCharaExec(float /*time*/) {
         lastPivotHeight = engine::SmoothDamp(lastPivotHeight, 0.0f, heightVelocity, smoothTime, dt, 50.0f);
     }
     const Vec3 carPos = player->transform()->Position();
-    const Vec3 pivot(carPos.x * LateralFollowShare(tallScreenFollow), lastPivotHeight, carPos.z);
+    const Vec3 pivot(carPos.x * LateralFollowShare(wideScreenFollow, tallScreenFollow), lastPivotHeight,
+                     carPos.z);
 
     // The camera trails further back the faster the car goes; speed changes reach it with a little lag,
     // so that a nitro or a hit is felt.

@@ -55,9 +55,11 @@ public:
     float fovPerSpeed = 0.3f;
     float maxExtraFov = 12;
     float fovSmoothTime = 0.5f;
-    // On a tall screen the camera follows this share of the car's sideways position (none on a
-    // landscape one), so that a car in an outer lane stays in the picture.
-    float tallScreenFollow = 0.6f;
+    // The camera follows this share of the car's sideways position on a landscape screen, and
+    // `tallScreenFollow` on a 9:16 one (a share in between for shapes in between), so that a car in an outer
+    // lane stays in the picture; the rest of the way it keeps to the road's centre line.
+    float wideScreenFollow = 0.6f;
+    float tallScreenFollow = 0.85f;
 
     // ---- working state ----
     engine::Ref<engine::GameObject> player;

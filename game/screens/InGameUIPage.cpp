@@ -90,6 +90,7 @@ void InGameUIPage::OnEnable() {
     if (speedText) speedText->SetText("0");
     if (SpeedBar) SpeedBar->SetFillAmount(0);
     odometer_ = 0;
+    shownCombo_ = -1;
     SetTickTockBar(0);
     if (nitroBarIndicator) nitroBarIndicator->gameObject()->SetActive(false);
     if (missionCompleteSymbol) missionCompleteSymbol->SetActive(false);
@@ -298,8 +299,13 @@ void InGameUIPage::RefreshDistanceAndTime() {
     }
     if (comboText) {
         const int combo = race.ScoreMultiplier();
-        comboText->gameObject()->SetActive(combo > 1);
-        if (combo > 1) comboText->SetText("x" + std::to_string(combo));
+        // Every near miss shows while its backwash lasts: the first as such, the next ones as the combo.
+        comboText->gameObject()->SetActive(combo > 0);
+        if (combo != shownCombo_) {
+            shownCombo_ = combo;
+            if (combo == 1) comboText->SetText("NEAR MISS");
+            if (combo > 1) comboText->SetText("COMBO x" + std::to_string(combo));
+        }
     }
 }
 

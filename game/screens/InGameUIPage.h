@@ -139,6 +139,7 @@ private:
     bool pausePending_ = false;
     bool levelStartPending_ = false;
     int odometer_ = 0;
+    int shownCombo_ = -1;  // the combo the near-miss label was last written for
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Transform.h"
+#include "game/car/FollowPlayer.h"
 #include "game/car/PlayerBackwash.h"
 #include "game/car/PlayerDynamics.h"
 #include "game/car/PlayerEffects.h"
@@ -118,13 +119,17 @@ TEST(DemoDrive, TheRealCarDrivesTheRoadAndChangesLanesBehindTheChaseCamera) {
     std::set<int> lanes;
     engine::GameObject* cam = engine::GameObject::FindWithTag(game::tags::MainCamera);
     ASSERT_NE(cam, nullptr);
+    const auto* follow = cam->GetComponent<game::FollowPlayer>();
+    ASSERT_NE(follow, nullptr);
     for (int f = 0; f < 40 * 60; ++f) {
         game.GetEngine()->Frame();
         lanes.insert(dyn->CurrentLane());
-        // The camera rides behind the car on the road's centre line.
+        // The camera rides behind the car, following a share of its way from the road's centre line.
         if (f > 60) {
             ASSERT_LT(cam->transform()->Position().z, car->transform()->Position().z) << "frame " << f;
-            ASSERT_NEAR(cam->transform()->Position().x, 0, 1.0f) << "frame " << f;
+            ASSERT_NEAR(cam->transform()->Position().x,
+                        follow->wideScreenFollow * car->transform()->Position().x, 1.0f)
+                << "frame " << f;
         }
     }
     EXPECT_GE(lanes.size(), 3u) << "the autopilot changes lanes now and then";

@@ -63,10 +63,11 @@ TEST_F(CameraTest, TheCameraRidesBehindTheCarInItsFollowViewAndWidensWithSpeed) 
     const float extra =
         std::min((dyn->Speed() - follow->fovFromSpeed) * follow->fovPerSpeed, follow->maxExtraFov);
     EXPECT_NEAR(cam->FieldOfView(), follow->oldFov + extra, 0.5f);
-    // A car in another lane: the camera stays on the centre line.
+    // A car in another lane: on a landscape screen the camera follows a small share of its way.
     car->SendMessage(game::msg::OnRightInputDown);
     Seconds(1);
-    EXPECT_NEAR(camGo->transform()->Position().x, 0, 1e-4f);
+    EXPECT_NEAR(camGo->transform()->Position().x, follow->wideScreenFollow * car->transform()->Position().x,
+                1e-3f);
 }
 
 TEST_F(CameraTest, ASpeedDropReachesTheCameraWithALittleLag) {
@@ -162,9 +163,9 @@ TEST_F(CameraTest, OnATallScreenTheViewOpensSoTheOuterLanesStayInThePicture) {
     EXPECT_NEAR(2.0f * halfWidth * 180.0f / 3.14159265f, 60.0f, 0.5f);
 }
 
-// A car in an outer lane stays in the picture on a tall screen: the camera follows a share of its
-// sideways position there, and none on a landscape screen.
-TEST_F(CameraTest, OnATallScreenTheCameraFollowsTheCarIntoAnOuterLane) {
+// A car in an outer lane stays in the picture whatever the screen's shape: the camera follows a share of
+// its sideways position, a larger one the taller the screen.
+TEST_F(CameraTest, TheCameraFollowsTheCarIntoAnOuterLaneMoreOnATallScreen) {
     Start();
     const int lanes = game::PlayerDynamics::LaneCount();
     for (int i = dyn->CurrentLane(); i < lanes - 1; ++i) {
@@ -174,20 +175,26 @@ TEST_F(CameraTest, OnATallScreenTheCameraFollowsTheCarIntoAnOuterLane) {
         Frames(2);
     }
     ASSERT_EQ(dyn->CurrentLane(), lanes - 1);
+    const float carX = car->transform()->Position().x;
     struct Case {
         int width, height;
-        bool follows;
-    } cases[] = {{1280, 720, false}, {720, 1280, true}, {1080, 1080, true}};
+        float share;  // of the car's sideways position
+    } cases[] = {{1280, 720, follow->wideScreenFollow},
+                 {2560, 1080, follow->wideScreenFollow},
+                 {720, 1280, follow->tallScreenFollow},
+                 {1080, 1080, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         engine::Screen::SetSize(c.width, c.height);
         Frames(2);
-        const float camX = camGo->transform()->Position().x;
-        if (!c.follows) {
-            EXPECT_NEAR(camX, 0, 1e-4f) << "on the road's centre line";
-            continue;
+        const float share = camGo->transform()->Position().x / carX;
+        if (c.share > 0) {
+            EXPECT_NEAR(share, c.share, 1e-3f);
+        } else {
+            // A square screen lies between the two.
+            EXPECT_GT(share, follow->wideScreenFollow);
+            EXPECT_LT(share, follow->tallScreenFollow);
         }
-        EXPECT_GT(camX, 0.5f);
         // The car, out in its lane, is well inside the picture.
         const Vec3 s = cam->WorldToScreenPoint(car->transform()->Position() + Vec3(0, 0.5f, 0));
         EXPECT_GT(s.z, 0);

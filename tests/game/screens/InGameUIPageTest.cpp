@@ -57,6 +57,27 @@ TEST_F(ScreensTest, TheClockShowsWholeSecondsAsTwoDigitsAndTheBarsFollowTheRace)
     EXPECT_EQ(page->OdometerValue(), 1000);
 }
 
+TEST_F(ScreensTest, ANearMissShowsWhileItsBackwashLastsAndTheComboCountsOn) {
+    game::InGameUIPage* page = EnterRace();
+    auto* label = engine::ui::FindText("comboText", true);
+    ASSERT_NE(label, nullptr);
+    struct Case {
+        int multiplier;
+        const char* shown;  // null: hidden
+    };
+    const Case cases[] = {{0, nullptr},      {1, "NEAR MISS"}, {2, "COMBO x2"},
+                          {10, "COMBO x10"}, {0, nullptr},     {1, "NEAR MISS"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.multiplier);
+        race.scoreMultiplier = c.multiplier;
+        page->RefreshDistanceAndTime();
+        EXPECT_EQ(label->gameObject()->ActiveSelf(), c.shown != nullptr);
+        if (c.shown) {
+            EXPECT_EQ(label->GetText(), c.shown);
+        }
+    }
+}
+
 TEST_F(ScreensTest, PauseStopsTheWholeRaceAndResumeOrEscapeBringsItBack) {
     EnterRace();
     ASSERT_TRUE(Click("pauseButton"));

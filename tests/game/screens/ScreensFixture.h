@@ -36,6 +36,7 @@ public:
     float time = 20, initTime = 25;
     int saveMeCounter = 0, coins = 0, distance = 0;
     int checkpointDistance = 300, maxCheckpointDistance = 900, baseCheckpointDistance = 900;
+    int scoreMultiplier = 0;
     std::vector<int> prices{3, 6, 10};
     engine::Ref<engine::GameObject> controller;
 
@@ -59,6 +60,7 @@ public:
     int CheckpointDistance() const override { return checkpointDistance; }
     int MaxCheckpointDistance() const override { return maxCheckpointDistance; }
     int BaseCheckPointDistance() const override { return baseCheckpointDistance; }
+    int ScoreMultiplier() const override { return scoreMultiplier; }
     void ResetEnvironment() override { Note("ResetEnvironment"); }
     void OnSaveMeHelpingHandPressed(float extra) override {
         Note("Revive " + std::to_string(static_cast<int>(extra)));
