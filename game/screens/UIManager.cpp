@@ -94,6 +94,14 @@ void UIManager::ShowStoreNotice(engine::KeyValueStore& store) {
     if (store.TakeMovedAsideNotice(movedTo, reason))
         text = "Your saved progress could not be read (" + FileName(store.Path()) + ": " + reason +
                "). It is kept as " + FileName(movedTo) + " and a fresh profile is started.";
+    if (dataProblem && !dataProblemTold_) {
+        dataProblemTold_ = true;
+        if (const std::string problem = dataProblem(); !problem.empty()) {
+            if (!text.empty()) text += "\n";
+            text += "Some of the game's data could not be read (" + problem +
+                    "). Installing the game again repairs it.";
+        }
+    }
     if (store.TakeNotPersistentNotice()) {
         if (!text.empty()) text += "\n";
         text += "Progress will not be saved: the profile cannot be written (" + store.Path() + ").";

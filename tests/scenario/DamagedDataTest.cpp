@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "content/Content.h"
 #include "content/RaceBot.h"
 #include "engine/app/Engine.h"
 #include "engine/storage/KeyValueStore.h"
@@ -141,6 +142,27 @@ TEST(DamagedData, TheGameStartsTellsThePlayerKeepsWhatItCouldNotReadAndPlays) {
             EXPECT_GT(again.GetInt("coins"), c.coinsAtStart) << "the race's coins are on disk";
         }
     }
+}
+
+// A data file the game ships, damaged on the player's disk (here the last world's track blocks cut
+// short): the game starts, and the player is told which file is damaged and how to repair it.
+TEST(DamagedData, ADamagedFileOfTheGamesOwnIsToldToThePlayerNamingIt) {
+    app::Options o = testsupport::HeadlessGameOptions("damaged-content", 5, true);
+    const fs::path content = fs::path(o.dataDir) / "content";
+    fs::create_directories(content.parent_path());
+    fs::copy(content::SourceContentFolder(), content, fs::copy_options::recursive);
+    const std::string blocks = ReadAll(content / "blocks" / "world5.json");
+    WriteAll(content / "blocks" / "world5.json", blocks.substr(0, blocks.size() / 2));
+    app::GameApp game(o);
+    game.SetContentFolderCandidates({content.string()});
+    ASSERT_TRUE(game.Boot());
+    for (int i = 0; i < 30; ++i) game.GetEngine()->Frame();
+    const std::string text = engine::ui::ReadText("MessageText");
+    EXPECT_NE(text.find("world5.json: syntax error at line"), std::string::npos) << text;
+    EXPECT_NE(text.find("Installing the game again"), std::string::npos) << text;
+    ASSERT_TRUE(engine::ui::Click("MessageOkBtn"));
+    for (int i = 0; i < 3; ++i) game.GetEngine()->Frame();
+    EXPECT_EQ(engine::ui::FindUiObject("MessagePopup"), nullptr) << "told once";
 }
 
 }  // namespace
