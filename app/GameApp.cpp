@@ -46,7 +46,7 @@ bool GameApp::BootRun() const {
     if (options_.boot) return true;
     // A player's plain launch of the windowed game; tools and previews start where they always did.
     const bool tool = options_.headless || options_.demo || options_.bot || !options_.previewPage.empty() ||
-                      !options_.uiScript.empty() || !options_.screenshotPath.empty() ||
+                      !options_.uiScript.empty() || !options_.screenshotPath.empty() || options_.monkey ||
                       !options_.replayPath.empty() || options_.previewCar > 0 ||
                       options_.previewTraffic >= 0 || options_.previewKit;
     return !tool;
@@ -134,7 +134,7 @@ bool GameApp::Boot() {
     content.demoDrive = options_.demo || !options_.previewPage.empty();
     // The bot plays through the pages too, pressing their buttons.
     content.pages = !options_.previewPage.empty() || options_.withPages || !options_.uiScript.empty() ||
-                    options_.bot || (!options_.headless && !options_.demo);
+                    options_.bot || options_.monkey || (!options_.headless && !options_.demo);
     content.boot = BootRun();
     // The start-up scenes lead to the main menu, which is one of the pages.
     if (content.boot) content.pages = true;
@@ -162,6 +162,14 @@ bool GameApp::RunBot() {
     bot_ = content::MakeRaceBot(std::max(options_.races, 1));
     if (!bot_) return false;
     if (!options_.replayPath.empty()) bot_->Replay(replaySteps_);
+    if (options_.monkey) {
+        // Odd presses between the bot's own: fewer than alone, so that races still get played.
+        monkey_ = std::make_unique<content::Monkey>(*options_.monkey);
+        monkey_->actionsPerSecond = 1.5;
+        // The prize wheel's scene would take the bot (under the race's level root) with it.
+        monkey_->avoid.push_back("MapWheelBtn");
+        bot_->shareTheKeys = true;
+    }
     // A bound on a run whose bot cannot finish: its races at their longest, or the seconds asked for
     // (in a window on its clock: a window's frames need not come 60 a second).
     const bool windowClock = options_.seconds >= 0 && !engine::Application::IsHeadless();
@@ -170,11 +178,24 @@ bool GameApp::RunBot() {
                           : options_.seconds >= 0
                               ? static_cast<int64_t>(options_.seconds * 60)
                               : static_cast<int64_t>(bot_->races) * (bot_->maxRaceFrames + 60 * 60);
+    size_t racesSoFar = 0;
     for (int64_t f = 0; f < limit && !bot_->Finished(); ++f) {
         if (windowClock && engine::Time::RealtimeSinceStartup() >= end - 1e-9) break;
         // A stop signal is looked at after each frame, as in any run.
         if (!engine_->Frame() || StopSignal() != 0) break;
+        if (!bot_) {
+            engine::Log::Warningf("Race bot: the scene it played in was left (for another scene) after ",
+                                  racesSoFar, " races; the run ends");
+            return false;
+        }
         bot_->Drive();
+        racesSoFar = bot_->Records().size();
+        if (monkey_) monkey_->Step();
+        if (!bot_) {
+            engine::Log::Warningf("Race bot: the scene it played in was left (for another scene) after ",
+                                  racesSoFar, " races; the run ends");
+            return false;
+        }
     }
     if (!bot_->Finished())
         engine::Log::Warningf("Race bot: the run ended after ", bot_->Records().size(), " of ", bot_->races,
@@ -223,6 +244,11 @@ void GameApp::Run() {
     double seconds = options_.seconds;
     // Headless (asked for, or fallen back to without a display): a bounded run.
     if (seconds < 0 && engine::Application::IsHeadless()) seconds = 60;
+    if (options_.monkey) {
+        RunMonkey(seconds);
+        wallSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return;
+    }
     if (engine::Application::IsHeadless()) engine::Log::Infof("Headless run of ", seconds, " s");
     // A stop signal is looked at after each frame: the frame under way always finishes.
     const double end = engine::Time::RealtimeSinceStartup() + seconds;
@@ -236,6 +262,21 @@ void GameApp::Run() {
     }
     lastFrame_ = std::chrono::steady_clock::now();
     wallSeconds_ = std::chrono::duration<double>(lastFrame_ - t0).count();
+}
+
+void GameApp::RunMonkey(double seconds) {
+    engine_->Frame();
+    if (BootRun() && !content::PassStartupScreens()) return;
+    monkey_ = std::make_unique<content::Monkey>(*options_.monkey);
+    engine::Log::Infof("Monkey: seed ", monkey_->Seed(), ", for ",
+                       seconds < 0 ? std::string("ever") : std::to_string(seconds) + " s");
+    const double end = engine::Time::RealtimeSinceStartup() + seconds;
+    while (!engine_->QuitRequested()) {
+        if (seconds >= 0 && engine::Time::RealtimeSinceStartup() >= end - 1e-9) break;
+        if (!engine_->Frame() || StopSignal() != 0) break;
+        monkey_->Step();
+    }
+    if (engine_->QuitRequested()) engine::Log::Info("Monkey: the game was asked to quit");
 }
 
 nlohmann::json GameApp::Report() const {
@@ -257,6 +298,7 @@ nlohmann::json GameApp::Report() const {
     r["headless"] = engine::Application::IsHeadless();
     r["interrupted"] = StopSignal() != 0;
     if (engine::AllocCounter::Installed()) r["heap_allocations"] = engine::AllocCounter::Count();
+    if (monkey_) r["monkey"] = monkey_->Report();
     engine::RunReport::Fill(r);
     return r;
 }

@@ -1,13 +1,16 @@
 #pragma once
 // Boots the game (headless or windowed), runs it and writes the run report.
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "content/Monkey.h"
 #include "content/RaceBot.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 class Engine;
@@ -37,7 +40,8 @@ public:
     bool ScreenshotFailed() const { return outputFailed_; }
     // False when the bot could not play (no race in the scene) or its recording could not be written.
     bool BotOk() const { return botOk_; }
-    content::RaceBot* Bot() const { return bot_; }
+    // Null once the bot is gone (a scene load took its level root down).
+    content::RaceBot* Bot() const { return bot_.get(); }
     // What a --ui-script run failed on (empty: it ran to its end, or there was none).
     const std::string& ScriptFailure() const { return scriptFailure_; }
     nlohmann::json Report() const;
@@ -61,6 +65,7 @@ private:
     // Whether the run starts at the start-up scenes (--boot, or a player's plain windowed launch).
     bool BootRun() const;
     bool RunBot();
+    void RunMonkey(double seconds);
     bool WriteReportText(const nlohmann::json& report) const;
 
     Options options_;
@@ -74,10 +79,13 @@ private:
     double simulatedStart_ = 0;
     bool outputFailed_ = false;
     std::vector<std::string> contentFolders_;
-    content::RaceBot* bot_ = nullptr;
+    // The bot lives under the level root: a scene that takes the root down (the prize wheel's, when a
+    // hand other than the bot's goes there) takes the bot with it.
+    engine::Ref<content::RaceBot> bot_;
     bool botOk_ = true;
     std::vector<content::BotStep> replaySteps_;
     std::string scriptFailure_;
+    std::unique_ptr<content::Monkey> monkey_;
 };
 
 }  // namespace app

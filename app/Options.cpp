@@ -46,6 +46,9 @@ std::string Usage() {
            "  --ui-script FILE      play the steps of FILE (click, key, hold, wait, screenshot,\n"
            "                        expect-text, expect-page); a failed step exits non-zero\n"
            "  --pages               headless: race through the game's pages (as the window does)\n"
+           "  --monkey N            press anything (keys, pad buttons, taps) for the run's seconds,\n"
+           "                        seeded with N (with --bot: now and then, between the bot's\n"
+           "                        own presses); dead ends are logged as errors\n"
            "  --boot                start as a player's launch does: consent (first launch only),\n"
            "                        splash, loading bar, main menu (a plain windowed launch does)\n"
            "  --preview-page NAME   the game's pages with that one open: Map, Garage, BuyBooster,\n"
@@ -131,6 +134,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 return fail("--preview-traffic needs a model number from 0 to 12");
         } else if (a == "--ui-script") {
             if (!value(o.uiScript) || o.uiScript.empty()) return fail("--ui-script needs a file name");
+        } else if (a == "--monkey") {
+            uint64_t s = 0;
+            if (!value(v) || !ParseInt(v, s)) return fail("--monkey needs a whole number >= 0 (its seed)");
+            o.monkey = s;
         } else if (a == "--boot") {
             o.boot = true;
         } else if (a == "--pages") {
@@ -160,6 +167,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (!o.recordPath.empty() && !o.replayPath.empty())
         return fail("--record and --replay cannot be used together");
     if (!o.replayPath.empty()) o.bot = true;
+    if (o.monkey && (!o.replayPath.empty() || !o.uiScript.empty()))
+        return fail("--monkey cannot be mixed with --replay or --ui-script");
     if (o.unpaced && o.headless)
         return fail(
             "--unpaced is for a window: a headless run is never paced (its frames come as fast as the CPU "

@@ -25,18 +25,19 @@ struct Options {
     std::string reportPath;  // "-" for stdout
     std::string screenshotPath;
     int width = 1280, height = 720;
-    bool sizeGiven = false;       // --size was given: it wins over the player's window setting
-    int previewWorld = 0;         // world shown by a plain --screenshot run
-    int world = 0;                // world the game starts in (the demo drives there)
-    int previewCar = 0;           // 1..9: show that player car on the garage turntable (0: none)
-    int previewTraffic = -1;      // 0..12: show that traffic model (11 police, 12 road block; -1: none)
-    bool previewKit = false;      // show the whole road kit on a piece of road
-    bool previewLights = false;   // headlights and police lights on in a preview
-    bool previewEffects = false;  // the previewed player car shows its shield, magnet and nitro
-    std::string previewPage;      // the main scene opens this page (with the attract drive behind)
-    bool withPages = false;       // a headless run races through the game's pages too
-    std::string uiScript;         // a script of player actions to run (app/UiScript.h)
-    bool boot = false;            // start at the start-up scenes (consent, splash, loading, main menu)
+    bool sizeGiven = false;          // --size was given: it wins over the player's window setting
+    int previewWorld = 0;            // world shown by a plain --screenshot run
+    int world = 0;                   // world the game starts in (the demo drives there)
+    int previewCar = 0;              // 1..9: show that player car on the garage turntable (0: none)
+    int previewTraffic = -1;         // 0..12: show that traffic model (11 police, 12 road block; -1: none)
+    bool previewKit = false;         // show the whole road kit on a piece of road
+    bool previewLights = false;      // headlights and police lights on in a preview
+    bool previewEffects = false;     // the previewed player car shows its shield, magnet and nitro
+    std::string previewPage;         // the main scene opens this page (with the attract drive behind)
+    bool withPages = false;          // a headless run races through the game's pages too
+    std::string uiScript;            // a script of player actions to run (app/UiScript.h)
+    std::optional<uint64_t> monkey;  // seed of the monkey that presses anything (content/Monkey.h)
+    bool boot = false;               // start at the start-up scenes (consent, splash, loading, main menu)
     int msaa = -1;         // anti-aliasing samples asked of the window (0: none, -1: the player's setting)
     bool unpaced = false;  // the window shows frames as fast as they come (no vsync, no frame cap)
 };

@@ -13,7 +13,9 @@
 #include "content/art/Look.h"
 #include "content/audio/Sounds.h"
 #include "engine/core/Application.h"
+#include "game/core/DataReader.h"
 #include "game/core/GameTags.h"
+#include "game/screens/UIManager.h"
 #include "game/services/Services.h"
 #include "game/track/TrackWorld.h"
 
@@ -49,6 +51,9 @@ std::string SourceContentFolder() {
 void RegisterContent(const ContentOptions& options) {
     engine::Application::SetResourcesPath(options.folder.empty() ? SourceContentFolder() : options.folder);
     SetPreviewOptions(options);
+    // The pages tell the player of a damaged data file of this run (the log has every one).
+    game::DataReader::ClearFirstError();
+    game::UIManager::dataProblem = [] { return game::DataReader::FirstError(); };
     game::RegisterLayers();
     // Every sound and theme, made on workers while the game starts (each plays once it is made).
     RegisterSounds();

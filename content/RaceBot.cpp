@@ -24,8 +24,10 @@
 #include "game/race/DataForUI.h"
 #include "game/race/GamePlay.h"
 #include "game/screens/MapPage.h"
+#include "game/screens/PopupsMan.h"
 #include "game/screens/SaveMePage.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/UIPages.h"
 #include "game/screens/UIWorldItem.h"
 #include "game/services/RewardBreak.h"
 #include "game/track/EndlessPlayer.h"
@@ -118,7 +120,7 @@ nlohmann::json ToJson(const BotProfile& p) {
 
 nlohmann::json Totals(const std::vector<BotRaceRecord>& records) {
     BotRaceRecord sum;
-    int timeOuts = 0, quits = 0;
+    int timeOuts = 0, quits = 0, left = 0;
     for (const BotRaceRecord& r : records) {
         sum.distanceM += r.distanceM;
         sum.score += r.score;
@@ -133,7 +135,7 @@ nlohmann::json Totals(const std::vector<BotRaceRecord>& records) {
         sum.revives += r.revives;
         sum.missionReward += r.missionReward;
         sum.seconds += r.seconds;
-        (r.end == "quit" ? quits : timeOuts) += 1;
+        (r.end == "quit" ? quits : r.end == "left" ? left : timeOuts) += 1;
     }
     nlohmann::json j = ToJson(sum);
     j.erase("world");
@@ -142,6 +144,7 @@ nlohmann::json Totals(const std::vector<BotRaceRecord>& records) {
     j["races"] = records.size();
     j["time_outs"] = timeOuts;
     j["quits"] = quits;
+    if (left > 0) j["left"] = left;
     return j;
 }
 
@@ -242,6 +245,24 @@ bool RaceBot::Tap(const char* button) {
     return engine::ui::Click(b);
 }
 
+// What kept a button from being pressed, for the log: hidden, switched off, or where the pages stood.
+std::string RaceBot::WhyNotPressed(const char* button) const {
+    std::string why;
+    engine::ui::Button* b = engine::ui::FindButton(button);
+    if (!b)
+        why = engine::ui::FindButton(button, true) ? "it is hidden" : "there is no such button";
+    else if (!b->IsInteractable())
+        why = "it is switched off";
+    else
+        why = "the tap did not reach it";
+    if (const game::UIManager* pages = game::UIManager::ExistingInstance()) {
+        why += "; the page is ";
+        why += game::UIPageName(pages->CurrentPage());
+        if (pages->popupsMan && pages->popupsMan->AnyPanelShown()) why += " under a popup";
+    }
+    return why;
+}
+
 bool RaceBot::OfferOpen() {
     if (!ThroughPages()) {
         RaceDriver* driver = Driver();
@@ -286,8 +307,17 @@ void RaceBot::Drive() {
     // A key pressed last frame goes up now: one press, one lane.
     if (heldKey_ != 0 && !replaying_) Do(heldKey_ < 0 ? BotAction::LeftUp : BotAction::RightUp);
     if (replaying_) {
-        while (replayNext_ < replayed_.size() && replayed_[replayNext_].frame <= frame_)
+        // The recorded run looked at the road each frame, and its ray casts bring the physics' bounds up
+        // to date (the physics then steps a little differently): the replay looks the same way, at the
+        // same moments, so that it steps as the recorded run did. Where the look would act, the next
+        // recorded step is played instead; what is left of the frame's steps follows.
+        while (Due() && (replayed_[replayNext_].action == BotAction::LeftUp ||
+                         replayed_[replayNext_].action == BotAction::RightUp))
             Do(replayed_[replayNext_++].action);
+        looking_ = true;
+        Decide();
+        looking_ = false;
+        while (Due()) Do(replayed_[replayNext_++].action);
         if (replayNext_ >= replayed_.size() && phase_ != Phase::Racing) finished_ = true;
     } else {
         Decide();
@@ -332,6 +362,18 @@ void RaceBot::Decide() {
         }
         if (frame_ >= waitUntil_ && onMap && race->GameState() == States::Offgame) Do(BotAction::Play);
         return;
+    }
+    if (phase_ == Phase::Racing && shareTheKeys) {
+        // The other hand took the game out of the race (home from the pause or the revive offer).
+        if (game::PagesHub::Get().IsInGamePageActive() || race->GameState() != States::Offgame) {
+            offPageSince_ = -1;
+        } else if (offPageSince_ < 0) {
+            offPageSince_ = frame_;
+        } else if (frame_ - offPageSince_ >= 60 * 5) {
+            offPageSince_ = -1;
+            CloseRecord("left");
+            return;
+        }
     }
     if (phase_ != Phase::Racing || !game::PagesHub::Get().IsInGamePageActive()) return;
     if (frame_ - raceStart_ >= maxRaceFrames) {
@@ -434,7 +476,19 @@ void RaceBot::Steer(game::GamePlay&, game::PlayerDynamics& car) {
 
 // ---- actions ----------------------------------------------------------------------------------------
 
+bool RaceBot::Due() const {
+    return replayNext_ < replayed_.size() && replayed_[replayNext_].frame <= frame_;
+}
+
 void RaceBot::Do(BotAction action) {
+    if (looking_) {
+        // A replay's look: the recorded step takes the place of what the look would do.
+        if (!Due()) return;
+        looking_ = false;
+        Do(replayed_[replayNext_++].action);
+        looking_ = true;
+        return;
+    }
     steps_.push_back({frame_, action});
     RaceDriver* driver = ThroughPages() ? nullptr : Driver();
     game::GamePlay* race = game::GamePlay::ExistingInstance();
@@ -443,6 +497,11 @@ void RaceBot::Do(BotAction action) {
     };
     switch (action) {
         case BotAction::Play:
+            // A message over the map (a profile that could not be read or written) is read and closed.
+            if (!driver && Tap("MessageOkBtn")) {
+                waitUntil_ = frame_ + menuFrames;
+                return;
+            }
             // The day's bonus, when it lies over the map, is collected as a player would (before the
             // race's record opens: it is not the race's).
             if (!driver && game::UIManager::ExistingInstance()->CurrentPage() == game::UIPages::DailyBonus)
@@ -457,10 +516,25 @@ void RaceBot::Do(BotAction action) {
                 const std::string card = "WorldPlayBtn" + std::to_string(WorldToRace());
                 for (const char* b : {card.c_str(), "GaragePlayBtn", "BoosterPlayBtn"})
                     if (!Tap(b)) {
+                        // A new day began under the finger: the day's bonus opened over the map and
+                        // took the tap. It is collected, and Play pressed again.
+                        if (game::UIManager::ExistingInstance()->CurrentPage() == game::UIPages::DailyBonus) {
+                            if (!Tap("DailyCollectBtn")) Tap("DailyBackBtn");
+                            phase_ = Phase::Menu;
+                            waitUntil_ = frame_ + menuFrames;
+                            return;
+                        }
+                        if (shareTheKeys) {
+                            // The other hand stands in the way now; the bot tries again in a second.
+                            phase_ = Phase::Menu;
+                            waitUntil_ = frame_ + 60;
+                            return;
+                        }
                         // Something stands in the way of the race (a popup, a page of its own): the run
                         // stops here rather than waiting for a race that never comes.
-                        engine::Log::Errorf("Race bot: the button ", b, " could not be pressed; race ",
-                                            records_.size() + 1, " of ", races, " is not played");
+                        engine::Log::Errorf("Race bot: the button ", b, " could not be pressed (",
+                                            WhyNotPressed(b), "); race ", records_.size() + 1, " of ", races,
+                                            " is not played");
                         phase_ = Phase::Done;
                         finished_ = failed_ = true;
                         return;
@@ -557,6 +631,7 @@ void RaceBot::OpenRecord() {
     if (index >= 0 && index < static_cast<int>(cars.size()) && cars[static_cast<size_t>(index)].car)
         current_.car = cars[static_cast<size_t>(index)].car->Name();
     raceStart_ = frame_;
+    offPageSince_ = -1;
     raceStartSeconds_ = engine::Time::ElapsedTime();
     offerSeen_ = -1;
     phase_ = Phase::Racing;

@@ -69,7 +69,9 @@ struct BotRaceRecord {
     int revives = 0;
     int missionReward = 0;  // coins the race's mission paid (0 when it was not completed)
     double seconds = 0;     // race seconds from Play to the end
-    std::string end;        // "time_out": the clock ran out and no revive was paid; "quit": home from pause
+    // "time_out": the clock ran out and no revive was paid; "quit": home from pause; "left": the race was
+    // left by another hand (shareTheKeys).
+    std::string end;
 };
 
 struct BotProfile {
@@ -99,6 +101,9 @@ public:
     float comboSeconds = 1.6f;      // with a combo running, a car this far ahead (at the car's speed) is
                                     // steered for: catching it carries the combo on
     bool reportSections = true;     // adds "races", "totals" and "profile" to the run report
+    // Another hand presses too (the monkey): a page that will not let the bot play is tried again a
+    // second later, and a race left by the other hand closes its record as "left".
+    bool shareTheKeys = false;
 
     // Plays back these steps instead of deciding (the run then ends after the last one).
     void Replay(std::vector<BotStep> steps);
@@ -140,8 +145,10 @@ private:
     int PoliceSoFar() const;
     void Steer(game::GamePlay& race, game::PlayerDynamics& car);
     bool Tap(const char* button);
+    std::string WhyNotPressed(const char* button) const;
     float RoadAhead(int lane, const game::PlayerDynamics& car, float reach, bool& pickup) const;
     void Do(BotAction action);
+    bool Due() const;  // a recorded step is due at this frame
     void OpenRecord();
     void CloseRecord(const char* end);
     RaceDriver* Driver();
@@ -153,6 +160,7 @@ private:
     int64_t raceStart_ = 0;
     int64_t offerSeen_ = -1;
     int64_t summarySeen_ = -1;
+    int64_t offPageSince_ = -1;
     int64_t measuredFrames_ = 0, measureFrom_ = -1;
     uint64_t measuredAllocs_ = 0, allocsFrom_ = 0;
     // The same on the frame's own thread (without the sound synthesis and the profile writer).
@@ -166,6 +174,7 @@ private:
     bool finished_ = false;
     bool failed_ = false;
     bool replaying_ = false;
+    bool looking_ = false;  // a replay's look at the game: Do() plays the next recorded step instead
     size_t replayNext_ = 0;
     bool haveBefore_ = false;
     int checkpointBase_ = 0, policeBase_ = 0;

@@ -70,7 +70,11 @@ game::PopupsMan* BuildPopups(GameObject* root, game::UIManager* pages) {
     GameObject* mbox = Box(message, "MessageBox", {700, 320});
     auto* pop = message->AddComponent<game::PopUp>();
     pop->pop_up_panel = mbox;
-    pop->pop_up_text = Label(mbox, "MessageText", "", 30, {0.5f, 0.5f}, {0, 40}, {640, 160});
+    pop->pop_up_text = Label(mbox, "MessageText", "", 30, {0.5f, 0.5f}, {0, 70}, {640, 140});
+    // A long message (a damaged profile's names) gets smaller rather than running under the button.
+    pop->pop_up_text->SetResizeTextForBestFit(true);
+    pop->pop_up_text->SetResizeTextMinSize(16);
+    pop->pop_up_text->SetResizeTextMaxSize(30);
     Btn(mbox, "MessageOkBtn", "OK", {0.5f, 0}, {0, 70}, {200, 80})->OnClick().AddListener([pages] {
         pages->ClosePopups();
     });

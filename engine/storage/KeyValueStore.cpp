@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -80,6 +82,8 @@ struct KeyValueStore::Impl {
     bool stop = false;
     std::vector<LogEntry> deferredLog;
     std::string movedAside;
+    std::string movedAsideReason;
+    bool movedAsideTold = true;
     std::atomic<bool> persistent{false};
     std::thread writer;
 
@@ -101,9 +105,11 @@ struct KeyValueStore::Impl {
         for (const LogEntry& e : logs) Log::Write(e.level, e.text);
     }
 
-    void NoteMovedAside(const std::string& target) {
+    void NoteMovedAside(const std::string& target, const std::string& reason) {
         std::lock_guard lk(m);
         movedAside = target;
+        movedAsideReason = reason;
+        movedAsideTold = false;
     }
 
     // Opening at construction, on the frame thread before the writer starts.
@@ -120,7 +126,7 @@ struct KeyValueStore::Impl {
                 LogNotPersistent();
                 return;
             }
-            NoteMovedAside(target);
+            NoteMovedAside(target, error);
             r = file.Open(&values, error, DirectLog);
         }
         if (r == OpenResult::Ok) {
@@ -257,7 +263,7 @@ struct KeyValueStore::Impl {
                 retryAllowed = false;
                 return false;
             }
-            NoteMovedAside(target);
+            NoteMovedAside(target, error);
             r = file.Open(nullptr, error, sink);
             if (r == OpenResult::Ok) RewriteAll();
         }
@@ -289,7 +295,7 @@ struct KeyValueStore::Impl {
             // The file went bad under us: what this session knows goes into a fresh one.
             std::string target = file.MoveAside(error, DeferredSink());
             if (!target.empty()) {
-                NoteMovedAside(target);
+                NoteMovedAside(target, error);
                 std::string e2;
                 if (file.Open(nullptr, e2, DeferredSink()) == OpenResult::Ok) {
                     RewriteAll();
@@ -405,11 +411,19 @@ KeyValueStore::~KeyValueStore() {
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
     const Value* v = impl_->Find(key);
-    return v && v->type == ValueType::Int ? v->i : defaultValue;
+    if (!v) return defaultValue;
+    if (v->type == ValueType::Int) return v->i;
+    // A number kept as the other kind (by another version of the game, or by hand) is still that number.
+    if (v->type == ValueType::Float && std::isfinite(v->f))
+        return static_cast<int>(std::clamp<double>(std::round(v->f), INT_MIN, INT_MAX));
+    return defaultValue;
 }
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
     const Value* v = impl_->Find(key);
-    return v && v->type == ValueType::Float ? v->f : defaultValue;
+    if (!v) return defaultValue;
+    if (v->type == ValueType::Float) return v->f;
+    if (v->type == ValueType::Int) return static_cast<float>(v->i);
+    return defaultValue;
 }
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
     const Value* v = impl_->Find(key);
@@ -488,6 +502,14 @@ bool KeyValueStore::IsPersistent() const {
 bool KeyValueStore::TakeNotPersistentNotice() {
     if (impl_->noticeTaken || IsPersistent()) return false;
     impl_->noticeTaken = true;
+    return true;
+}
+bool KeyValueStore::TakeMovedAsideNotice(std::string& movedTo, std::string& reason) {
+    std::lock_guard lk(impl_->m);
+    if (impl_->movedAsideTold || impl_->movedAside.empty()) return false;
+    impl_->movedAsideTold = true;
+    movedTo = impl_->movedAside;
+    reason = impl_->movedAsideReason;
     return true;
 }
 std::string KeyValueStore::MovedAsidePath() const {

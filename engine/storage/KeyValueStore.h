@@ -36,7 +36,8 @@ public:
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    // Typed reads: the default when the key is absent or holds a value of another type.
+    // Typed reads: the default when the key is absent or holds a value of another type. A number kept as
+    // the other kind of number reads as that number (an integer read of 2.6 gives 3).
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
@@ -71,6 +72,9 @@ public:
     bool TakeNotPersistentNotice();
     // The name a file was moved to because it could not be used (empty when none was).
     std::string MovedAsidePath() const;
+    // True once for each time the file was moved aside, with where it went and why: the menu tells the
+    // player.
+    bool TakeMovedAsideNotice(std::string& movedTo, std::string& reason);
 
     // The game's profile store at Application::PersistentDataPath() + "/profile.sqlite", opened on
     // first use. The data directory is locked while it is open (flock on "laneshift.lock" in it, which

@@ -98,6 +98,24 @@ std::string NumberText(double x) {
     return s.str();
 }
 
+namespace {
+std::string& FirstErrorText() {
+    static std::string text;
+    return text;
+}
+void NoteError(const std::string& text) {
+    if (FirstErrorText().empty()) FirstErrorText() = text;
+}
+}  // namespace
+
+std::string DataReader::FirstError() {
+    return FirstErrorText();
+}
+
+void DataReader::ClearFirstError() {
+    FirstErrorText().clear();
+}
+
 DataReader::DataReader(std::string file) : file_(std::move(file)) {}
 
 bool DataReader::Parse(std::string_view text, Json& out, std::string_view consequence) {
@@ -106,6 +124,8 @@ bool DataReader::Parse(std::string_view text, Json& out, std::string_view conseq
         ++errors_;
         engine::Log::Errorf(file_, ": syntax error at line ", line, ", column ", column, ": ", what, "; ",
                             consequence);
+        NoteError(file_ + ": syntax error at line " + std::to_string(line) + ", column " +
+                  std::to_string(column) + ": " + what + "; " + std::string(consequence));
         return false;
     };
     if (size_t deep = TooDeepAt(text, kMaxDepth); deep != std::string_view::npos)
@@ -130,6 +150,7 @@ void DataReader::Emit(bool error, const std::string& path, const std::string& wh
     if (error) {
         ++errors_;
         engine::Log::Errorf(file_, ": ", where, ": ", what);
+        NoteError(file_ + ": " + where + ": " + what);
     } else {
         engine::Log::Warningf(file_, ": ", where, ": ", what);
     }

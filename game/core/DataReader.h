@@ -52,6 +52,10 @@ public:
     void Warning(const std::string& path, const std::string& what);
     // Errors logged by this reader so far (a loader compares counts to know whether an item was sound).
     int ErrorCount() const { return errors_; }
+    // The first error any reader logged since ClearFirstError() ("<file>: <field>: <problem>"; empty when
+    // none was): what the player is told of damaged game data.
+    static std::string FirstError();
+    static void ClearFirstError();
 
     // While it lives, a bad value leaves out `item` ("the block 'W1A_Block1'") instead of defaulting.
     class LeaveOutScope {

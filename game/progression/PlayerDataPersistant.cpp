@@ -27,7 +27,17 @@ std::unique_ptr<PlayerDataPersistant>& Single() {
 
 // Reads an integer key and keeps it in [lo, hi], warning (once per key) when it was not.
 int PlayerDataPersistant::ReadClamped(const std::string& key, int def, int lo, int hi) {
-    const int stored = Store().GetInt(key, def);
+    engine::KeyValueStore& store = Store();
+    if (store.HasKey(key) && store.GetInt(key, INT_MIN) != store.GetInt(key, INT_MAX)) {
+        // Not a number: the default takes its place, and the text is kept beside it rather than lost.
+        const std::string text = store.GetString(key);
+        const std::string aside = "unread." + key;
+        store.SetString(aside, text);
+        if (warnedKeys_.insert(key).second)
+            engine::Log::Warningf("Profile: '", key, "' holds '", text, "', not a whole number; it reads as ",
+                                  def, " (the text is kept under '", aside, "')");
+    }
+    const int stored = store.GetInt(key, def);
     const int value = std::clamp(stored, lo, hi);
     if (value != stored && warnedKeys_.insert(key).second)
         engine::Log::Warningf("Profile: '", key, "' holds ", stored, ", outside ", lo, "..", hi,

@@ -82,11 +82,32 @@ void UIManager::ConnectProgression() {
     }
 }
 
+namespace {
+// The file's own name: the folder is in the log, the message has room for the name.
+std::string FileName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
 void UIManager::ShowStoreNotice(engine::KeyValueStore& store) {
-    if (!store.TakeNotPersistentNotice()) return;
-    if (popupsMan)
-        popupsMan->ShowMessage("Progress will not be saved: the profile cannot be written (" + store.Path() +
-                               ").");
+    std::string text, movedTo, reason;
+    if (store.TakeMovedAsideNotice(movedTo, reason))
+        text = "Your saved progress could not be read (" + FileName(store.Path()) + ": " + reason +
+               "). It is kept as " + FileName(movedTo) + " and a fresh profile is started.";
+    if (dataProblem && !dataProblemTold_) {
+        dataProblemTold_ = true;
+        if (const std::string problem = dataProblem(); !problem.empty()) {
+            if (!text.empty()) text += "\n";
+            text += "Some of the game's data could not be read (" + problem +
+                    "). Installing the game again repairs it.";
+        }
+    }
+    if (store.TakeNotPersistentNotice()) {
+        if (!text.empty()) text += "\n";
+        text += "Progress will not be saved: the profile cannot be written (" + store.Path() + ").";
+    }
+    if (!text.empty() && popupsMan) popupsMan->ShowMessage(text);
 }
 
 void UIManager::ActivateEquippedBoosters() {
@@ -125,6 +146,8 @@ void UIManager::ShowPage(UIPages page) {
             // The worlds whose level the player has reached open as the map comes up.
             if (MapPage* map = mapPage ? mapPage->GetComponent<MapPage>() : nullptr)
                 map->CheckForWorldUnlocked();
+            // A profile that went bad or unwritable during the session is told on the way back.
+            if (engine::KeyValueStore::SharedIsOpen()) ShowStoreNotice(engine::KeyValueStore::Shared());
             break;
         case UIPages::Garage:
             SetBackButton(true);

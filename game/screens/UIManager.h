@@ -5,6 +5,8 @@
 // and takes the player out of a race back to the map. It is the PagesHub through which the race, the
 // road and the milestones reach the pages, and it turns the Escape key (the pad's Start/Back, and B on
 // the menus) into the back action of whatever is in front.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -122,8 +124,13 @@ public:
     int PoliceDestroyedCount() const { return policeDestroyed_; }
 
     // A profile that cannot be written (read-only, or kept in memory) is told to the player once, in the
-    // message popup over the map: "Progress will not be saved ...". Asked of the shared profile at start.
+    // message popup over the map: "Progress will not be saved ...". So is a profile that could not be read
+    // and was moved aside (where it is kept, and why). Asked of the shared profile at start and whenever
+    // the map is shown.
     void ShowStoreNotice(engine::KeyValueStore& store);
+    // The first problem of the game's own data files (set by the game's content: empty when they were
+    // sound), told once over the map with the profile's notices.
+    static inline std::function<std::string()> dataProblem;
     // Hooks the progression to the pages: the top bar's refresh, the race page's mission line and its
     // completion tick. Idempotent; run at start and when the pre-race page opens.
     void ConnectProgression();
@@ -145,6 +152,7 @@ private:
     engine::RoutineHandle quitRoutine_ = 0;
     int policeDestroyed_ = 0;
     bool runRecorded_ = false;  // this race's distance went to the board
+    bool dataProblemTold_ = false;
 };
 
 }  // namespace game

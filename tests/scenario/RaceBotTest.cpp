@@ -7,10 +7,15 @@
 #include "app/Options.h"
 #include "content/RaceBot.h"
 #include "content/RaceDriver.h"
+#include "content/Scenes.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSubsystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/progression/DailyBonus.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/UIPages.h"
 
 namespace {
 
@@ -44,6 +49,8 @@ BotRun RunBot(const std::string& name, int races, uint64_t seed, const std::stri
     EXPECT_TRUE(game.Bot() && game.Bot()->Finished()) << "the bot played its races";
     nlohmann::json r = game.Report();
     for (const char* key : {"races", "totals", "profile", "log_errors", "seed"}) run.report[key] = r[key];
+    // The world is queried the same way (the bot's looks at the road move the physics' bounds too).
+    run.report["raycasts"] = r["physics"]["raycasts"];
     run.storedCoins = engine::KeyValueStore::Shared().GetInt("coins", -1);
     return run;
 }
@@ -95,6 +102,61 @@ TEST(RaceBot, PlaysTwoWholeRacesCreditsTheProfileAndTheSeedFixesTheRecords) {
     // The recording of the first run, played back on a fresh profile, reaches the same records.
     const BotRun c = RunBot("bot-c", 0, 99, {}, recording);
     EXPECT_EQ(a.report, c.report) << "the replay plays the recorded run again";
+}
+
+// Midnight passes just as the bot's finger lands on the map's Play: the new day's bonus opens over the
+// map and takes the tap. The bot collects it and presses Play again, rather than giving up the run.
+TEST(RaceBot, ANewDayThatOpensTheDailyBonusUnderItsTapIsCollectedAndTheRaceStillPlayed) {
+    static bool flipped = false;
+    flipped = false;
+    constexpr int64_t kDay = 20000;
+    game::DailyBonus::today = [] {
+        const game::UIManager* pages = game::UIManager::ExistingInstance();
+        const engine::InputSubsystem* in = engine::InputSubsystem::Current();
+        if (!flipped && pages && pages->CurrentPage() == game::UIPages::Map && in && in->TouchCount() > 0)
+            flipped = true;
+        return flipped ? kDay + 1 : kDay;
+    };
+    const BotRun run = RunBot("bot-midnight", 1, 6);
+    game::DailyBonus::today = nullptr;
+    EXPECT_TRUE(flipped) << "the day turned under a tap on the map";
+    ASSERT_EQ(run.report["races"].size(), 1u) << run.report.dump(2);
+    EXPECT_EQ(run.report["log_errors"], 0);
+    EXPECT_EQ(engine::KeyValueStore::Shared().GetString(game::DailyBonus::kDateKey), std::to_string(kDay + 1))
+        << "the second day's bonus was collected";
+}
+
+// Another hand (a player at the window, the monkey) opens the prize wheel while the bot plays: its scene
+// takes the race's level root, and the bot with it, away. The run ends with a warning saying so; nothing
+// reads the bot after it has gone.
+TEST(RaceBot, ABotWhoseSceneIsLeftEndsTheRunWithAWarning) {
+    static bool opened = false;
+    opened = false;
+    game::DailyBonus::today = [] {
+        if (!opened) {
+            opened = true;
+            content::OpenPrizeWheel();
+        }
+        return int64_t{20000};
+    };
+    app::Options o;
+    o.headless = true;
+    o.bot = true;
+    o.races = 2;
+    o.seed = 3;
+    o.dataDir = FreshDataDir("bot-left").string();
+    engine::LogCapture log;
+    {
+        app::GameApp game(o);
+        ASSERT_TRUE(game.Boot());
+        game.Run();
+        game::DailyBonus::today = nullptr;
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(game.BotOk());
+        EXPECT_EQ(game.Bot(), nullptr);
+        EXPECT_FALSE(game.Report().contains("races")) << "the bot's sections went with it";
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Race bot: the scene it played in was left"));
 }
 
 // Where the scene has no pages (other headless runs), the bot plays through the race driver instead.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +45,8 @@ TEST_F(KeyValueStoreTest, TypedValuesReadBackAndFallBackToTheirDefaults) {
     kv->SetInt("coins", 1250);
     kv->SetFloat("quality", 0.75f);
     kv->SetString("FUELTIMEKEY", "2026-12-23 10:00:00");
+    kv->SetFloat("huge", 3e9f);
+    kv->SetFloat("half", 2.5f);
 
     struct Case {
         const char* key;
@@ -51,10 +54,14 @@ TEST_F(KeyValueStoreTest, TypedValuesReadBackAndFallBackToTheirDefaults) {
         float asFloat;
         std::string asString;
     };
-    // Reading a value as another type gives the default: keys have one type each.
+    // A number reads as either kind of number (one kept as the other kind by another version of the
+    // game is not lost: an integer read rounds, and stops at the integers' ends); text is no number, and
+    // no number is text.
     const Case cases[] = {
-        {"coins", 1250, -1.0f, "none"},
-        {"quality", -1, 0.75f, "none"},
+        {"coins", 1250, 1250.0f, "none"},
+        {"quality", 1, 0.75f, "none"},
+        {"half", 3, 2.5f, "none"},
+        {"huge", INT_MAX, 3e9f, "none"},
         {"FUELTIMEKEY", -1, -1.0f, "2026-12-23 10:00:00"},
         {"absent", -1, -1.0f, "none"},
     };
@@ -77,7 +84,7 @@ TEST_F(KeyValueStoreTest, TypedValuesReadBackAndFallBackToTheirDefaults) {
     EXPECT_FALSE(kv->HasKey("quality"));
     EXPECT_FLOAT_EQ(kv->GetFloat("quality", 2.5f), 2.5f);
     kv->DeleteKey("never-there");
-    EXPECT_EQ(kv->Count(), 2u);
+    EXPECT_EQ(kv->Count(), 4u);
 }
 
 TEST_F(KeyValueStoreTest, SaveKeepsExactlyWhatWasSaved) {

@@ -283,6 +283,51 @@ TEST_F(PlayerDataPersistantTest, StoredValuesOutOfRangeReadAsTheNearestSoundValu
     }
 }
 
+// A value that is no number (written by hand, or by a version of the game that kept it as text) reads as
+// the default, with one warning naming the key; the text is kept beside the key, not written over.
+TEST_F(PlayerDataPersistantTest, AStoredValueThatIsNoNumberReadsAsTheDefaultAndIsKeptBesideItsKey) {
+    struct Case {
+        const char* key;
+        const char* text;
+        std::function<int(PlayerDataPersistant&)> read;
+        int expected;
+    };
+    const Case cases[] = {
+        {"coins", "52000 coins", [](PlayerDataPersistant& p) { return p.Coins(); }, 1000},
+        {"pl", "seven", [](PlayerDataPersistant& p) { return p.Rank(); }, 1},
+        {"Car_4_owned", "yes",
+         [](PlayerDataPersistant& p) { return int(p.GetPlayerData(CarId::Car_4).owned); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        profile.reset();
+        store.reset();
+        fs::remove_all(dir);
+        Reopen();
+        store->SetString(c.key, c.text);
+        store->Save();
+        engine::LogCapture log;
+        profile->Load();
+        profile->Load();
+        EXPECT_EQ(c.read(*profile), c.expected);
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, std::string("'") + c.key + "' holds '" + c.text));
+        ASSERT_TRUE(store->Flush());
+        profile.reset();
+        store.reset();
+        Reopen();
+        EXPECT_EQ(store->GetString(std::string("unread.") + c.key), c.text) << "the text is kept on disk";
+    }
+    // A number kept as a float (another version's way) is the number it was.
+    profile.reset();
+    store.reset();
+    fs::remove_all(dir);
+    Reopen();
+    store->SetFloat("coins", 52000.0f);
+    profile->Load();
+    EXPECT_EQ(profile->Coins(), 52000);
+}
+
 // A child process changes the profile again and again and reports each change once its commit has
 // completed; it is killed at once after a report. The next session holds every reported change.
 TEST_F(PlayerDataPersistantTest, AProcessKilledRightAfterAChangeKeepsEveryAcknowledgedChange) {
