@@ -7,6 +7,7 @@
 #include "content/art/VehicleArt.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 
 namespace content::art {
@@ -113,6 +114,8 @@ PlayerCarEffects BuildPlayerCarEffects(GameObject* root, const VehicleParts& par
     fx.shield->SetActive(false);
     fx.brokenShield->SetActive(false);
     fx.magnetFx->SetActive(false);
+    // The shield and magnet looks first show in the middle of a race: ready them with the car.
+    if (engine::RenderSystem* renderer = engine::RenderSystem::Current()) renderer->WarmUp(*root);
     return fx;
 }
 
