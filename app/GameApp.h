@@ -1,6 +1,7 @@
 #pragma once
 // Boots the game (headless or windowed), runs it and writes the run report.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ private:
     // Whether the run starts at the start-up scenes (--boot, or a player's plain windowed launch).
     bool BootRun() const;
     bool RunBot();
+    // Reads and plays the --ui-script; `afterFrame` runs after each of its frames.
+    void RunScript(const std::function<void()>& afterFrame);
     bool WriteReportText(const nlohmann::json& report) const;
 
     Options options_;

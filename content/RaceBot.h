@@ -144,6 +144,8 @@ private:
     void Do(BotAction action);
     void OpenRecord();
     void CloseRecord(const char* end);
+    // The figures of the race under way (coins, combos, checkpoints, distance, seconds) into `r`.
+    void FillFigures(BotRaceRecord& r) const;
     RaceDriver* Driver();
 
     enum class Phase { Menu, Racing, Done };

@@ -65,7 +65,7 @@ public:
     // camera, are drawn at `seeThroughAlpha`: a lorry never hides the car.
     float seeThroughHeight = 0.7f;
     float seeThroughRadius = 1.0f;
-    float seeThroughNear = 3.0f;
+    float seeThroughNear = 6.0f;
     float seeThroughAlpha = 0.3f;
 
     // ---- working state ----
