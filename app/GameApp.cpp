@@ -123,6 +123,8 @@ bool GameApp::Boot() {
     platform.fullscreen = display.fullscreen;
     platform.unpaced = options_.unpaced;
     if (!InstallPlatform(*engine_, platform)) return false;
+    if (options_.unpaced && engine::Application::IsHeadless())
+        engine::Log::Warning("--unpaced: there is no window, and a headless run is never paced");
     content::ApplySettings(settings, false);
 
     content::ContentOptions content;

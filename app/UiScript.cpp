@@ -1,5 +1,6 @@
 #include "app/UiScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "app/StopSignals.h"
 #include "engine/app/Engine.h"
 #include "engine/core/RunReport.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/time/Time.h"
@@ -112,6 +114,36 @@ std::optional<engine::KeyCode> KeyFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::vector<engine::KeyCode> PadKeysFromName(std::string_view name) {
+    using B = engine::GamepadState::Button;
+    engine::GamepadState pad;
+    struct Named {
+        std::string_view name;
+        B button;
+    };
+    static const Named named[] = {{"A", B::South},       {"B", B::East},          {"X", B::West},
+                                  {"Y", B::North},       {"L1", B::LeftShoulder}, {"R1", B::RightShoulder},
+                                  {"Start", B::Start},   {"Back", B::Back},       {"Up", B::DpadUp},
+                                  {"Down", B::DpadDown}, {"Left", B::DpadLeft},   {"Right", B::DpadRight}};
+    bool known = false;
+    for (const Named& n : named)
+        if (n.name == name) {
+            pad[n.button] = true;
+            known = true;
+        }
+    if (name == "RT") {
+        pad.rightTrigger = 1;
+        known = true;
+    }
+    std::vector<engine::KeyCode> keys;
+    if (!known) return keys;
+    engine::GamepadMapping::KeySet before{}, now{};
+    engine::GamepadMapping::MapToKeys(pad, before, now);
+    for (size_t k = 1; k < now.size(); ++k)
+        if (now[k]) keys.push_back(static_cast<engine::KeyCode>(k));
+    return keys;
+}
+
 UiScriptParse ParseUiScript(std::string_view text) {
     UiScriptParse out;
     std::istringstream in{std::string(text)};
@@ -144,6 +176,16 @@ UiScriptParse ParseUiScript(std::string_view text) {
             step.key = *key;
             if (step.kind == UiStep::Kind::Hold && !Seconds(NextWord(rest), step.seconds))
                 return fail("hold needs a key and a number of seconds (0 to 3600)"), out;
+        } else if (verb == "pad" || verb == "hold-pad") {
+            step.kind = verb == "pad" ? UiStep::Kind::Pad : UiStep::Kind::HoldPad;
+            step.name = std::string(NextWord(rest));
+            step.padKeys = PadKeysFromName(step.name);
+            if (step.padKeys.empty())
+                return fail("unknown pad button '" + step.name +
+                            "' (A, B, X, Y, L1, R1, RT, Start, Back, Up, Down, Left, Right)"),
+                       out;
+            if (step.kind == UiStep::Kind::HoldPad && !Seconds(NextWord(rest), step.seconds))
+                return fail("hold-pad needs a button and a number of seconds (0 to 3600)"), out;
         } else if (verb == "wait") {
             step.kind = UiStep::Kind::Wait;
             if (!Seconds(NextWord(rest), step.seconds))
@@ -172,6 +214,7 @@ UiScriptParse ParseUiScript(std::string_view text) {
             return fail("unknown step '" + std::string(verb) + "'"), out;
         }
         if (!rest.empty() && (step.kind == UiStep::Kind::Key || step.kind == UiStep::Kind::Hold ||
+                              step.kind == UiStep::Kind::Pad || step.kind == UiStep::Kind::HoldPad ||
                               step.kind == UiStep::Kind::Wait || step.kind == UiStep::Kind::WaitFor ||
                               step.kind == UiStep::Kind::WaitReport))
             return fail("unexpected '" + std::string(rest) + "' at the end"), out;
@@ -204,6 +247,19 @@ std::string RunUiScript(engine::Engine& e, const std::vector<UiStep>& steps,
                 else
                     Frame(e);
                 input->PushKey(s.key, false, engine::InputSource::Script);
+                Frame(e);
+                break;
+            case UiStep::Kind::Pad:
+            case UiStep::Kind::HoldPad:
+                // As the window's pad bridge does: the button's keys, held by the pad, counted as one.
+                if (!input) return where + "there is no input";
+                input->SetGamepadCount(std::max(input->GamepadCount(), 1));
+                for (engine::KeyCode k : s.padKeys) input->PushKey(k, true, engine::InputSource::Gamepad);
+                if (s.kind == UiStep::Kind::HoldPad)
+                    RunSeconds(e, s.seconds);
+                else
+                    Frame(e);
+                for (engine::KeyCode k : s.padKeys) input->PushKey(k, false, engine::InputSource::Gamepad);
                 Frame(e);
                 break;
             case UiStep::Kind::Wait:

@@ -5,6 +5,9 @@
 //   key KEY                press and release a key (Escape, Return, Space, Tab, Up, Down, Left,
 //                          Right, A..Z, 0..9)
 //   hold KEY SECONDS       hold a key down that long
+//   pad BUTTON             press and release a game controller's button, as a pad plugged in would
+//                          (A, B, X, Y, L1, R1, RT, Start, Back, and the d-pad's Up, Down, Left, Right)
+//   hold-pad BUTTON SECONDS  hold a pad's button down that long
 //   wait SECONDS           let the game run
 //   wait-for NAME SECONDS  let the game run until the object of that name is shown, at most SECONDS
 //   wait-report PATH N SECONDS
@@ -32,13 +35,26 @@ class Engine;
 namespace app {
 
 struct UiStep {
-    enum class Kind { Click, Key, Hold, Wait, WaitFor, WaitReport, Screenshot, ExpectText, ExpectPage };
+    enum class Kind {
+        Click,
+        Key,
+        Hold,
+        Pad,
+        HoldPad,
+        Wait,
+        WaitFor,
+        WaitReport,
+        Screenshot,
+        ExpectText,
+        ExpectPage
+    };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string text;   // the line as written
     std::string name;   // widget, file, page or key name
     std::string value;  // expected text
     engine::KeyCode key = engine::KeyCode::None;
+    std::vector<engine::KeyCode> padKeys;  // the keys a pad's button stands for (Pad, HoldPad)
     double seconds = 0;
     double atLeast = 0;  // wait-report: the number waited for
 };
@@ -50,6 +66,8 @@ struct UiScriptParse {
 
 UiScriptParse ParseUiScript(std::string_view text);
 std::optional<engine::KeyCode> KeyFromName(std::string_view name);
+// The keys a pad's button is mapped onto (engine/input/Gamepad.h); none for a name that is no button.
+std::vector<engine::KeyCode> PadKeysFromName(std::string_view name);
 
 // Runs the steps on the engine; empty on success, else what failed ("line 4 'click Play': ...").
 // `afterFrame`, when given, runs after every frame the script lets the game run (the race bot

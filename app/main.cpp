@@ -9,7 +9,22 @@
 #include "app/StopSignals.h"
 #include "engine/core/Application.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
+
+// The software GL renderer frees about a megabyte at the top of the heap every frame. By default glibc
+// hands such a top back to the kernel at once, and the next frame faults it in again page by page
+// (zeroed): some 300 page faults a frame, a fifth of the main thread's time in a windowed frame. A
+// fixed threshold keeps up to 64 MB of freed top for reuse; blocks of 128 KB and more are still mapped
+// on their own and returned when freed (the sound synthesis' big buffers among them).
+void KeepTheHeapTop() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
 
 // The report or screenshot path would overwrite a file of the profile store: a usage error.
 bool RefusesStoreFile(const char* option, const std::string& path, const std::string& dataDir) {
@@ -25,6 +40,7 @@ bool RefusesStoreFile(const char* option, const std::string& path, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepTheHeapTop();
     const bool stdoutOpen = app::ReserveStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseOptions(args);

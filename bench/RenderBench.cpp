@@ -211,6 +211,22 @@ void BM_CrowdedRaceOpenGL(benchmark::State& state) {
         // A fresh profile finds the day's bonus over the page: collected, as a player would.
         if (i == 30 && engine::ui::FindButton("DailyCollectBtn")) engine::ui::Click("DailyCollectBtn");
     }
+    // The crowd crashes far more than a race does: its effect pools grow for a while (by design, a
+    // pool that runs dry grows by a copy) before they reach their steady size. Measured from there,
+    // once no pool has grown for five seconds of frames (or after a minute, whatever came first).
+    auto growths = [] {
+        const game::ObjectsPool* pool = game::ObjectsPool::Instance();
+        return pool ? pool->GrowthCount() : 0;
+    };
+    int warmFrames = 300;
+    for (int quiet = 0, last = growths(); quiet < 300 && warmFrames < 3600; ++warmFrames) {
+        topUp();
+        e->Frame();
+        const int now = growths();
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+    }
+    const int growthsBefore = growths();
     // The game paces itself at 60 frames a second; the benchmark measures what the renderer can do.
     engine::Application::SetTargetFrameRate(-1);
     traffic = samples = 0;
@@ -227,6 +243,8 @@ void BM_CrowdedRaceOpenGL(benchmark::State& state) {
     state.counters["traffic_alive"] =
         samples > 0 ? static_cast<double>(traffic) / static_cast<double>(samples) : 0;
     state.counters["ui_commands"] = r->LastFrameStats().uiCommands;
+    state.counters["warmup_frames"] = warmFrames;
+    state.counters["pool_growths_measured"] = growths() - growthsBefore;
     game.reset();
     engine::Log::SetConsoleLevel(engine::LogLevel::Info);
 }

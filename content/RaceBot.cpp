@@ -204,13 +204,19 @@ nlohmann::json RaceBot::ReportProfile() const {
 }
 
 nlohmann::json RaceBot::ReportMeasure() const {
-    nlohmann::json j = {{"actions", steps_.size()}, {"race_frames_measured", measuredFrames_}};
-    if (engine::AllocCounter::Installed() && measuredFrames_ > 0)
-        j["heap_allocations_per_race_frame"] =
-            static_cast<double>(measuredAllocs_) / static_cast<double>(measuredFrames_);
-    if (engine::AllocCounter::Installed() && measuredFrames_ > 0)
+    int64_t frames = measuredFrames_;
+    uint64_t allocs = measuredAllocs_, own = measuredOwnAllocs_;
+    if (measureFrom_ >= 0 && openFrame_ > measureFrom_) {
+        frames += openFrame_ - measureFrom_;
+        allocs += openAllocs_ - allocsFrom_;
+        own += openOwnAllocs_ - ownAllocsFrom_;
+    }
+    nlohmann::json j = {{"actions", steps_.size()}, {"race_frames_measured", frames}};
+    if (engine::AllocCounter::Installed() && frames > 0)
+        j["heap_allocations_per_race_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    if (engine::AllocCounter::Installed() && frames > 0)
         j["frame_thread_heap_allocations_per_race_frame"] =
-            static_cast<double>(measuredOwnAllocs_) / static_cast<double>(measuredFrames_);
+            static_cast<double>(own) / static_cast<double>(frames);
     // The race under way, as its record would read if it ended now (what a script waits for).
     if (phase_ == Phase::Racing) {
         BotRaceRecord now = current_;
@@ -277,6 +283,11 @@ void RaceBot::Drive() {
         measureFrom_ = frame_;
         allocsFrom_ = engine::AllocCounter::Count();
         ownAllocsFrom_ = engine::AllocCounter::ThreadCount();
+    }
+    if (measureFrom_ >= 0) {
+        openFrame_ = frame_;
+        openAllocs_ = engine::AllocCounter::Count();
+        openOwnAllocs_ = engine::AllocCounter::ThreadCount();
     }
     // A key pressed last frame goes up now: one press, one lane.
     if (heldKey_ != 0 && !replaying_) Do(heldKey_ < 0 ? BotAction::LeftUp : BotAction::RightUp);

@@ -159,6 +159,10 @@ private:
     uint64_t measuredAllocs_ = 0, allocsFrom_ = 0;
     // The same on the frame's own thread (without the sound synthesis and the profile writer).
     uint64_t measuredOwnAllocs_ = 0, ownAllocsFrom_ = 0;
+    // The counts at the latest frame of a race still running, for a run that ends in the middle
+    // of one (--seconds): the report counts it up to there.
+    int64_t openFrame_ = -1;
+    uint64_t openAllocs_ = 0, openOwnAllocs_ = 0;
     bool worldShown_ = false;  // the card of the world to race was brought into view for the next Play
     int heldKey_ = 0;          // -1 left, +1 right: released on the next frame
     bool finished_ = false;

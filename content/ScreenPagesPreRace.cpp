@@ -125,6 +125,7 @@ void BuildPreRacePage(GameObject* root, game::UIManager* pages) {
     layout->rows = list->gameObject();
     Button* start = Btn(booster, "BoosterPlayBtn", "START", {0.5f, 0}, {0, 16}, {380, 92}, kGreen, 44);
     start->OnClick().AddListener([pages] { pages->OnClickStartRace(); });
+    pages->preRaceFocus = start;
     layout->start = start->gameObject();
     layout->Apply();
     pages->getBoosterPage = booster;

@@ -165,7 +165,9 @@ std::vector<int16_t> RenderTheme(const Theme& th, const std::atomic<bool>* cance
     const int64_t begin = -warm - offset, end = loop - offset;
 
     std::vector<int16_t> pcm(frames * 2);
-    std::vector<std::unique_ptr<Voice>> voices;
+    VoiceSlots slots;
+    std::vector<Voice*> voices;
+    voices.reserve(slots.Capacity());
     Bus bus(kBlock);
     Master master(step);
     std::vector<float> outL(kBlock), outR(kBlock);
@@ -173,19 +175,28 @@ std::vector<int16_t> RenderTheme(const Theme& th, const std::atomic<bool>* cance
     float peak = 0;
     const float toPcm = 32767.0f / kHeadroom;
     for (int64_t t0 = begin; t0 < end; t0 += static_cast<int64_t>(kBlock)) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) return {};
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            for (Voice* v : voices) slots.Free(v);
+            return {};
+        }
         const size_t count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(kBlock), end - t0));
         bus.Clear(count);
         // Voices that start within this block (the render starts early enough that none is cut).
         for (; next < events.size() && events[next].at < t0 + static_cast<int64_t>(count); ++next) {
             const Event& e = events[next];
             if (e.at + static_cast<int64_t>(VoiceLength(e)) <= t0) continue;  // over before the render
-            std::unique_ptr<Voice> v = MakeVoice(e, th);
+            Voice* v = slots.Make(e, th);
+            if (!v) continue;
             v->delay = e.at > t0 ? static_cast<size_t>(e.at - t0) : 0;
-            voices.push_back(std::move(v));
+            voices.push_back(v);
         }
-        for (auto& v : voices) v->Run(bus, count);
-        voices.erase(std::remove_if(voices.begin(), voices.end(), [](const auto& v) { return v->Done(); }),
+        for (Voice* v : voices) v->Run(bus, count);
+        voices.erase(std::remove_if(voices.begin(), voices.end(),
+                                    [&](Voice* v) {
+                                        if (!v->Done()) return false;
+                                        slots.Free(v);
+                                        return true;
+                                    }),
                      voices.end());
         master.Run(bus, count, outL.data(), outR.data());
         for (size_t i = 0; i < count; ++i) {
@@ -197,6 +208,7 @@ std::vector<int16_t> RenderTheme(const Theme& th, const std::atomic<bool>* cance
             pcm[k + 1] = static_cast<int16_t>(std::lrint(std::clamp(outR[i] * toPcm, -32767.0f, 32767.0f)));
         }
     }
+    for (Voice* v : voices) slots.Free(v);
     // Level the loop: its peak to 1, a soft clip that rounds the loudest hits, then 0.85 of full scale.
     if (peak <= 1e-9f) return pcm;
     const float drive = 1.3f, gain = 0.85f / std::tanh(drive);

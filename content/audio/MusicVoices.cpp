@@ -1,6 +1,7 @@
 #include "content/audio/MusicVoices.h"
 
 #include <algorithm>
+#include <new>
 
 #include "content/audio/Synth.h"
 
@@ -246,22 +247,54 @@ size_t VoiceLength(const Event& e) {
     return 0;
 }
 
-std::unique_ptr<Voice> MakeVoice(const Event& e, const Theme& th) {
+namespace {
+constexpr size_t kSlotSize =
+    std::max({sizeof(Kick), sizeof(Snare), sizeof(Hat), sizeof(Bass), sizeof(Pad), sizeof(Pluck)});
+constexpr size_t kSlotAlign =
+    std::max({alignof(Kick), alignof(Snare), alignof(Hat), alignof(Bass), alignof(Pad), alignof(Pluck)});
+constexpr size_t kSlotStride = (kSlotSize + kSlotAlign - 1) / kSlotAlign * kSlotAlign;
+static_assert(kSlotAlign <= alignof(std::max_align_t), "a chunk of new[] bytes holds any voice");
+}  // namespace
+
+VoiceSlots::VoiceSlots() {
+    AddChunk();
+}
+
+VoiceSlots::~VoiceSlots() = default;  // voices are let go (Free) by their render before it ends
+
+void VoiceSlots::AddChunk() {
+    chunks_.push_back(std::make_unique<std::byte[]>(kSlotStride * kChunk));
+    free_.reserve(Capacity());
+    std::byte* base = chunks_.back().get();
+    for (size_t i = kChunk; i-- > 0;) free_.push_back(base + i * kSlotStride);
+}
+
+Voice* VoiceSlots::Make(const Event& e, const Theme& th) {
+    if (free_.empty()) AddChunk();
+    void* at = free_.back();
+    free_.pop_back();
     switch (e.kind) {
         case Kind::Kick:
-            return std::make_unique<Kick>(e, th);
+            return new (at) Kick(e, th);
         case Kind::Snare:
-            return std::make_unique<Snare>(e, th);
+            return new (at) Snare(e, th);
         case Kind::Hat:
-            return std::make_unique<Hat>(e, th);
+            return new (at) Hat(e, th);
         case Kind::Bass:
-            return std::make_unique<Bass>(e, th);
+            return new (at) Bass(e, th);
         case Kind::Pad:
-            return std::make_unique<Pad>(e, th);
+            return new (at) Pad(e, th);
         case Kind::Pluck:
-            return std::make_unique<Pluck>(e, th);
+            return new (at) Pluck(e, th);
     }
+    free_.push_back(at);
     return nullptr;
+}
+
+void VoiceSlots::Free(Voice* v) {
+    if (!v) return;
+    v->~Voice();
+    free_.push_back(v);
 }
 
 }  // namespace content::music

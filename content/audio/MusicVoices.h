@@ -2,6 +2,7 @@
 // The instruments of the themes: a note or a drum hit becomes a voice that renders itself block by
 // block into the stems and sends of a bus, keeping its oscillators and envelopes between blocks.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,6 +53,25 @@ private:
 
 // Frames from the start of the event to the end of its tail.
 size_t VoiceLength(const Event& e);
-std::unique_ptr<Voice> MakeVoice(const Event& e, const Theme& th);
+
+// Room for the voices sounding at once in one render: a voice is made in a free slot, and the slot
+// is free again when the voice is let go, so that a theme's thousands of notes do not each take
+// heap memory. More slots are added (64 at a time) when every one is taken.
+class VoiceSlots {
+public:
+    static constexpr size_t kChunk = 64;
+    VoiceSlots();
+    ~VoiceSlots();
+    VoiceSlots(const VoiceSlots&) = delete;
+    VoiceSlots& operator=(const VoiceSlots&) = delete;
+    Voice* Make(const Event& e, const Theme& th);
+    void Free(Voice* v);
+    size_t Capacity() const { return chunks_.size() * kChunk; }
+
+private:
+    void AddChunk();
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::vector<void*> free_;
+};
 
 }  // namespace content::music

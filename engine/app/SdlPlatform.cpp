@@ -7,6 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
 #include "engine/core/Screen.h"
 #include "engine/input/SdlInputBridge.h"
 
@@ -26,6 +27,10 @@ struct SdlPlatform::Impl {
     SDL_GLContext context = nullptr;
     std::chrono::steady_clock::time_point nextFrame = std::chrono::steady_clock::now();
     bool inputStarted = false;
+    bool vsync = false;
+    // Where a frame's Present goes: showing the picture, and waiting for the frame cap.
+    int64_t presents = 0;
+    double swapSeconds = 0, paceSeconds = 0;
 };
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const Options& o) {
@@ -69,6 +74,17 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const Options& o) {
     p->impl_->window = w;
     p->impl_->context = ctx;
     p->paced_ = o.paced;
+    p->impl_->vsync = vsync && SDL_GL_GetSwapInterval() != 0;
+    Impl* impl = p->impl_.get();
+    const bool paced = o.paced;
+    RunReport::AddSection("window", [impl, paced] {
+        const double n = impl->presents > 0 ? static_cast<double>(impl->presents) : 1.0;
+        return nlohmann::json{{"paced", paced},
+                              {"vsync", impl->vsync},
+                              {"presents", impl->presents},
+                              {"swap_wall_ms_per_frame", impl->swapSeconds * 1000.0 / n},
+                              {"pace_wall_ms_per_frame", impl->paceSeconds * 1000.0 / n}};
+    });
     input::InitSdlInput();
     p->impl_->inputStarted = true;
     Screen::SetFullScreen(o.fullscreen);
@@ -81,6 +97,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const Options& o) {
 SdlPlatform::~SdlPlatform() {
     LANESHIFT_DRIVER_ALLOCATIONS;
     if (!impl_) return;
+    RunReport::RemoveSection("window");
     if (impl_->inputStarted) input::ShutdownSdlInput();
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -242,15 +259,20 @@ void SdlPlatform::PushWindowEvent(WindowEvent we) {
 
 void SdlPlatform::Present() {
     using clock = std::chrono::steady_clock;
+    const clock::time_point start = clock::now();
     if (!minimized_) SDL_GL_SwapWindow(impl_->window);
+    auto now = clock::now();
+    ++impl_->presents;
+    impl_->swapSeconds += std::chrono::duration<double>(now - start).count();
     // Frame cap: the target frame rate (none when unpaced), or a slow idle pace while minimised.
     int fps = paced_ ? Application::TargetFrameRate() : 0;
     if (minimized_) fps = 10;
     if (fps <= 0) return;
     auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    auto now = clock::now();
     if (impl_->nextFrame > now) std::this_thread::sleep_until(impl_->nextFrame);
+    const clock::time_point slept = now;
     now = clock::now();
+    impl_->paceSeconds += std::chrono::duration<double>(now - slept).count();
     impl_->nextFrame += period;
     // After a long stall start the rhythm afresh instead of racing to catch up.
     if (impl_->nextFrame < now - period) impl_->nextFrame = now + period;

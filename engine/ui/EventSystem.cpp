@@ -277,7 +277,16 @@ void EventSystem::ProcessNavigation() {
     // While the keys drive, the focus stays on a control the player can see: one that went away or
     // that a panel now covers gives way to the usable control nearest the middle of the screen.
     // The keys of this frame then wait: the key that opened a panel does not also press its button.
-    if (keysInUse_ && !Reachable(selected_.get())) {
+    if (keysInUse_ && selected_ && !Reachable(selected_.get())) {
+        if (Selectable* s = FindNearestCentre()) {
+            SetSelected(s);
+            return;
+        }
+        // A panel with nothing to press (a loading bar) covers everything: no ring round a control the
+        // player cannot reach; the next control to show takes the focus.
+        SetSelected(nullptr);
+    }
+    if (keysInUse_ && !selected_) {
         if (Selectable* s = FindNearestCentre()) {
             SetSelected(s);
             return;
@@ -310,7 +319,12 @@ void EventSystem::ProcessNavigation() {
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter) ||
         Input::GetKeyDown(KeyCode::Space)) {
         keysInUse_ = true;
-        if (Selectable* s = selected_.get()) s->Submit();
+        // With nothing chosen yet, the first press shows where the keys are (the control nearest the
+        // middle) rather than pressing something unseen.
+        if (Selectable* s = selected_.get())
+            s->Submit();
+        else if (Selectable* nearest = FindNearestCentre())
+            SetSelected(nearest);
     }
 }
 

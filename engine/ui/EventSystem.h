@@ -119,6 +119,8 @@ public:
     bool NavigationEnabled() const { return navigation_; }
     void SetNavigationEnabled(bool on);
     Selectable* Selected() const { return selected_.get(); }
+    // The player's last press was a navigation key (or a pad's), not a pointer: the focus is shown.
+    bool KeysInUse() const { return keysInUse_; }
     void SetSelected(Selectable* s);
 
     // One frame of routing from the input's pointers (and navigation keys).

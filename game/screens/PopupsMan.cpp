@@ -1,6 +1,7 @@
 #include "game/screens/PopupsMan.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/EventSystem.h"
 #include "game/progression/FuelMan.h"
 #include "game/progression/PlayerDataPersistant.h"
 #include "game/screens/PopUp.h"
@@ -41,6 +42,8 @@ void PopupsMan::FillFuelRows() {
 
 void PopupsMan::SetPanelActive(int id) {
     FillFuelRows();
+    auto* events = engine::ui::EventSystem::Current();
+    if (!AnyPanelShown()) focusBefore_ = events && events->KeysInUse() ? events->Selected() : nullptr;
     gameObject()->SetActive(true);
     bool found = false;
     for (size_t i = 0; i < popups.size(); ++i) {
@@ -50,6 +53,16 @@ void PopupsMan::SetPanelActive(int id) {
         found = found || on;
     }
     if (!found) engine::Log::Warningf("PopupsMan: there is no popup panel ", id);
+}
+
+void PopupsMan::Update() {
+    engine::ui::Selectable* before = focusBefore_.get();
+    if (!before || AnyPanelShown()) return;
+    focusBefore_ = nullptr;
+    auto* events = engine::ui::EventSystem::Current();
+    if (events && events->NavigationEnabled() && events->KeysInUse() && before->IsInteractable() &&
+        before->gameObject()->ActiveInHierarchy())
+        events->SetSelected(before);
 }
 
 void PopupsMan::HideAll() {

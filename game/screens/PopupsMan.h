@@ -1,7 +1,8 @@
 #pragma once
 // The popups over the menu pages: panel 0 is the message popup, panel 1 the fuel shop. The fuel shop
 // sells five packs for coins and gives one free pack for a reward break watched to the end; its rows
-// are filled when the manager starts.
+// are filled when the manager starts. A popup opened while the keys drive gives the focus back, when
+// the last one closes, to the control that had it (the Buy that was refused, the fuel button).
 #include <array>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -57,10 +59,12 @@ public:
     int FreeFuelCount() const;
 
     void Start() override;
+    void Update() override;
 
 private:
     void FillFuelRows();
     bool filled_ = false;
+    engine::Ref<engine::ui::Selectable> focusBefore_;  // the keys' focus when the first popup opened
 };
 
 }  // namespace game

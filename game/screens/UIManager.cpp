@@ -19,6 +19,7 @@
 #include "game/screens/InGameUIPage.h"
 #include "game/screens/MainMenuLink.h"
 #include "game/screens/MapPage.h"
+#include "game/screens/PageFocus.h"
 #include "game/screens/PopupsMan.h"
 #include "game/screens/RaceControls.h"
 #include "game/screens/ReadyGo.h"
@@ -166,6 +167,7 @@ void UIManager::ShowPage(UIPages page) {
     // credited, fuel was bought).
     if (topBar && topBar->gameObject()->ActiveInHierarchy()) topBar->UpdateData();
     ApplyNavigation();
+    FocusPageDefault(*this, page);
 }
 
 bool UIManager::BackButton() const {

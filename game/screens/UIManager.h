@@ -44,6 +44,8 @@ public:
     // The pre-race page's mission lines (the drawn mission and its reward), handed to the missions.
     engine::Ref<engine::ui::Text> preRaceMissionText;
     engine::Ref<engine::ui::Text> preRaceRewardText;
+    // The pre-race page's Start, where the keys' focus lands when the page opens.
+    engine::Ref<engine::ui::Selectable> preRaceFocus;
     // The rank list: a panel over whatever page is shown (the map's RANKS, the top bar's level).
     engine::Ref<engine::GameObject> rankListPanel;
     // Seconds of the ready-go countdown: the wait before "Go", and after it until the clock starts.

@@ -12,7 +12,9 @@
 #include "engine/ui/EventSystem.h"
 #include "game/audio/SoundsMan.h"
 #include "game/core/GameSettings.h"
+#include "game/screens/PageFocus.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/UIManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/Consent.h"
 #include "game/startup/MainLoadScript.h"
@@ -160,6 +162,9 @@ void newmainmenus::GamePlay() {
         Shown(loadScript->Loading, false);
         Shown(loadScript->MainCanvas, false);
     }
+    // The page uncovered takes the keys' focus on its main action (the day's Collect, a world's Play).
+    if (const UIManager* pages = UIManager::ExistingInstance())
+        FocusPageDefault(*pages, pages->CurrentPage());
 }
 
 void newmainmenus::ResetLoadingBar() {

@@ -19,10 +19,12 @@
 #include "engine/storage/KeyValueStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiTesting.h"
 #include "game/audio/SoundsMan.h"
 #include "game/core/GameSettings.h"
 #include "game/race/GamePlay.h"
+#include "game/screens/FocusRing.h"
 #include "game/screens/MainMenuLink.h"
 #include "game/screens/UIManager.h"
 #include "game/services/Analytics.h"
@@ -129,6 +131,37 @@ TEST_F(Boot, TheConsentScreenAsksOnTheFirstLaunchOnlyAndStoresTheTickBox) {
     EXPECT_TRUE(Shown("UserSplash"));
     Seconds(6.2f);
     EXPECT_EQ(Scene(), content::kSplashSceneName);
+}
+
+// The keys on the consent screen: the ring is drawn round the tick box from the first frame, Enter
+// ticks it, Down reaches OK, and Tab and Shift+Tab go round the two and wrap.
+TEST_F(Boot, TheConsentScreensFocusRingStartsOnTheTickBox) {
+    Launch();
+    Frames(2);
+    auto* ring = engine::FindObjectOfType<game::FocusRing>();
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(ring->Target(), nullptr) << "the ring is drawn before any key is pressed";
+    EXPECT_EQ(ring->Target()->Name(), "ConsentTick");
+    bool edgesShown = true;
+    for (engine::Transform* edge : ring->gameObject()->transform()->Children())
+        edgesShown = edgesShown && edge->gameObject()->ActiveInHierarchy();
+    EXPECT_TRUE(edgesShown);
+    auto* tick = FindUiObject("ConsentTick")->GetComponent<engine::ui::Toggle>();
+    Key(engine::KeyCode::Return);
+    EXPECT_TRUE(tick->IsOn());
+    auto focused = [&] { return ring->Target() ? ring->Target()->Name() : std::string("none"); };
+    Key(engine::KeyCode::DownArrow);
+    EXPECT_EQ(focused(), "ConsentOkBtn");
+    Key(engine::KeyCode::Tab);
+    EXPECT_EQ(focused(), "ConsentTick") << "Tab wraps round";
+    auto* input = game->GetEngine()->GetSubsystem<engine::InputSubsystem>();
+    input->PushKey(engine::KeyCode::LeftShift, true);
+    Key(engine::KeyCode::Tab);
+    input->PushKey(engine::KeyCode::LeftShift, false);
+    Frames(1);
+    EXPECT_EQ(focused(), "ConsentOkBtn") << "Shift+Tab goes back round";
+    Key(engine::KeyCode::Return);
+    EXPECT_TRUE(game::Consent::AdsPersonalised(engine::KeyValueStore::Shared()));
 }
 
 TEST_F(Boot, OkWithTheBoxLeftEmptyStoresNoConsent) {
@@ -482,9 +515,25 @@ TEST_F(Boot, ExitAsksFirstNoStaysAndYesQuits) {
     EXPECT_EQ(Events("Exit_No_"), 1);
     EXPECT_FALSE(Shown("quit"));
     EXPECT_FALSE(game->GetEngine()->QuitRequested());
-    // Escape at the menu asks too, and Escape again takes the question away.
+    // Escape at the menu asks too, with the focus on NO; Tab goes round YES and NO only (the menu's
+    // buttons lie under the question), Shift+Tab the other way; Escape again takes the question away.
     Key(engine::KeyCode::Escape);
     EXPECT_TRUE(Shown("quit"));
+    auto* events = engine::ui::EventSystem::Current();
+    auto focused = [&] {
+        return events->Selected() ? events->Selected()->gameObject()->Name() : std::string("none");
+    };
+    EXPECT_EQ(focused(), "ExitNoBtn");
+    for (const char* want : {"ExitYesBtn", "ExitNoBtn", "ExitYesBtn"}) {
+        Key(engine::KeyCode::Tab);
+        EXPECT_EQ(focused(), want);
+    }
+    auto* input = game->GetEngine()->GetSubsystem<engine::InputSubsystem>();
+    input->PushKey(engine::KeyCode::RightShift, true);
+    Key(engine::KeyCode::Tab);
+    input->PushKey(engine::KeyCode::RightShift, false);
+    Frames(1);
+    EXPECT_EQ(focused(), "ExitNoBtn");
     Key(engine::KeyCode::Escape);
     EXPECT_FALSE(Shown("quit"));
     ASSERT_TRUE(Click("MenuExitBtn"));
@@ -528,6 +577,9 @@ TEST_F(Boot, PlayByTheKeysShowsItsBarUntilTheNextPress) {
     Frames(2);
     EXPECT_FALSE(Shown("MenuLoading"));
     EXPECT_EQ(menu->gamePlayRuns, 1);
+    // The page uncovered (the day's bonus of a fresh profile) has the focus on its main action.
+    ASSERT_NE(events->Selected(), nullptr);
+    EXPECT_EQ(events->Selected()->gameObject()->Name(), "DailyCollectBtn");
 }
 
 TEST_F(Boot, LeavingAnotherSceneForTheMapSkipsTheMenu) {

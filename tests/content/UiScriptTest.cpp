@@ -31,6 +31,25 @@ TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
     // The function keys, F1 to F12.
     EXPECT_EQ(app::ParseUiScript("key F3").steps.at(0).key, engine::KeyCode::F3);
     EXPECT_EQ(app::ParseUiScript("key F12").steps.at(0).key, engine::KeyCode::F12);
+    // A pad's buttons stand for the keys they are mapped onto.
+    using K = engine::KeyCode;
+    const struct {
+        const char* script;
+        std::vector<K> keys;
+    } pads[] = {{"pad A", {K::Space}},
+                {"pad B", {K::B}},
+                {"pad L1", {K::B}},
+                {"pad Start", {K::Escape}},
+                {"pad RT", {K::N}},
+                {"pad Up", {K::UpArrow}},
+                {"hold-pad Left 0.5", {K::LeftArrow}}};
+    for (const auto& p : pads) {
+        SCOPED_TRACE(p.script);
+        const app::UiScriptParse parsed = app::ParseUiScript(p.script);
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.steps.at(0).padKeys, p.keys);
+    }
+    EXPECT_DOUBLE_EQ(app::ParseUiScript("hold-pad Left 0.5").steps.at(0).seconds, 0.5);
 
     struct Case {
         const char* script;
@@ -49,6 +68,11 @@ TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
         {"wait 1 2", "line 1 'wait 1 2': unexpected '2' at the end"},
         {"wait-for 5", "line 1 'wait-for 5': wait-for needs a name and a number of seconds (0 to 3600)"},
         {"wait-for Offer 5 6", "line 1 'wait-for Offer 5 6': unexpected '6' at the end"},
+        {"pad Z",
+         "line 1 'pad Z': unknown pad button 'Z' (A, B, X, Y, L1, R1, RT, Start, Back, Up, Down, Left, "
+         "Right)"},
+        {"hold-pad A", "line 1 'hold-pad A': hold-pad needs a button and a number of seconds (0 to 3600)"},
+        {"pad A 2", "line 1 'pad A 2': unexpected '2' at the end"},
         {"wait-report road.police_spawned 60",
          "line 1 'wait-report road.police_spawned 60': wait-report needs a report path, a number and a "
          "number of seconds (0 to 3600)"},
@@ -80,6 +104,30 @@ TEST(UiScript, APlayedScriptStopsAtTheFirstExpectationThatFails) {
     ASSERT_TRUE(game.Boot());
     game.Run();
     EXPECT_EQ(game.ScriptFailure(), "line 10 'expect-page Garage': the page shown is Map");
+}
+
+// The pad's buttons reach the pages as a plugged-in pad's do: the first A shows the focus (nothing
+// is pressed unseen), the next presses, each page opens with the focus on its main action (the map's on
+// the world to play), and B goes back.
+TEST(UiScript, APadsButtonsDriveThePages) {
+    const auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / "ui-script-pad";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "pad.txt").string();
+    std::ofstream(script)
+        << "wait 0.2\nexpect-page DailyBonus\npad A\nexpect-page DailyBonus\npad A\nwait 0.2\n"
+           "expect-page Map\n"
+           "pad A\nwait 0.2\nexpect-page Garage\npad B\nwait 0.2\n"
+           "expect-page Map\n";
+    app::Options o;
+    o.headless = true;
+    o.dataDir = (dir / "profile").string();
+    o.uiScript = script;
+    app::GameApp game(o);
+    ASSERT_TRUE(game.Boot());
+    game.Run();
+    EXPECT_EQ(game.ScriptFailure(), "");
+    std::filesystem::remove_all(dir);
 }
 
 // With the bot, the script waits while the bot races: for a figure of the race under way, and with a

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/AllocCounter.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "support/ThreadAllocations.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -172,7 +172,7 @@ TEST_F(KeyValueStoreTest, SavesThatReuseEarlierSavesCarryExactlyTheirOwnChanges)
 TEST_F(KeyValueStoreTest, ALargeSaveOfKnownKeysAllocatesNothingOnTheCallersThread) {
     // A mission completed in a race saves a dozen keys of the profile at once, more than any save
     // before it in the session: the store's batches have room for it from the start.
-    ASSERT_TRUE(engine::AllocCounter::Installed());
+    if (!testsupport::ThreadAllocations::Available()) GTEST_SKIP() << "needs the address sanitizer's hook";
     std::vector<std::string> keys;
     for (int i = 0; i < 20; ++i) keys.push_back("mission_progress_of_world_" + std::to_string(i));
     {
@@ -184,12 +184,15 @@ TEST_F(KeyValueStoreTest, ALargeSaveOfKnownKeysAllocatesNothingOnTheCallersThrea
     kv->SetInt(keys[0], 2);
     kv->Save();
     ASSERT_TRUE(kv->Flush());
-    const uint64_t before = engine::AllocCounter::ThreadCount();
-    for (const std::string& k : keys) kv->SetInt(k, 3);
-    kv->Save();
-    const uint64_t after = engine::AllocCounter::ThreadCount();
+    long allocations = -1;
+    {
+        testsupport::ThreadAllocations counted;
+        for (const std::string& k : keys) kv->SetInt(k, 3);
+        kv->Save();
+        allocations = counted.Count();
+    }
     ASSERT_TRUE(kv->Flush());
-    EXPECT_EQ(after - before, 0u);
+    EXPECT_EQ(allocations, 0);
     kv.reset();
     auto again = Open();
     for (const std::string& k : keys) EXPECT_EQ(again->GetInt(k), 3) << k;

@@ -388,4 +388,23 @@ TEST_F(NavigationTest, TabWalksEveryControlInReadingOrderAndWraps) {
     }
 }
 
+// A panel with nothing to press (a loading bar) over the whole screen: while it shows nothing is
+// focused, so no ring is drawn round a control the player cannot reach; once it goes the focus is
+// back on a control that shows.
+TEST_F(NavigationTest, APanelWithNothingToPressTakesTheFocusAwayUntilItGoes) {
+    Button* play = MakeButton(Root(), "Play", {0, 0});
+    Image* loading = CreateImage(Root(), "Loading", engine::Color{0, 0, 0, 0.9f});
+    loading->GetComponent<RectTransform>()->Stretch();
+    loading->gameObject()->SetActive(false);
+    ui->Events().SetNavigationEnabled(true);
+    Key(KeyCode::DownArrow);
+    ASSERT_EQ(ui->Events().Selected(), play);
+    loading->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(ui->Events().Selected(), nullptr);
+    loading->gameObject()->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(ui->Events().Selected(), play);
+}
+
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/app/AllocCounter.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/GameTags.h"
@@ -14,6 +13,7 @@
 #include "game/screens/fadess.h"
 #include "game/screens/texts.h"
 #include "tests/game/screens/ScreensFixture.h"
+#include "tests/support/ThreadAllocations.h"
 
 namespace {
 
@@ -155,22 +155,25 @@ TEST_F(ScreensTest, EachReviveOfARunAsksTheNextPriceAndTheLastOneStays) {
 TEST_F(ScreensTest, TheSecondReviveOfferOfARunAndItsBreakAllocateNothing) {
     // The offer opens minutes into a race: after the first one (built with the page, its texts and
     // lists sized), opening it, counting down and reviving through the break take no heap memory.
-    ASSERT_TRUE(engine::AllocCounter::Installed());
+    if (!testsupport::ThreadAllocations::Available()) GTEST_SKIP() << "needs the address sanitizer's hook";
     fuel->SetFuel(100);
     EnterRace();
     calls.reserve(256);  // this fixture's own record of the race calls
     RunOutOfTime();
     ASSERT_TRUE(Click("SaveMeBtn"));
     Seconds(1);
-    const uint64_t before = engine::AllocCounter::ThreadCount();
-    RunOutOfTime();
-    ASSERT_TRUE(Shown("saveMePanel"));
-    Seconds(2);
-    ASSERT_TRUE(Click("SaveMeBtn"));
-    const uint64_t after = engine::AllocCounter::ThreadCount();
+    long allocations = -1;
+    {
+        testsupport::ThreadAllocations counted;
+        RunOutOfTime();
+        ASSERT_TRUE(Shown("saveMePanel"));
+        Seconds(2);
+        ASSERT_TRUE(Click("SaveMeBtn"));
+        allocations = counted.Count();
+    }
     EXPECT_FALSE(Shown("saveMePanel"));
     EXPECT_EQ(fuel->Fuel(), 100 - 3 - 6);
-    EXPECT_EQ(after - before, 0u);
+    EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(ScreensTest, AReviveWithoutEnoughFuelOpensTheShopAndPaysNothing) {

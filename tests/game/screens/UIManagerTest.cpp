@@ -275,6 +275,42 @@ TEST_F(ScreensTest, KeysMoveTheFocusRingBetweenTheButtonsPressAndGoBack) {
     EXPECT_EQ(pages->CurrentPage(), UIPages::Map);
 }
 
+// While the keys drive, each page opens with the focus on its main action, so that Enter goes on along
+// the road into a race whatever the screen's shape; a popup gives the focus back to the control that
+// opened it. After a tap nothing is chosen for the player.
+TEST_F(ScreensTest, AsThePagesOpenTheKeysFocusLandsOnTheirMainAction) {
+    auto* events = engine::ui::EventSystem::Current();
+    ASSERT_NE(events, nullptr);
+    auto focused = [&] {
+        return events->Selected() ? events->Selected()->gameObject()->Name() : std::string("none");
+    };
+    Key(engine::KeyCode::Tab);  // the keys drive from here on
+    struct Step {
+        UIPages page;
+        const char* focus;
+    };
+    for (const Step& s : {Step{UIPages::Garage, "GaragePlayBtn"}, Step{UIPages::BuyBooster, "BoosterPlayBtn"},
+                          Step{UIPages::Garage, "GaragePlayBtn"}, Step{UIPages::Map, "WorldPlayBtn0"}}) {
+        SCOPED_TRACE(game::UIPageName(s.page));
+        pages->ShowPage(s.page);
+        Frames(1);
+        EXPECT_EQ(focused(), s.focus);
+    }
+    // The refused Buy of a locked world: the message takes the focus, and closing it gives it back.
+    Profile().SetCoins(0);
+    events->SetSelected(engine::ui::FindButton("WorldPlayBtn1"));
+    Key(engine::KeyCode::Return);
+    ASSERT_TRUE(pages->popupsMan->AnyPanelShown());
+    EXPECT_NE(focused(), "WorldPlayBtn1");
+    Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(pages->popupsMan->AnyPanelShown());
+    EXPECT_EQ(focused(), "WorldPlayBtn1");
+    // A tap: the pointer drives, and the next page opens with nothing chosen.
+    ASSERT_TRUE(engine::ui::Click("WorldPlayBtn0"));
+    EXPECT_EQ(pages->CurrentPage(), UIPages::Garage);
+    EXPECT_EQ(focused(), "none");
+}
+
 TEST_F(ScreensTest, OnTheRaceHudTheArrowsSteerInsteadOfMovingTheFocus) {
     EnterRace();
     auto* events = engine::ui::EventSystem::Current();
