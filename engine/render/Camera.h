@@ -33,11 +33,11 @@ public:
     float Depth() const { return depth_; }
     void SetDepth(float d) { depth_ = d; }
 
-    // What the camera looks through. Objects whose root is on one of `layers` are drawn faded to
-    // `alpha` while one of their boxes comes within `radius` of the sight line from the camera to
-    // `target`, or nearer than `nearDistance` to the camera: a tall lorry between a chase camera and
-    // its car then hides neither the car nor the road. The whole object fades with its part in the
-    // way. Drawing only: bounds, physics and colours stay as they are.
+    // What the camera looks through. Objects on one of `layers` (the highest such ancestor of a part) are
+    // drawn faded to `alpha` while one of their boxes comes within `radius` of the sight line from the camera
+    // to `target`, or nearer than `nearDistance` to the camera: a tall lorry between a chase camera and its
+    // car then hides neither the car nor the road. The whole object fades with its part in the way. Drawing
+    // only: bounds, physics and colours stay as they are.
     struct SeeThrough {
         bool enabled = false;
         Vec3 target;

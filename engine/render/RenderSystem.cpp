@@ -126,12 +126,12 @@ void RenderSystem::CollectRenderers(const Camera* cam) {
         ++stats_.visibleRenderers;
         Vec3 near = Max(bounds.Min(), Min(eye, bounds.Max()));
         Vec3 d = near - eye;
+        // The object a part belongs to: its highest ancestor on a see-through layer (a pooled car sits
+        // under its pool's holder, which is on no such layer).
         const Transform* root = nullptr;
-        if (seeLayers != 0) {
-            const Transform* t = r->transform();
-            while (t->Parent()) t = t->Parent();
-            if (seeLayers & (1 << t->gameObject()->Layer())) root = t;
-        }
+        if (seeLayers != 0)
+            for (const Transform* t = r->transform(); t; t = t->Parent())
+                if (seeLayers & (1 << t->gameObject()->Layer())) root = t;
         items_.push_back({mesh, mat, r, Dot(d, d), root, false});
     }
     if (seeLayers != 0) MarkSeeThrough(*cam);

@@ -71,7 +71,7 @@ private:
         const Material* material;
         const MeshRenderer* renderer;
         float distance;         // squared, from the camera to the nearest point of the bounds
-        const Transform* root;  // set on objects the camera may look through (Camera::SeeThrough)
+        const Transform* root;  // the object the camera may look through (Camera::SeeThrough), or null
         bool faded;
         bool Transparent() const { return faded || material->Transparent(); }
     };

@@ -121,6 +121,13 @@ TEST_F(SeeThroughTest, TheWholeObjectFadesAndTurnsSolidOnceOutOfTheWay) {
     EXPECT_FALSE(Drawn(other).second);
     EXPECT_EQ(render->LastFrameStats().fadedRenderers, 2);
 
+    // A pooled lorry sits under its pool's holder, on no see-through layer: it still fades as a whole.
+    GameObject* holder = GameObject::Create("Pool");
+    lorry->transform()->SetParent(holder->transform(), true);
+    Frames(1);
+    EXPECT_TRUE(Drawn(trailer).second);
+    EXPECT_TRUE(Drawn(cab).second);
+
     // The lorry moves off into the far lane: drawn solid again, in the opaque pass.
     lorry->transform()->SetPosition({-7, 1.5f, -2.5f});
     Frames(1);
