@@ -178,6 +178,19 @@ bool GameApp::RunBot() {
                           : options_.seconds >= 0
                               ? static_cast<int64_t>(options_.seconds * 60)
                               : static_cast<int64_t>(bot_->races) * (bot_->maxRaceFrames + 60 * 60);
+    // With a script, the bot drives while the script waits for the race's moments and takes their
+    // pictures; the run ends with the script.
+    if (!options_.uiScript.empty()) {
+        RunScript([this] {
+            if (bot_) bot_->Drive();
+        });
+        if (!bot_) {
+            engine::Log::Warningf(
+                "Race bot: the scene it played in was left (for another scene); the run ends");
+            return false;
+        }
+        return !bot_->Failed() && scriptFailure_.empty();
+    }
     size_t racesSoFar = 0;
     for (int64_t f = 0; f < limit && !bot_->Finished(); ++f) {
         if (windowClock && engine::Time::RealtimeSinceStartup() >= end - 1e-9) break;
@@ -215,6 +228,22 @@ bool GameApp::RunBot() {
     return ok;
 }
 
+void GameApp::RunScript(const std::function<void()>& afterFrame) {
+    std::ifstream f(options_.uiScript);
+    std::stringstream text;
+    text << f.rdbuf();
+    const UiScriptParse script = f ? ParseUiScript(text.str()) : UiScriptParse{{}, {}};
+    if (!f)
+        scriptFailure_ = "cannot read the script '" + options_.uiScript + "'";
+    else if (!script.error.empty())
+        scriptFailure_ = script.error;
+    else {
+        engine::Log::Infof("UI script '", options_.uiScript, "': ", script.steps.size(), " steps");
+        scriptFailure_ = RunUiScript(*engine_, script.steps, afterFrame);
+    }
+    if (!scriptFailure_.empty()) engine::Log::Errorf("UI script: ", scriptFailure_);
+}
+
 void GameApp::Run() {
     auto t0 = std::chrono::steady_clock::now();
     if (options_.bot) {
@@ -224,19 +253,7 @@ void GameApp::Run() {
         return;
     }
     if (!options_.uiScript.empty()) {
-        std::ifstream f(options_.uiScript);
-        std::stringstream text;
-        text << f.rdbuf();
-        const UiScriptParse script = f ? ParseUiScript(text.str()) : UiScriptParse{{}, {}};
-        if (!f)
-            scriptFailure_ = "cannot read the script '" + options_.uiScript + "'";
-        else if (!script.error.empty())
-            scriptFailure_ = script.error;
-        else {
-            engine::Log::Infof("UI script '", options_.uiScript, "': ", script.steps.size(), " steps");
-            scriptFailure_ = RunUiScript(*engine_, script.steps);
-        }
-        if (!scriptFailure_.empty()) engine::Log::Errorf("UI script: ", scriptFailure_);
+        RunScript({});
         lastFrame_ = std::chrono::steady_clock::now();
         wallSeconds_ = std::chrono::duration<double>(lastFrame_ - t0).count();
         return;

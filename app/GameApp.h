@@ -1,6 +1,7 @@
 #pragma once
 // Boots the game (headless or windowed), runs it and writes the run report.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ private:
     bool BootRun() const;
     bool RunBot();
     void RunMonkey(double seconds);
+    // Reads and plays the --ui-script; `afterFrame` runs after each of its frames.
+    void RunScript(const std::function<void()>& afterFrame);
     bool WriteReportText(const nlohmann::json& report) const;
 
     Options options_;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "app/StopSignals.h"
 #include "engine/app/Engine.h"
+#include "engine/core/RunReport.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/render/RenderSystem.h"
@@ -41,19 +43,43 @@ bool Seconds(std::string_view w, double& out) {
 // Runs frames until `seconds` of the game's unscaled clock have passed (or `until` holds): a window
 // draws a light scene far faster than 60 frames a second, so a count of frames would cut the waits of
 // the start-up screens short. Headless, each frame is 1/60 s as before.
+// The hook run after each frame (the bot's turn), if any.
+const std::function<void()>* gAfterFrame = nullptr;
+
+void Frame(engine::Engine& e) {
+    e.Frame();
+    if (gAfterFrame && *gAfterFrame) (*gAfterFrame)();
+}
+
 template <typename Until>
 void RunSecondsUntil(engine::Engine& e, double seconds, Until until) {
     const double halfFrame = 0.5 / 60;
     const long long most = static_cast<long long>(seconds * 60 * 1000) + 1;
     double passed = 0;
     for (long long i = 0; passed + halfFrame < seconds && i < most && StopSignal() == 0 && !until(); ++i) {
-        e.Frame();
+        Frame(e);
         passed += engine::Time::UnscaledDeltaTime();
     }
 }
 
 void RunSeconds(engine::Engine& e, double seconds) {
     RunSecondsUntil(e, seconds, [] { return false; });
+}
+
+// The number at `path` (keys joined by dots) of the run report, or nothing when there is none.
+std::optional<double> ReportNumber(std::string_view path) {
+    nlohmann::json report;
+    engine::RunReport::Fill(report);
+    const nlohmann::json* at = &report;
+    while (!path.empty()) {
+        const size_t dot = path.find('.');
+        const std::string key(path.substr(0, dot));
+        path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+        if (!at->is_object() || !at->contains(key)) return std::nullopt;
+        at = &(*at)[key];
+    }
+    if (!at->is_number()) return std::nullopt;
+    return at->get<double>();
 }
 
 }  // namespace
@@ -169,6 +195,16 @@ UiScriptParse ParseUiScript(std::string_view text) {
             step.name = std::string(NextWord(rest));
             if (step.name.empty() || !Seconds(NextWord(rest), step.seconds))
                 return fail("wait-for needs a name and a number of seconds (0 to 3600)"), out;
+        } else if (verb == "wait-report") {
+            step.kind = UiStep::Kind::WaitReport;
+            step.name = std::string(NextWord(rest));
+            const std::string n(NextWord(rest));
+            char* end = nullptr;
+            step.atLeast = std::strtod(n.c_str(), &end);
+            if (step.name.empty() || n.empty() || end != n.c_str() + n.size() ||
+                !std::isfinite(step.atLeast) || !Seconds(NextWord(rest), step.seconds))
+                return fail("wait-report needs a report path, a number and a number of seconds (0 to 3600)"),
+                       out;
         } else if (verb == "expect-text") {
             step.kind = UiStep::Kind::ExpectText;
             step.name = std::string(NextWord(rest));
@@ -179,14 +215,20 @@ UiScriptParse ParseUiScript(std::string_view text) {
         }
         if (!rest.empty() && (step.kind == UiStep::Kind::Key || step.kind == UiStep::Kind::Hold ||
                               step.kind == UiStep::Kind::Pad || step.kind == UiStep::Kind::HoldPad ||
-                              step.kind == UiStep::Kind::Wait || step.kind == UiStep::Kind::WaitFor))
+                              step.kind == UiStep::Kind::Wait || step.kind == UiStep::Kind::WaitFor ||
+                              step.kind == UiStep::Kind::WaitReport))
             return fail("unexpected '" + std::string(rest) + "' at the end"), out;
         out.steps.push_back(std::move(step));
     }
     return out;
 }
 
-std::string RunUiScript(engine::Engine& e, const std::vector<UiStep>& steps) {
+std::string RunUiScript(engine::Engine& e, const std::vector<UiStep>& steps,
+                        const std::function<void()>& afterFrame) {
+    struct Hook {
+        explicit Hook(const std::function<void()>* f) { gAfterFrame = f; }
+        ~Hook() { gAfterFrame = nullptr; }
+    } hook(&afterFrame);
     auto* input = e.GetSubsystem<engine::InputSubsystem>();
     for (const UiStep& s : steps) {
         // Stopped by SIGINT or SIGTERM: the script ends where it is (the run reports the interruption).
@@ -203,9 +245,9 @@ std::string RunUiScript(engine::Engine& e, const std::vector<UiStep>& steps) {
                 if (s.kind == UiStep::Kind::Hold)
                     RunSeconds(e, s.seconds);
                 else
-                    e.Frame();
+                    Frame(e);
                 input->PushKey(s.key, false, engine::InputSource::Script);
-                e.Frame();
+                Frame(e);
                 break;
             case UiStep::Kind::Pad:
             case UiStep::Kind::HoldPad:
@@ -216,9 +258,9 @@ std::string RunUiScript(engine::Engine& e, const std::vector<UiStep>& steps) {
                 if (s.kind == UiStep::Kind::HoldPad)
                     RunSeconds(e, s.seconds);
                 else
-                    e.Frame();
+                    Frame(e);
                 for (engine::KeyCode k : s.padKeys) input->PushKey(k, false, engine::InputSource::Gamepad);
-                e.Frame();
+                Frame(e);
                 break;
             case UiStep::Kind::Wait:
                 RunSeconds(e, s.seconds);
@@ -233,6 +275,25 @@ std::string RunUiScript(engine::Engine& e, const std::vector<UiStep>& steps) {
                     std::ostringstream limit;
                     limit << s.seconds;
                     return where + "'" + s.name + "' was not shown within " + limit.str() + " s";
+                }
+                break;
+            }
+            case UiStep::Kind::WaitReport: {
+                // The report is read every quarter second of frames: filling it is not free.
+                int frames = 0;
+                auto reached = [&] {
+                    if (++frames % 15 != 1) return false;
+                    const std::optional<double> v = ReportNumber(s.name);
+                    return v && *v >= s.atLeast;
+                };
+                RunSecondsUntil(e, s.seconds, reached);
+                const std::optional<double> v = ReportNumber(s.name);
+                if (!v) return where + "the run report has no number at '" + s.name + "'";
+                if (*v < s.atLeast) {
+                    std::ostringstream msg;
+                    msg << "'" << s.name << "' reached " << *v << ", not " << s.atLeast << ", within "
+                        << s.seconds << " s";
+                    return where + msg.str();
                 }
                 break;
             }

@@ -220,6 +220,12 @@ nlohmann::json RaceBot::ReportMeasure() const {
     if (engine::AllocCounter::Installed() && frames > 0)
         j["frame_thread_heap_allocations_per_race_frame"] =
             static_cast<double>(own) / static_cast<double>(frames);
+    // The race under way, as its record would read if it ended now (what a script waits for).
+    if (phase_ == Phase::Racing) {
+        BotRaceRecord now = current_;
+        FillFigures(now);
+        j["race_now"] = ToJson(now);
+    }
     return j;
 }
 
@@ -637,28 +643,32 @@ void RaceBot::OpenRecord() {
     phase_ = Phase::Racing;
 }
 
-void RaceBot::CloseRecord(const char* end) {
-    if (phase_ != Phase::Racing) return;
+void RaceBot::FillFigures(BotRaceRecord& r) const {
     game::GamePlay* race = game::GamePlay::ExistingInstance();
     if (race) {
-        current_.coins = race->CoinsCollected();
-        current_.maxCombo = race->MaxRunCombo();
-        current_.nearMisses = race->backwashRunCount();
-        current_.hits = race->HitsRunCount();
+        r.coins = race->CoinsCollected();
+        r.maxCombo = race->MaxRunCombo();
+        r.nearMisses = race->backwashRunCount();
+        r.hits = race->HitsRunCount();
     }
-    current_.checkpoints = CheckpointsSoFar() - checkpointBase_;
-    current_.policeDestroyed = PoliceSoFar() - policeBase_;
+    r.checkpoints = CheckpointsSoFar() - checkpointBase_;
+    r.policeDestroyed = PoliceSoFar() - policeBase_;
     if (engine::GameObject* pages = game::PagesHub::Get().PageManagerObject())
         if (const auto* shared = pages->GetComponent<game::DataForUI>()) {
-            current_.distanceM = shared->InterfaceDistance();
-            current_.score = shared->InterfaceDistanceScore();
+            r.distanceM = shared->InterfaceDistance();
+            r.score = shared->InterfaceDistanceScore();
         }
-    if (race && race->carSelectedRef) current_.car = race->carSelectedRef->Name();
-    current_.missionReward = 0;
+    if (race && race->carSelectedRef) r.car = race->carSelectedRef->Name();
+    r.missionReward = 0;
     if (const game::MissionMan* missions = game::MissionMan::ExistingInstance())
         if (const game::GameMission* mission = missions->CurrentMission(); mission && missions->RewardPaid())
-            current_.missionReward = mission->reward;
-    current_.seconds = engine::Time::ElapsedTime() - raceStartSeconds_;
+            r.missionReward = mission->reward;
+    r.seconds = engine::Time::ElapsedTime() - raceStartSeconds_;
+}
+
+void RaceBot::CloseRecord(const char* end) {
+    if (phase_ != Phase::Racing) return;
+    FillFigures(current_);
     current_.end = end;
     records_.push_back(current_);
     if (measureFrom_ >= 0) {

@@ -151,6 +151,8 @@ private:
     bool Due() const;  // a recorded step is due at this frame
     void OpenRecord();
     void CloseRecord(const char* end);
+    // The figures of the race under way (coins, combos, checkpoints, distance, seconds) into `r`.
+    void FillFigures(BotRaceRecord& r) const;
     RaceDriver* Driver();
 
     enum class Phase { Menu, Racing, Done };

@@ -205,6 +205,9 @@ void AddRoadComponents(engine::GameObject& raceObject) {
     magnet.avoidSpecialEvents = true;
     Entry gallon(Kind::BonusGallon, 2, 3310, 3310, 3310, 3310);
     gallon.avoidSpecialEvents = true;
+    // The can falls due every 3310 only; one that fell due while the spacing gate was shut (a car just
+    // placed, the last one still far ahead) was lost for the whole gap. It waits for the gate instead.
+    gallon.alwaysSpawn = true;
     Entry nitro(Kind::BonusNitro, 2, 0, 0, 0, 0);
     nitro.avoidSpecialEvents = true;
     Entry gate(Kind::Checkpoint, 0, 0, 0, 0, 0);

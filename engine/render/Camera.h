@@ -33,6 +33,22 @@ public:
     float Depth() const { return depth_; }
     void SetDepth(float d) { depth_ = d; }
 
+    // What the camera looks through. Objects on one of `layers` (the highest such ancestor of a part) are
+    // drawn faded to `alpha` while one of their boxes comes within `radius` of the sight line from the camera
+    // to `target`, or nearer than `nearDistance` to the camera: a tall lorry between a chase camera and its
+    // car then hides neither the car nor the road. The whole object fades with its part in the way. Drawing
+    // only: bounds, physics and colours stay as they are.
+    struct SeeThrough {
+        bool enabled = false;
+        Vec3 target;
+        int layers = 0;
+        float radius = 1.0f;
+        float nearDistance = 2.5f;
+        float alpha = 0.35f;
+    };
+    const SeeThrough& GetSeeThrough() const { return seeThrough_; }
+    void SetSeeThrough(const SeeThrough& s) { seeThrough_ = s; }
+
     // Width / height of the screen (engine::Screen).
     float Aspect() const;
     Mat4 WorldToCameraMatrix() const;
@@ -54,6 +70,7 @@ private:
     CameraClearFlags clearFlags_ = CameraClearFlags::Skybox;
     int cullingMask_ = -1;
     float depth_ = 0;
+    SeeThrough seeThrough_;
 };
 
 // The six planes of a view volume (from a view-projection matrix), for culling boxes.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
@@ -32,6 +33,26 @@ const Camera* PickCamera() {
     for (const Camera* c : Camera::AllCameras())
         if (!best || c->Depth() > best->Depth()) best = c;
     return best;
+}
+
+// Whether the segment from `a` to `b` passes through the box `lo`..`hi` (slabs, per axis).
+bool SegmentHitsBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi) {
+    float t0 = 0, t1 = 1;
+    const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
+    const float mins[3] = {lo.x, lo.y, lo.z}, maxs[3] = {hi.x, hi.y, hi.z};
+    for (int k = 0; k < 3; ++k) {
+        const float d = to[k] - from[k];
+        if (std::abs(d) < 1e-6f) {
+            if (from[k] < mins[k] || from[k] > maxs[k]) return false;
+            continue;
+        }
+        float u = (mins[k] - from[k]) / d, v = (maxs[k] - from[k]) / d;
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 > t1) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -85,7 +106,7 @@ RenderSystem* RenderSystem::Current() {
 
 void RenderSystem::CollectRenderers(const Camera* cam) {
     items_.clear();
-    stats_.visibleRenderers = stats_.culledRenderers = 0;
+    stats_.visibleRenderers = stats_.culledRenderers = stats_.fadedRenderers = 0;
     if (!cam) return;
     Frustum frustum = Frustum::FromMatrix(frame_.viewProjection);
     int mask = cam->CullingMask();
@@ -102,7 +123,10 @@ void RenderSystem::CollectRenderers(const Camera* cam) {
         batchDistance_.reserve(room);
         order_.reserve(room);
         sortedOpaque_.reserve(room);
+        fadedRoots_.reserve(room);
     }
+    const Camera::SeeThrough& see = cam->GetSeeThrough();
+    const int seeLayers = see.enabled ? see.layers : 0;
     for (const MeshRenderer* r : MeshRenderer::AllRenderers()) {
         const Mesh* mesh = r->GetMesh().get();
         const Material* mat = r->GetMaterial().get();
@@ -116,13 +140,20 @@ void RenderSystem::CollectRenderers(const Camera* cam) {
         ++stats_.visibleRenderers;
         Vec3 near = Max(bounds.Min(), Min(eye, bounds.Max()));
         Vec3 d = near - eye;
-        items_.push_back({mesh, mat, r, Dot(d, d)});
+        // The object a part belongs to: its highest ancestor on a see-through layer (a pooled car sits
+        // under its pool's holder, which is on no such layer).
+        const Transform* root = nullptr;
+        if (seeLayers != 0)
+            for (const Transform* t = r->transform(); t; t = t->Parent())
+                if (seeLayers & (1 << t->gameObject()->Layer())) root = t;
+        items_.push_back({mesh, mat, r, Dot(d, d), root, false});
     }
+    if (seeLayers != 0) MarkSeeThrough(*cam);
     // Opaque first, then by material and mesh so that equal pairs sit together; inside a batch the
     // opaque instances run near to far (the depth test then spares the pixels they hide), transparent
     // ones far to near.
     std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
-        bool ta = a.material->Transparent(), tb = b.material->Transparent();
+        bool ta = a.Transparent(), tb = b.Transparent();
         if (ta != tb) return tb;
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -136,18 +167,21 @@ void RenderSystem::CollectRenderers(const Camera* cam) {
         batch.mesh = items_[i].mesh;
         batch.material = items_[i].material;
         batch.firstInstance = static_cast<uint32_t>(frame_.instances.size());
+        const bool transparent = items_[i].Transparent();
         float nearest = items_[i].distance;
-        while (j < items_.size() && items_[j].mesh == batch.mesh && items_[j].material == batch.material) {
+        while (j < items_.size() && items_[j].mesh == batch.mesh && items_[j].material == batch.material &&
+               items_[j].Transparent() == transparent) {
             InstanceData inst;
             const Mat4& m = items_[j].renderer->transform()->LocalToWorldMatrix();
             std::copy(std::begin(m.m), std::end(m.m), inst.model);
             inst.tint = items_[j].renderer->Tint();
+            if (items_[j].faded) inst.tint.a *= cam->GetSeeThrough().alpha;
             frame_.instances.push_back(inst);
             nearest = std::min(nearest, items_[j].distance);
             ++j;
         }
         batch.instanceCount = static_cast<uint32_t>(j - i);
-        if (batch.material->Transparent()) {
+        if (transparent) {
             frame_.transparent.push_back(batch);
         } else {
             frame_.opaque.push_back(batch);
@@ -164,6 +198,30 @@ void RenderSystem::CollectRenderers(const Camera* cam) {
     sortedOpaque_.clear();
     for (uint32_t k : order_) sortedOpaque_.push_back(frame_.opaque[k]);
     frame_.opaque.swap(sortedOpaque_);
+}
+
+void RenderSystem::MarkSeeThrough(const Camera& cam) {
+    // First the objects with a part in the way, then every part of those objects: a lorry fades as a
+    // whole, not just the trailer that crosses the sight line.
+    const Camera::SeeThrough& see = cam.GetSeeThrough();
+    const Vec3 eye = frame_.cameraPosition;
+    const Vec3 grow(see.radius, see.radius, see.radius);
+    const float near2 = see.nearDistance * see.nearDistance;
+    fadedRoots_.clear();
+    for (const DrawItem& it : items_) {
+        if (!it.root) continue;
+        if (std::find(fadedRoots_.begin(), fadedRoots_.end(), it.root) != fadedRoots_.end()) continue;
+        const Bounds b = it.renderer->WorldBounds();
+        if (it.distance < near2 || SegmentHitsBox(eye, see.target, b.Min() - grow, b.Max() + grow))
+            fadedRoots_.push_back(it.root);
+    }
+    if (fadedRoots_.empty()) return;
+    for (DrawItem& it : items_) {
+        if (!it.root || std::find(fadedRoots_.begin(), fadedRoots_.end(), it.root) == fadedRoots_.end())
+            continue;
+        it.faded = true;
+        ++stats_.fadedRenderers;
+    }
 }
 
 void RenderSystem::CollectParticles() {

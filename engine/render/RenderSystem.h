@@ -17,6 +17,7 @@ namespace engine {
 class Camera;
 class GameObject;
 class MeshRenderer;
+class Transform;
 
 class RenderSystem final : public Subsystem {
 public:
@@ -25,6 +26,7 @@ public:
         int triangles = 0;
         int visibleRenderers = 0;
         int culledRenderers = 0;
+        int fadedRenderers = 0;  // drawn see-through (Camera::SeeThrough)
         int batches = 0;
         int particles = 0;
         int uiCommands = 0;
@@ -76,8 +78,12 @@ private:
         const Mesh* mesh;
         const Material* material;
         const MeshRenderer* renderer;
-        float distance;  // squared, from the camera to the nearest point of the bounds
+        float distance;         // squared, from the camera to the nearest point of the bounds
+        const Transform* root;  // the object the camera may look through (Camera::SeeThrough), or null
+        bool faded;
+        bool Transparent() const { return faded || material->Transparent(); }
     };
+    void MarkSeeThrough(const Camera& cam);
     void CollectRenderers(const Camera* cam);
     void CollectParticles();
     void AddWarmUps();
@@ -96,6 +102,7 @@ private:
     };
     std::vector<WarmPair> warmPending_, warmDrawing_;
     std::vector<const void*> warmed_;  // materials already drawn once (never dereferenced)
+    std::vector<const Transform*> fadedRoots_;
     Stats stats_;
     int64_t frames_ = 0;
     int64_t drawCallsTotal_ = 0, trianglesTotal_ = 0;

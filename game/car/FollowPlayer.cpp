@@ -284,6 +284,20 @@ void FollowPlayer::OnFollowCharaExec(float /*time*/) {
     if (engine::Camera* cam = Cam()) cam->SetFieldOfView(FitToScreen(baseFov + extraFov));
 
     if (!carclock::Paused() && shakeCameraActive) UpdateShake(dt);
+    AimSeeThrough(carPos);
+}
+
+void FollowPlayer::AimSeeThrough(Vec3 carPos) {
+    engine::Camera* cam = Cam();
+    if (!cam) return;
+    engine::Camera::SeeThrough see;
+    see.enabled = true;
+    see.target = carPos + Vec3(0, seeThroughHeight, 0);
+    see.layers = (1 << layers::Traffic) | (1 << layers::Police);
+    see.radius = seeThroughRadius;
+    see.nearDistance = seeThroughNear;
+    see.alpha = seeThroughAlpha;
+    cam->SetSeeThrough(see);
 }
 
 }  // namespace game

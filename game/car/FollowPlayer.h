@@ -60,6 +60,13 @@ public:
     // lane stays in the picture; the rest of the way it keeps to the road's centre line.
     float wideScreenFollow = 0.6f;
     float tallScreenFollow = 0.85f;
+    // Traffic and police that come within `seeThroughRadius` of the sight line from the camera to the
+    // car (aimed `seeThroughHeight` above the car's origin), or nearer than `seeThroughNear` to the
+    // camera, are drawn at `seeThroughAlpha`: a lorry never hides the car.
+    float seeThroughHeight = 0.7f;
+    float seeThroughRadius = 1.0f;
+    float seeThroughNear = 6.0f;
+    float seeThroughAlpha = 0.3f;
 
     // ---- working state ----
     engine::Ref<engine::GameObject> player;
@@ -114,6 +121,7 @@ private:
     void FindPlayer();
     void UpdateShake(float dt);
     engine::Camera* Cam();
+    void AimSeeThrough(engine::Vec3 carPos);
     engine::Vec3 lookPoint_;
     bool started_ = false;
 };

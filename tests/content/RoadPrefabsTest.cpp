@@ -100,6 +100,11 @@ TEST_F(RoadPrefabsTest, EveryPickupOfTheRoadMostlyFallsDueOnItsOwn) {
         EXPECT_LT(beaten * 4, static_cast<int>(mine.size()))
             << beaten << " of " << mine.size() << " schedules fall in a step of a kind that outranks it";
     }
+    // The rarest of them, the fuel can, waits for the spacing gate rather than missing a whole gap.
+    for (const auto& e : entries)
+        if (e.type == PoolObjectType::BonusGallon) {
+            EXPECT_TRUE(e.alwaysSpawn);
+        }
     EXPECT_EQ(seen, (std::set<PoolObjectType>{PoolObjectType::BonusCoin, PoolObjectType::BonusShield,
                                               PoolObjectType::BonusMagnet, PoolObjectType::BonusGallon,
                                               PoolObjectType::BonusNitro}));

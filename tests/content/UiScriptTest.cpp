@@ -14,9 +14,10 @@ namespace {
 TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
     const app::UiScriptParse ok = app::ParseUiScript(
         "# to the garage\nclick MapDriveBtn\nkey Escape\nhold Left 0.5\nwait 2\nscreenshot /tmp/a.png\n"
-        "expect-text coinsText 1 000\n  expect-page Garage  \nwait-for saveMePanel 90\n");
+        "expect-text coinsText 1 000\n  expect-page Garage  \nwait-for saveMePanel 90\n"
+        "wait-report road.police_spawned 2 300\n");
     ASSERT_EQ(ok.error, "");
-    ASSERT_EQ(ok.steps.size(), 8u);
+    ASSERT_EQ(ok.steps.size(), 9u);
     EXPECT_EQ(ok.steps[0].name, "MapDriveBtn");
     EXPECT_EQ(ok.steps[2].key, engine::KeyCode::LeftArrow);
     EXPECT_DOUBLE_EQ(ok.steps[2].seconds, 0.5);
@@ -24,6 +25,9 @@ TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
     EXPECT_EQ(ok.steps[6].line, 8);
     EXPECT_EQ(ok.steps[7].name, "saveMePanel");
     EXPECT_DOUBLE_EQ(ok.steps[7].seconds, 90);
+    EXPECT_EQ(ok.steps[8].name, "road.police_spawned");
+    EXPECT_DOUBLE_EQ(ok.steps[8].atLeast, 2);
+    EXPECT_DOUBLE_EQ(ok.steps[8].seconds, 300);
     // The function keys, F1 to F12.
     EXPECT_EQ(app::ParseUiScript("key F3").steps.at(0).key, engine::KeyCode::F3);
     EXPECT_EQ(app::ParseUiScript("key F12").steps.at(0).key, engine::KeyCode::F12);
@@ -69,6 +73,13 @@ TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
          "Right)"},
         {"hold-pad A", "line 1 'hold-pad A': hold-pad needs a button and a number of seconds (0 to 3600)"},
         {"pad A 2", "line 1 'pad A 2': unexpected '2' at the end"},
+        {"wait-report road.police_spawned 60",
+         "line 1 'wait-report road.police_spawned 60': wait-report needs a report path, a number and a "
+         "number of seconds (0 to 3600)"},
+        {"wait-report road.police_spawned many 60",
+         "line 1 'wait-report road.police_spawned many 60': wait-report needs a report path, a number and a "
+         "number of seconds (0 to 3600)"},
+        {"wait-report a 1 5 6", "line 1 'wait-report a 1 5 6': unexpected '6' at the end"},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.script);
@@ -117,6 +128,30 @@ TEST(UiScript, APadsButtonsDriveThePages) {
     game.Run();
     EXPECT_EQ(game.ScriptFailure(), "");
     std::filesystem::remove_all(dir);
+}
+
+// With the bot, the script waits while the bot races: for a figure of the race under way, and with a
+// clear message for a figure the report does not have.
+TEST(UiScript, WithTheBotTheScriptWaitsForTheRacesFiguresWhileItDrives) {
+    const auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / "ui-script-bot";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "moments.txt").string();
+    std::ofstream(script) << "wait-report bot.race_now.near_misses 1 120\nexpect-page InGame\n"
+                             "wait-report bot.race_now.no_such_figure 1 0.5\n";
+    app::Options o;
+    o.headless = true;
+    o.bot = true;
+    o.races = 1;
+    o.seed = 3;
+    o.dataDir = (dir / "profile").string();
+    o.uiScript = script;
+    app::GameApp game(o);
+    ASSERT_TRUE(game.Boot());
+    game.Run();
+    EXPECT_EQ(game.ScriptFailure(),
+              "line 3 'wait-report bot.race_now.no_such_figure 1 0.5': the run report has no number at "
+              "'bot.race_now.no_such_figure'");
 }
 
 }  // namespace

@@ -195,6 +195,32 @@ TEST_F(SpawnManagerTest, EqualPrioritiesGoToTheEarlierEntryAndTheSpacingGateHold
     EXPECT_EQ(spawner->opponents.size(), 5u);
 }
 
+// A kind that must come (the fuel can, due only every few kilometres) is not lost to a step in which
+// the spacing gate is shut: it waits for the gate's next opening, and it beats the kinds due with it.
+TEST_F(SpawnManagerTest, AKindThatMustComeWaitsForTheSpacingGateInsteadOfBeingDropped) {
+    SpawnableObjectClass coins(PoolObjectType::BonusCoin, 1, 0, 0, 0, 0);
+    SpawnableObjectClass shield(PoolObjectType::BonusShield, 1, 0, 0, 0, 0);
+    shield.alwaysSpawn = true;
+    Started({coins, shield});
+    for (auto& e : spawner->objectsToSpawn) e.endMinSpawnDistance = 10;
+    PlacePlayer(100);
+    Frames(1);  // schedules both at 109
+    PlacePlayer(110);
+    Frames(1);
+    EXPECT_EQ(Placed(PoolObjectType::BonusShield).size(), 1u) << "it outranks the coin row due with it";
+    EXPECT_TRUE(Placed(PoolObjectType::BonusCoin).empty());
+    PlacePlayer(121);  // both due again, only 11 driven since the last spawn
+    Frames(1);
+    EXPECT_EQ(Placed(PoolObjectType::BonusShield).size(), 1u);
+    PlacePlayer(124);  // not due, gate still shut
+    Frames(1);
+    EXPECT_EQ(Placed(PoolObjectType::BonusShield).size(), 1u);
+    PlacePlayer(126);  // the gate opens before the next schedule at 129: the held shield comes now
+    Frames(1);
+    EXPECT_EQ(Placed(PoolObjectType::BonusShield).size(), 2u);
+    EXPECT_TRUE(Placed(PoolObjectType::BonusCoin).empty());
+}
+
 TEST_F(SpawnManagerTest, ObjectsBehindThePlayerGoBackToTheirPoolsIncludingTheLastOne) {
     Started();
     PlacePlayer(0);
