@@ -120,9 +120,12 @@ void BuildHud(game::InGameUIPage* p, GameObject* hud) {
     p->missionTitle = Label(mission, "missionTitle", "", 20, {0, 0.5f}, {110, 0}, {200, 40}, kAmber,
                             TextAnchor::MiddleLeft);
     // The mission's words, from the plate's left edge up to its progress count.
-    p->missionDetail = Label(mission, "missionDetail", "", 20, {0, 0.5f}, {12, 0}, {222, 40},
+    p->missionDetail = Label(mission, "missionDetail", "", 20, {0, 0.5f}, {12, 0}, {206, 40},
                              palette::kCoinCount, TextAnchor::MiddleLeft);
-    p->missionProgress = Label(mission, "missionProgress", "", 20, {1, 0.5f}, {-40, 0}, {80, 40});
+    // The count ends just left of the done tick, with room for one that has run past its target
+    // ("3717/2000").
+    p->missionProgress = Label(mission, "missionProgress", "", 20, {1, 0.5f}, {-38, 0}, {100, 40},
+                               Color::White(), TextAnchor::MiddleRight);
     p->missionCompleteSymbol =
         Plate(mission, "missionCompleteSymbol", {1, 0.5f}, {-12, 0}, {20, 20}, kGreen)->gameObject();
     p->missionObjectParent = mission;
