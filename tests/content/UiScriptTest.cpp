@@ -4,12 +4,30 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "app/GameApp.h"
 #include "app/Options.h"
 #include "app/UiScript.h"
 
 namespace {
+
+// Plays `text` as a script against a headless game on a fresh data directory `name`, with `o`'s
+// other options; gives the script's failure ("" when it ran to its end).
+std::string PlayScript(const std::string& name, const std::string& text, app::Options o = {}) {
+    const auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "script.txt").string();
+    std::ofstream(script) << text;
+    o.headless = true;
+    o.dataDir = (dir / "profile").string();
+    o.uiScript = script;
+    app::GameApp game(o);
+    if (!game.Boot()) return "the game did not boot";
+    game.Run();
+    return game.ScriptFailure();
+}
 
 TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
     const app::UiScriptParse ok = app::ParseUiScript(
@@ -88,68 +106,37 @@ TEST(UiScript, ReadsEveryStepAndNamesTheLineItCannotRead) {
 }
 
 TEST(UiScript, APlayedScriptStopsAtTheFirstExpectationThatFails) {
-    const auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / "ui-script";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string script = (dir / "play.txt").string();
     // A fresh profile opens the day's bonus over the map first.
-    std::ofstream(script) << "wait 0.2\nexpect-page DailyBonus\nclick DailyCollectBtn\nexpect-page Map\n"
-                             "click WorldPlayBtn0\nexpect-page Garage\nkey Escape\nwait-for MapPage 1\n"
-                             "expect-page Map\nexpect-page Garage\nclick WorldPlayBtn0\n";
-    app::Options o;
-    o.headless = true;
-    o.dataDir = (dir / "profile").string();
-    o.uiScript = script;
-    app::GameApp game(o);
-    ASSERT_TRUE(game.Boot());
-    game.Run();
-    EXPECT_EQ(game.ScriptFailure(), "line 10 'expect-page Garage': the page shown is Map");
+    EXPECT_EQ(PlayScript("ui-script",
+                         "wait 0.2\nexpect-page DailyBonus\nclick DailyCollectBtn\nexpect-page Map\n"
+                         "click WorldPlayBtn0\nexpect-page Garage\nkey Escape\nwait-for MapPage 1\n"
+                         "expect-page Map\nexpect-page Garage\nclick WorldPlayBtn0\n"),
+              "line 10 'expect-page Garage': the page shown is Map");
 }
 
 // The pad's buttons reach the pages as a plugged-in pad's do: the first A shows the focus (nothing
 // is pressed unseen), the next presses, each page opens with the focus on its main action (the map's on
 // the world to play), and B goes back.
 TEST(UiScript, APadsButtonsDriveThePages) {
-    const auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / "ui-script-pad";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string script = (dir / "pad.txt").string();
-    std::ofstream(script)
-        << "wait 0.2\nexpect-page DailyBonus\npad A\nexpect-page DailyBonus\npad A\nwait 0.2\n"
-           "expect-page Map\n"
-           "pad A\nwait 0.2\nexpect-page Garage\npad B\nwait 0.2\n"
-           "expect-page Map\n";
-    app::Options o;
-    o.headless = true;
-    o.dataDir = (dir / "profile").string();
-    o.uiScript = script;
-    app::GameApp game(o);
-    ASSERT_TRUE(game.Boot());
-    game.Run();
-    EXPECT_EQ(game.ScriptFailure(), "");
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(PlayScript("ui-script-pad",
+                         "wait 0.2\nexpect-page DailyBonus\npad A\nexpect-page DailyBonus\npad A\nwait 0.2\n"
+                         "expect-page Map\n"
+                         "pad A\nwait 0.2\nexpect-page Garage\npad B\nwait 0.2\n"
+                         "expect-page Map\n"),
+              "");
 }
 
 // With the bot, the script waits while the bot races: for a figure of the race under way, and with a
 // clear message for a figure the report does not have.
 TEST(UiScript, WithTheBotTheScriptWaitsForTheRacesFiguresWhileItDrives) {
-    const auto dir = std::filesystem::path(LANESHIFT_TEST_BINARY_DIR) / "data" / "ui-script-bot";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string script = (dir / "moments.txt").string();
-    std::ofstream(script) << "wait-report bot.race_now.near_misses 1 120\nexpect-page InGame\n"
-                             "wait-report bot.race_now.no_such_figure 1 0.5\n";
     app::Options o;
-    o.headless = true;
     o.bot = true;
     o.races = 1;
     o.seed = 3;
-    o.dataDir = (dir / "profile").string();
-    o.uiScript = script;
-    app::GameApp game(o);
-    ASSERT_TRUE(game.Boot());
-    game.Run();
-    EXPECT_EQ(game.ScriptFailure(),
+    EXPECT_EQ(PlayScript("ui-script-bot",
+                         "wait-report bot.race_now.near_misses 1 120\nexpect-page InGame\n"
+                         "wait-report bot.race_now.no_such_figure 1 0.5\n",
+                         o),
               "line 3 'wait-report bot.race_now.no_such_figure 1 0.5': the run report has no number at "
               "'bot.race_now.no_such_figure'");
 }
